@@ -1,0 +1,31 @@
+# Shared build rules: warnings as errors everywhere, optional sanitizers, and small helpers so that
+# each folder's CMakeLists names only its sources and its dependencies.
+
+add_compile_options(-Wall -Wextra -Werror)
+
+if(VR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(PkgConfig REQUIRED)
+
+# vr_library(<name> SOURCES ... [DEPS ...]): a static library whose include root is the repository root,
+# so that headers are included by their path ("platform/core/Vec3.h").
+function(vr_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# vr_test(<name> SOURCES ... DEPS ...): one GoogleTest binary, registered with CTest under its own name.
+find_package(GTest REQUIRED)
+function(vr_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "VR_ASSETS=${PROJECT_SOURCE_DIR}/assets;VR_BUILD_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

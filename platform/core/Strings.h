@@ -1,0 +1,17 @@
+#pragma once
+// Small string helpers: ASCII case folding, prefix and suffix tests, and the decimal text of numbers.
+
+#include <string>
+#include <string_view>
+
+namespace eng::Strings {
+
+std::string ToLowerAscii(std::string_view text);
+inline bool StartsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+inline bool EndsWith(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
+inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The shortest decimal text that reads back as the same 32-bit float ("2.5", "0.1", "72.01389").
+std::string FloatToString(float value);
+
+} // namespace eng::Strings
