@@ -1,0 +1,91 @@
+#pragma once
+// A behaviour attached to a GameObject. The engine calls the lifecycle operations below; a class
+// overrides the ones it needs (overrides are public). Per-frame operations that a class does not
+// override cost nothing after the first frame.
+
+#include "platform/scene/Clock.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Routine.h"
+
+#include <array>
+#include <vector>
+
+namespace eng {
+
+class Collider;
+class GameObject;
+class Scene;
+class Transform;
+struct Collision;
+
+enum class FramePhase { Update = 0, FixedUpdate = 1, LateUpdate = 2 };
+inline constexpr int FramePhaseCount = 3;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& GetGameObject() const { return *gameObject_; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+    const Clock& GetClock() const;
+
+    bool GetEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object that is active in the hierarchy, and not being destroyed.
+    bool IsActiveAndEnabled() const { return enabledDelivered_; }
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+
+    // Starts a routine owned by this component; it runs at once up to its first await.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // Lifecycle, in the order the engine calls it.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // The object's transform got a new parent (or one of its ancestors did).
+    virtual void OnTransformParentChanged() {}
+
+    // Physics notifications, delivered in the fixed step (see platform/physics).
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class PhaseList;
+
+    void RefreshEnabledState();  // delivers Awake / OnEnable / OnDisable as the state requires
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledDelivered_ = false;   // OnEnable delivered and not yet matched by OnDisable
+    bool destroying_ = false;
+    bool inStartQueue_ = false;
+    bool isTransform_ = false;
+    // Cleared by the base per-frame operations: the class does not override that phase.
+    std::array<bool, FramePhaseCount> overridesPhase_{true, true, true};
+    std::array<int, FramePhaseCount> phaseIndex_{-1, -1, -1};
+};
+
+} // namespace eng
+
+// Component's templates need GameObject; it defines them.
+#include "platform/scene/GameObject.h"

@@ -1,0 +1,341 @@
+#include "platform/scene/Scene.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+namespace eng {
+namespace {
+// Scenes alive, oldest first; the newest is the active one.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
+} // namespace
+
+Scene::Scene(std::string name) : name_(std::move(name)), routines_(clock_) { LiveScenes().push_back(this); }
+
+Scene::~Scene() {
+    // Objects first (their OnDisable and OnDestroy may still use systems), then systems, then routines.
+    ++constructionDepth_;  // nothing made while unloading is awoken
+    while (!roots_.empty()) DestroyNow(roots_.back()->GetGameObject());
+    objects_.clear();
+    systems_.clear();
+    std::erase(LiveScenes(), this);
+}
+
+Scene* Scene::Active() { return LiveScenes().empty() ? nullptr : LiveScenes().back(); }
+
+// ---- objects ---------------------------------------------------------------------------------
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& go = *object;
+    go.sceneIndex_ = objects_.size();
+    objects_.push_back(std::move(object));
+    ++liveObjects_;
+    Transform& t = go.GetTransform();
+    if (parent) {
+        t.parent_ = parent;
+        parent->children_.push_back(&t);
+        go.activeInHierarchy_ = parent->GetGameObject().GetActiveInHierarchy();
+    } else {
+        roots_.push_back(&t);
+    }
+    if (constructionDepth_ > 0) constructed_.emplace_back(&go);
+    return go;
+}
+
+void Scene::AddRoot(Transform& t) { roots_.push_back(&t); }
+void Scene::RemoveRoot(Transform& t) { std::erase(roots_, &t); }
+
+GameObject* Scene::Find(std::string_view name) const {
+    if (name.find('/') != std::string_view::npos) {
+        GameObject* go = FindByPath(name);
+        return go && go->GetActiveInHierarchy() ? go : nullptr;
+    }
+    for (const auto& go : objects_) {
+        if (go && !go->destroying_ && go->activeInHierarchy_ && go->GetName() == name) return go.get();
+    }
+    return nullptr;
+}
+
+GameObject* Scene::FindByPath(std::string_view path) const {
+    std::size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (Transform* root : roots_) {
+        if (root->GetGameObject().GetName() != rootName || root->GetGameObject().destroying_) continue;
+        if (slash == std::string_view::npos) return &root->GetGameObject();
+        if (Transform* found = root->Find(path.substr(slash + 1))) return &found->GetGameObject();
+    }
+    return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (const auto& go : objects_) {
+        if (go && !go->destroying_ && go->activeInHierarchy_ && go->CompareTag(tag)) return go.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& go : objects_) {
+        if (go && !go->destroying_ && go->activeInHierarchy_ && go->CompareTag(tag)) out.push_back(go.get());
+    }
+    return out;
+}
+
+// ---- destruction ------------------------------------------------------------------------------
+
+void Scene::Destroy(Object* target, float delaySeconds) {
+    if (!target) return;
+    if (delaySeconds > 0.0f) {
+        delayedDestroy_.push_back({Ref<Object>(target), clock_.Time + delaySeconds});
+    } else {
+        pendingDestroy_.emplace_back(target);
+    }
+}
+
+void Scene::DestroyImmediate(Object* target) {
+    if (auto* go = dynamic_cast<GameObject*>(target)) {
+        DestroyNow(*go);
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        DestroyNow(*c);
+    }
+    if (deadSlots_ > 64 && deadSlots_ > liveObjects_) CompactObjects();
+}
+
+void Scene::DestroyNow(Component& c) {
+    if (c.isTransform_) {
+        Log::Warning("A transform cannot be destroyed on its own; destroy its object instead.");
+        return;
+    }
+    if (c.destroying_) return;
+    c.destroying_ = true;
+    routines_.StopAllOf(&c);
+    if (c.enabledDelivered_) {
+        c.enabledDelivered_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) c.OnDestroy();
+    Unregister(c);
+    auto& list = c.GetGameObject().components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Scene::DestroyNow(GameObject& go) {
+    if (go.destroying_) return;
+    // Mark the whole hierarchy first so look-ups stop finding it while its components shut down.
+    std::vector<GameObject*> hierarchy;
+    go.VisitHierarchy(true, [&](const GameObject& g) {
+        hierarchy.push_back(const_cast<GameObject*>(&g));
+        return true;
+    });
+    for (GameObject* g : hierarchy) g->destroying_ = true;
+    std::vector<Ref<GameObject>> refs(hierarchy.begin(), hierarchy.end());
+    for (auto& ref : refs) {
+        GameObject* g = ref.Get();
+        if (!g) continue;
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component& c = *g->components_[i];
+            if (c.isTransform_ || c.destroying_) continue;
+            c.destroying_ = true;
+            routines_.StopAllOf(&c);
+            if (c.enabledDelivered_) {
+                c.enabledDelivered_ = false;
+                c.OnDisable();
+            }
+            if (c.awoken_) c.OnDestroy();
+            Unregister(c);
+        }
+    }
+    Transform& t = go.GetTransform();
+    if (t.parent_) {
+        std::erase(t.parent_->children_, &t);
+        t.parent_ = nullptr;
+    } else {
+        RemoveRoot(t);
+    }
+    ReleaseObject(go);
+}
+
+void Scene::ReleaseObject(GameObject& go) {
+    Transform& t = go.GetTransform();
+    // Children first; each removes itself from this list's copy.
+    std::vector<Transform*> children = std::move(t.children_);
+    for (Transform* child : children) {
+        child->parent_ = nullptr;
+        ReleaseObject(child->GetGameObject());
+    }
+    std::size_t index = go.sceneIndex_;
+    objects_[index].reset();
+    --liveObjects_;
+    ++deadSlots_;
+}
+
+void Scene::CompactObjects() {
+    std::erase_if(objects_, [](const auto& p) { return !p; });
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;
+    deadSlots_ = 0;
+}
+
+// ---- components and phases --------------------------------------------------------------------
+
+void Scene::Register(Component& c) {
+    for (auto& phase : phases_) phase.Add(c);
+}
+
+void Scene::Unregister(Component& c) {
+    for (auto& phase : phases_) phase.Remove(c);
+    if (c.inStartQueue_) {
+        std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+        c.inStartQueue_ = false;
+    }
+}
+
+void Scene::QueueStart(Component& c) {
+    if (c.inStartQueue_) return;
+    c.inStartQueue_ = true;
+    startQueue_.push_back(&c);
+}
+
+void Scene::RunStarts() {
+    // Components enabled during a Start are started in the same pass.
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        if (!c) continue;
+        c->inStartQueue_ = false;
+        if (c->enabledDelivered_ && !c->started_) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+    startQueue_.clear();
+}
+
+void Scene::PhaseList::Add(Component& c) {
+    c.phaseIndex_[phase_] = static_cast<int>(items_.size());
+    items_.push_back(&c);
+}
+
+void Scene::PhaseList::Remove(Component& c) {
+    int index = c.phaseIndex_[phase_];
+    if (index < 0) return;
+    items_[static_cast<std::size_t>(index)] = nullptr;
+    c.phaseIndex_[phase_] = -1;
+    dirty_ = true;
+}
+
+void Scene::PhaseList::Compact() {
+    std::size_t out = 0;
+    for (Component* c : items_) {
+        if (!c) continue;
+        c->phaseIndex_[phase_] = static_cast<int>(out);
+        items_[out++] = c;
+    }
+    items_.resize(out);
+    dirty_ = false;
+}
+
+template <class F> void Scene::PhaseList::Run(F&& call) {
+    ++running_;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        Component* c = items_[i];
+        if (!c || !c->enabledDelivered_ || !c->started_) continue;
+        call(*c);
+        // The call may have destroyed the component; its entry is then already cleared.
+        if (items_[i] == c && !c->overridesPhase_[phase_]) Remove(*c);
+    }
+    if (--running_ == 0 && dirty_) Compact();
+}
+
+// ---- the frame --------------------------------------------------------------------------------
+
+void Scene::Step(float frameSeconds) {
+    clock_.FrameCount++;
+    clock_.UnscaledDeltaTime = frameSeconds;
+    clock_.UnscaledTime += frameSeconds;
+    clock_.DeltaTime = std::min(frameSeconds, clock_.MaximumDeltaTime) * clock_.TimeScale;
+    clock_.Time += clock_.DeltaTime;
+
+    RunStarts();
+    RunFixedSteps();
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        if (SceneSystem* s = systems_[i].hooks) s->Poll(*this);
+    }
+    phases_[static_cast<int>(FramePhase::Update)].Run([](Component& c) { c.Update(); });
+    routines_.ResumeAfterUpdate();
+    phases_[static_cast<int>(FramePhase::LateUpdate)].Run([](Component& c) { c.LateUpdate(); });
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        if (SceneSystem* s = systems_[i].hooks) s->Render(*this);
+    }
+    routines_.ResumeEndOfFrame();
+
+    // Deferred destruction: what was asked this frame, and delayed destructions that are due.
+    for (auto& d : delayedDestroy_) {
+        if (d.time <= clock_.Time) pendingDestroy_.push_back(std::move(d.target));
+    }
+    std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return !d.target; });
+    while (!pendingDestroy_.empty()) {
+        std::vector<Ref<Object>> batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& target : batch) {
+            if (Object* o = target.Get()) DestroyImmediate(o);
+        }
+    }
+    if (deadSlots_ > 0) CompactObjects();
+}
+
+void Scene::RunFixedSteps() {
+    if (clock_.FixedDeltaTime <= 0.0f) return;
+    const float frameDelta = clock_.DeltaTime;
+    while (clock_.FixedTime + clock_.FixedDeltaTime <= clock_.Time + 1e-7) {
+        clock_.FixedTime += clock_.FixedDeltaTime;
+        clock_.InFixedStep = true;
+        clock_.DeltaTime = clock_.FixedDeltaTime;
+        phases_[static_cast<int>(FramePhase::FixedUpdate)].Run([](Component& c) { c.FixedUpdate(); });
+        for (std::size_t i = 0; i < systems_.size(); ++i) {
+            if (SceneSystem* s = systems_[i].hooks) s->FixedStep(*this, clock_.FixedDeltaTime);
+        }
+        routines_.ResumeAfterFixedStep();
+        clock_.InFixedStep = false;
+        clock_.DeltaTime = frameDelta;
+    }
+}
+
+// ---- loading ----------------------------------------------------------------------------------
+
+Scene::ConstructionScope::ConstructionScope(Scene& scene) : scene_(scene) { ++scene_.constructionDepth_; }
+
+Scene::ConstructionScope::~ConstructionScope() {
+    if (--scene_.constructionDepth_ == 0) scene_.AwakenPending();
+}
+
+void Scene::AwakenPending() {
+    std::vector<Ref<GameObject>> made = std::move(constructed_);
+    constructed_.clear();
+    for (auto& ref : made) {
+        GameObject* go = ref.Get();
+        if (!go) continue;
+        for (std::size_t i = 0; i < go->components_.size(); ++i) go->components_[i]->RefreshEnabledState();
+    }
+}
+
+int Scene::AddLoadedListener(std::function<void(Scene&)> listener) {
+    int id = nextListenerId_++;
+    loadedListeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Scene::RemoveLoadedListener(int id) {
+    std::erase_if(loadedListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Scene::NotifyLoaded() {
+    auto listeners = loadedListeners_;
+    for (auto& [id, listener] : listeners) listener(*this);
+}
+
+} // namespace eng

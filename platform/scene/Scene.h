@@ -1,0 +1,183 @@
+#pragma once
+// A scene: its objects, its systems, its time and the frame loop that drives them.
+//
+// One frame (Step): (1) start pending components; (2) the fixed steps that are due, each running
+// FixedUpdate, the systems' fixed step (physics and its callbacks) and routines waiting for it;
+// (3) the systems' polls; (4) Update; (5) routines waiting for the next frame, seconds or a
+// condition; (6) LateUpdate; (7) the systems' rendering; (8) routines waiting for the end of the
+// frame; (9) deferred destruction.
+
+#include "platform/scene/Clock.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/RoutineScheduler.h"
+#include "platform/scene/SceneSystem.h"
+#include "platform/scene/Transform.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace eng {
+
+class Scene {
+public:
+    explicit Scene(std::string name = "Scene");
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene that behaviours reach through static look-ups: the last one made that still exists.
+    static Scene* Active();
+
+    const std::string& GetName() const { return name_; }
+
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+
+    // Destroys a GameObject (with its children) or a component at the end of the frame, or after
+    // `delaySeconds` of game time.
+    void Destroy(Object* target, float delaySeconds = 0.0f);
+    // Destroys at once; handles read null on return.
+    void DestroyImmediate(Object* target);
+
+    // First object active in the hierarchy with this name; a name with '/' is a path from a root.
+    GameObject* Find(std::string_view name) const;
+    // Object by its path from a root ("Room/Board/Button"), inactive objects included.
+    GameObject* FindByPath(std::string_view path) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // Root objects in child order.
+    const std::vector<Transform*>& GetRoots() const { return roots_; }
+    std::size_t ObjectCount() const { return liveObjects_; }
+
+    // Runs one frame of `frameSeconds` (unscaled).
+    void Step(float frameSeconds);
+
+    Clock& GetClock() { return clock_; }
+    const Clock& GetClock() const { return clock_; }
+    RoutineScheduler& GetRoutines() { return routines_; }
+
+    template <class T, class... Args> T& AddSystem(Args&&... args) {
+        return AddSystem(std::make_shared<T>(std::forward<Args>(args)...));
+    }
+    template <class T> T& AddSystem(std::shared_ptr<T> system) {
+        T& ref = *system;
+        SceneSystem* hooks = nullptr;
+        if constexpr (std::is_base_of_v<SceneSystem, T>) hooks = system.get();
+        systems_.push_back({typeid(T), std::static_pointer_cast<void>(std::move(system)), hooks});
+        return ref;
+    }
+    // The system of exactly this type, or nullptr.
+    template <class T> T* GetSystem() const {
+        for (const auto& s : systems_) {
+            if (s.type == typeid(T)) return static_cast<T*>(s.object.get());
+        }
+        return nullptr;
+    }
+
+    // Scene-loaded notification: listeners run when the loader has made and awoken every object.
+    int AddLoadedListener(std::function<void(Scene&)> listener);
+    void RemoveLoadedListener(int id);
+    void NotifyLoaded();
+
+    // While a construction scope is open, new components are not awoken; closing the outermost scope
+    // awakens every object made in it, in creation order. Loaders and instantiation use it so that
+    // Awake sees a complete hierarchy with its settings applied.
+    class ConstructionScope {
+    public:
+        explicit ConstructionScope(Scene& scene);
+        ~ConstructionScope();
+        ConstructionScope(const ConstructionScope&) = delete;
+        ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+    private:
+        Scene& scene_;
+    };
+    bool IsConstructing() const { return constructionDepth_ > 0; }
+
+private:
+    friend class Component;
+    friend class GameObject;
+    friend class Transform;
+
+    class PhaseList {
+    public:
+        explicit PhaseList(FramePhase phase) : phase_(static_cast<int>(phase)) {}
+        void Add(Component& c);
+        void Remove(Component& c);
+        template <class F> void Run(F&& call);
+
+    private:
+        void Compact();
+        std::vector<Component*> items_;
+        int phase_;
+        int running_ = 0;
+        bool dirty_ = false;
+    };
+
+    struct SystemEntry {
+        std::type_index type;
+        std::shared_ptr<void> object;
+        SceneSystem* hooks;
+    };
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double time;
+    };
+
+    void Register(Component& c);
+    void Unregister(Component& c);
+    void QueueStart(Component& c);
+    void RunStarts();
+    void RunFixedSteps();
+    void DestroyNow(GameObject& go);
+    void DestroyNow(Component& c);
+    void ReleaseObject(GameObject& go);
+    void CompactObjects();
+    void AwakenPending();
+    void AddRoot(Transform& t);
+    void RemoveRoot(Transform& t);
+
+    std::string name_;
+    Clock clock_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null where destroyed
+    std::size_t liveObjects_ = 0;
+    std::size_t deadSlots_ = 0;
+    std::vector<Transform*> roots_;
+    std::array<PhaseList, FramePhaseCount> phases_{PhaseList(FramePhase::Update), PhaseList(FramePhase::FixedUpdate),
+                                                   PhaseList(FramePhase::LateUpdate)};
+    std::vector<Component*> startQueue_;
+    std::vector<SystemEntry> systems_;
+    std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<std::pair<int, std::function<void(Scene&)>>> loadedListeners_;
+    int nextListenerId_ = 1;
+    int constructionDepth_ = 0;
+    std::vector<Ref<GameObject>> constructed_;
+    Scene* previousActive_ = nullptr;
+};
+
+template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
+    for (const auto& go : objects_) {
+        if (!go || go->IsBeingDestroyed() || (!includeInactive && !go->GetActiveInHierarchy())) continue;
+        if (T* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const auto& go : objects_) {
+        if (!go || go->IsBeingDestroyed() || (!includeInactive && !go->GetActiveInHierarchy())) continue;
+        for (T* t : go->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+} // namespace eng
