@@ -34,6 +34,11 @@ GameObject* GameObject::GetParentObject() const {
     return parent ? &parent->GetGameObject() : nullptr;
 }
 
+std::string GameObject::GetPath() const {
+    const GameObject* parent = GetParentObject();
+    return parent ? parent->GetPath() + "/" + name_ : name_;
+}
+
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     if (auto* transform = dynamic_cast<Transform*>(component.get())) {

@@ -91,6 +91,8 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& GetComponentList() const { return components_; }
     GameObject* GetParentObject() const;
+    // Names from the root down, separated by '/' ("Room/Board/Button").
+    std::string GetPath() const;
     bool IsBeingDestroyed() const { return destroying_; }
 
 private:

@@ -13,7 +13,13 @@ std::vector<Scene*>& LiveScenes() {
 }
 } // namespace
 
-Scene::Scene(std::string name) : name_(std::move(name)), routines_(clock_) { LiveScenes().push_back(this); }
+Scene::Scene(std::string name, Role role) : name_(std::move(name)), role_(role), routines_(clock_) {
+    if (role_ == Role::Holder) {
+        constructionDepth_ = 1;  // never closed: nothing here is awoken
+    } else {
+        LiveScenes().push_back(this);
+    }
+}
 
 Scene::~Scene() {
     // Objects first (their OnDisable and OnDestroy may still use systems), then systems, then routines.
@@ -42,7 +48,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     } else {
         roots_.push_back(&t);
     }
-    if (constructionDepth_ > 0) constructed_.emplace_back(&go);
+    if (constructionDepth_ > 0 && role_ == Role::Live) constructed_.emplace_back(&go);
     return go;
 }
 

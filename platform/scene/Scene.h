@@ -25,7 +25,10 @@ namespace eng {
 
 class Scene {
 public:
-    explicit Scene(std::string name = "Scene");
+    // A holder scene keeps objects that are never awoken nor updated (the resource store's templates)
+    // and never becomes the active scene.
+    enum class Role { Live, Holder };
+    explicit Scene(std::string name = "Scene", Role role = Role::Live);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -99,6 +102,7 @@ public:
         Scene& scene_;
     };
     bool IsConstructing() const { return constructionDepth_ > 0; }
+    Role GetRole() const { return role_; }
 
 private:
     friend class Component;
@@ -144,6 +148,7 @@ private:
     void RemoveRoot(Transform& t);
 
     std::string name_;
+    Role role_;
     Clock clock_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null where destroyed

@@ -1,0 +1,22 @@
+#pragma once
+// Instantiation: a deep copy of an object hierarchy (a template or a scene object) with its
+// components and their settings. References inside the copy are remapped to the copy; references
+// to anything outside stay as they are. The copy is awoken when it is complete.
+
+#include "platform/core/Quat.h"
+#include "platform/core/Vec3.h"
+
+namespace eng {
+
+class GameObject;
+class Scene;
+class Transform;
+class TypeRegistry;
+
+// Copies `original` into `scene` as a child of `parent` (nullptr: a root), keeping its local pose.
+// The copy is named after the original with "(Clone)" appended.
+GameObject& Instantiate(const GameObject& original, Scene& scene, Transform* parent = nullptr);
+// The same, placed at a world pose.
+GameObject& Instantiate(const GameObject& original, Scene& scene, Vec3 position, Quat rotation, Transform* parent = nullptr);
+
+} // namespace eng

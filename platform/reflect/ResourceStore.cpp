@@ -1,0 +1,64 @@
+#include "platform/reflect/ResourceStore.h"
+
+#include "platform/core/Log.h"
+#include "platform/reflect/SceneLoader.h"
+
+#include <cstdlib>
+
+namespace eng {
+namespace {
+
+// Template names are plain file names: letters, digits, '-', '_', '.', ' ' and no "..".
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || name.find("..") != std::string_view::npos) return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                  c == '.' || c == ' ';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ResourceStore::ResourceStore(std::filesystem::path assetsRoot, const TypeRegistry& registry)
+    : root_(std::move(assetsRoot)), registry_(registry), holder_("Templates", Scene::Role::Holder) {}
+
+std::filesystem::path ResourceStore::DefaultAssetsRoot() {
+    if (const char* env = std::getenv("VR_ASSETS"); env && *env) return env;
+    return VR_SOURCE_ASSETS_DIR;
+}
+
+GameObject* ResourceStore::LoadTemplate(std::string_view name, std::string& error) {
+    std::string key(name);
+    if (auto it = cache_.find(key); it != cache_.end() && it->second) return it->second.Get();
+    if (!IsPlainName(name)) {
+        error = "\"" + key + "\" is not a template name";
+        return nullptr;
+    }
+    if (loading_.count(key)) {
+        error = "template \"" + key + "\" refers to itself";
+        return nullptr;
+    }
+    std::filesystem::path file = root_ / "templates" / (key + ".json");
+    loading_.insert(key);
+    GameObject* root = nullptr;
+    try {
+        SceneLoader loader(registry_, this);
+        root = &loader.BuildTemplate(holder_, SceneLoader::ReadJsonFile(file), file.string());
+        cache_[key] = root;
+    } catch (const SceneFileError& e) {
+        error = e.what();
+    }
+    loading_.erase(key);
+    return root;
+}
+
+GameObject* ResourceStore::GetTemplate(std::string_view name) {
+    std::string error;
+    GameObject* root = LoadTemplate(name, error);
+    if (!root) Log::Warning(error);
+    return root;
+}
+
+} // namespace eng

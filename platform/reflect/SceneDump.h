@@ -1,0 +1,16 @@
+#pragma once
+// Writes a scene as JSON for tools and tests: each object as {"name", "active", "position",
+// "components": [{"type", <settings and state>...}], "children": [...]}.
+
+#include "platform/reflect/ReadContext.h"
+
+namespace eng {
+
+class GameObject;
+class Scene;
+class TypeRegistry;
+
+Json DumpObject(const GameObject& go, const TypeRegistry& registry);
+Json DumpScene(const Scene& scene, const TypeRegistry& registry);
+
+} // namespace eng

@@ -1,0 +1,56 @@
+#pragma once
+// Builds scenes and templates from JSON files. A file holds objects with "name", "tag", "layer",
+// "active", "transform" ({"position", "rotation" (Euler degrees), "scale"}), "components"
+// ([{"type": "PairCode", "<setting>": value, ...}]) and "children". A scene file wraps its root
+// objects as {"name": ..., "layers": {"8": "Grabbable"}, "objects": [...]}; a template file is one
+// object. Every error names the file, the object path and the field.
+
+#include "platform/reflect/ReadContext.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class GameObject;
+class ResourceStore;
+class Scene;
+class Transform;
+class TypeRegistry;
+
+// A setting replaced before the scene's components are made: OBJECT_PATH/COMPONENT.FIELD=VALUE.
+struct SceneOverride {
+    std::string objectPath;
+    std::string component;
+    std::string field;
+    Json value;
+
+    // Parses "Room/Board/PopulateGrid.vantrelUrl=https://..."; VALUE is JSON when it parses as JSON,
+    // else a plain string. Throws SceneFileError on a malformed text.
+    static SceneOverride Parse(const std::string& text);
+};
+
+class SceneLoader {
+public:
+    SceneLoader(const TypeRegistry& registry, ResourceStore* resources);
+
+    // Loads a scene file into `scene`, awakens it and raises the scene-loaded notification.
+    void LoadFile(Scene& scene, const std::filesystem::path& file, const std::vector<SceneOverride>& overrides = {}) const;
+    void LoadJson(Scene& scene, Json document, const std::string& fileLabel,
+                  const std::vector<SceneOverride>& overrides = {}) const;
+    // Builds one template object (with its children) into `scene`; paths inside are relative to it.
+    GameObject& BuildTemplate(Scene& scene, const Json& object, const std::string& fileLabel) const;
+
+    static Json ReadJsonFile(const std::filesystem::path& file);
+
+private:
+    GameObject& BuildObject(Scene& scene, const Json& object, Transform* parent, const std::string& parentPath,
+                            ReadContext& ctx) const;
+    void ApplyOverrides(Json& document, const std::vector<SceneOverride>& overrides) const;
+
+    const TypeRegistry& registry_;
+    ResourceStore* resources_;
+};
+
+} // namespace eng

@@ -1,0 +1,240 @@
+#include "platform/reflect/Instantiate.h"
+#include "platform/reflect/ResourceStore.h"
+#include "platform/reflect/SceneDump.h"
+#include "platform/reflect/SceneLoader.h"
+#include "platform/reflect/TypeBuilder.h"
+#include "platform/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+namespace {
+
+enum class Mood { Calm = 0, Busy = 1 };
+
+class Probe : public Component {
+public:
+    float Speed = 1.5f;
+    int Count = 3;
+    bool Flag = false;
+    std::string Label = "probe";
+    Mood State = Mood::Calm;
+    Vec3 Offset;
+    Color Tint = Color::White();
+    Color32 Paint;
+    LayerMask Layers;
+    Ref<GameObject> Other;
+    Ref<Transform> Anchor;
+    Ref<Probe> Peer;
+    std::vector<Ref<GameObject>> Items;
+    EventList<> OnPoke;
+    EventList<std::string> OnText;
+    int awakeCount = 0;
+    std::string received;
+    Ref<GameObject> otherAtAwake;
+
+    void Awake() override {
+        ++awakeCount;
+        otherAtAwake = Other;
+    }
+    void Poke() { received += "poke;"; }
+    void Say(const std::string& text) { received += text + ";"; }
+
+    static void Reflect(TypeBuilder<Probe>& t) {
+        t.Field("Speed", &Probe::Speed)
+            .Field("Count", &Probe::Count)
+            .Field("Flag", &Probe::Flag)
+            .Field("Label", &Probe::Label)
+            .Field("State", &Probe::State)
+            .Field("Offset", &Probe::Offset)
+            .Field("Tint", &Probe::Tint)
+            .Field("Paint", &Probe::Paint)
+            .Field("Layers", &Probe::Layers)
+            .Field("Other", &Probe::Other)
+            .Field("Anchor", &Probe::Anchor)
+            .Field("Peer", &Probe::Peer)
+            .Field("Items", &Probe::Items)
+            .Field("OnPoke", &Probe::OnPoke)
+            .Field("OnText", &Probe::OnText)
+            .State("received", &Probe::received)
+            .Method("Poke", &Probe::Poke)
+            .Method("Say", &Probe::Say);
+    }
+};
+
+class ReflectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registry.RegisterEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Busy", Mood::Busy}});
+        registry.Register<Probe>("Probe");
+    }
+    TypeRegistry& registry = TypeRegistry::Global();
+    ResourceStore resources{std::filesystem::path(VR_TEST_FIXTURES)};
+};
+
+Json SceneWith(Json objects) { return Json{{"name", "test"}, {"objects", std::move(objects)}}; }
+
+} // namespace
+
+TEST_F(ReflectTest, LoadsEveryValueKindAndResolvesReferencesBeforeAwake) {
+    Scene scene;
+    SceneLoader loader(registry, &resources);
+    Json doc = SceneWith(Json::parse(R"([
+      {"name": "Room", "layer": "UI", "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0]},
+       "components": [{"type": "Probe", "Speed": 2.5, "Count": 7, "Flag": true, "Label": "hi", "State": "Busy",
+                       "Offset": [1, 0, 0], "Tint": [1, 0, 0, 0.5], "Paint": "#FF800040", "Layers": ["UI", 3],
+                       "Other": "Room/Child", "Anchor": "Room/Child", "Peer": "Room/Child",
+                       "Items": ["Room", "Room/Child"],
+                       "OnPoke": [{"target": "Room/Child", "component": "Probe", "method": "Poke"},
+                                  {"target": "Room/Child", "component": "Probe", "method": "Say", "argument": "bound"}],
+                       "OnText": [{"target": "Room/Child", "component": "Probe", "method": "Say"}]}],
+       "children": [{"name": "Child", "active": false, "components": [{"type": "Probe"}]}]}
+    ])"));
+    loader.LoadJson(scene, doc, "inline");
+    GameObject* room = scene.Find("Room");
+    ASSERT_NE(room, nullptr);
+    auto* p = room->GetComponent<Probe>();
+    GameObject* child = scene.FindByPath("Room/Child");
+    EXPECT_EQ(room->GetLayer(), 5);
+    EXPECT_FLOAT_EQ(p->Speed, 2.5f);
+    EXPECT_EQ(p->Count, 7);
+    EXPECT_TRUE(p->Flag);
+    EXPECT_EQ(p->Label, "hi");
+    EXPECT_EQ(p->State, Mood::Busy);
+    EXPECT_EQ(p->Tint, Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(p->Paint, Color32(255, 128, 0, 64));
+    EXPECT_EQ(p->Layers.Value, (1u << 5) | (1u << 3));
+    EXPECT_EQ(p->Other.Get(), child);
+    EXPECT_EQ(p->otherAtAwake.Get(), child);  // settings and references are in place at Awake
+    EXPECT_EQ(p->Anchor.Get(), &child->GetTransform());
+    EXPECT_EQ(p->Peer.Get(), child->GetComponent<Probe>());
+    ASSERT_EQ(p->Items.size(), 2u);
+    EXPECT_EQ(p->Items[0].Get(), room);
+    EXPECT_FALSE(child->GetActiveSelf());
+    EXPECT_EQ(child->GetComponent<Probe>()->awakeCount, 0);  // inactive: not awoken yet
+
+    p->OnPoke.Invoke();
+    p->OnText.Invoke("passed");
+    EXPECT_EQ(child->GetComponent<Probe>()->received, "poke;bound;passed;");
+    std::string fromCode;
+    p->OnText.AddListener([&](std::string s) { fromCode = s; });
+    p->OnText.Invoke("x");
+    EXPECT_EQ(fromCode, "x");
+
+    Json dump = DumpScene(scene, registry);
+    const Json& probe = dump["objects"][0]["components"][0];
+    EXPECT_EQ(probe["type"], "Probe");
+    EXPECT_EQ(probe["State"], "Busy");
+    EXPECT_EQ(probe["Other"], "Room/Child");
+    EXPECT_EQ(dump["objects"][0]["children"][0]["active"], false);
+}
+
+TEST_F(ReflectTest, BadFilesNameFileObjectAndField) {
+    struct Case {
+        const char* objects;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"([{"components": []}])", "inline: (unnamed object): an object needs a \"name\""},
+        {R"([{"name": "A", "colour": 1}])", "inline: A: unknown key \"colour\""},
+        {R"([{"name": "A", "components": [{"type": "Nope"}]}])", "inline: A: Nope: unknown component type \"Nope\""},
+        {R"([{"name": "A", "components": [{"type": "Probe", "Sped": 1}]}])", "inline: A: Probe.Sped: unknown field"},
+        {R"([{"name": "A", "components": [{"type": "Probe", "received": "x"}]}])",
+         "inline: A: Probe.received: run-time state, not a setting"},
+        {R"([{"name": "A", "components": [{"type": "Probe", "Speed": "fast"}]}])", "inline: A: Probe.Speed: expected a number"},
+        {R"([{"name": "A", "components": [{"type": "Probe", "Count": 1.5}]}])", "inline: A: Probe.Count: expected a whole number"},
+        {R"([{"name": "A", "components": [{"type": "Probe", "State": "Sleepy"}]}])",
+         "inline: A: Probe.State: \"Sleepy\" is not a member of Mood"},
+        {R"([{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "Other": "A/Missing"}]}]}])",
+         "inline: A/B: Probe.Other: no object at \"A/Missing\""},
+        {R"([{"name": "A", "components": [{"type": "Probe", "Peer": "A"}]}, {"name": "C"}])", nullptr},
+        {R"([{"name": "A", "components": [{"type": "Probe", "Peer": "C"}]}, {"name": "C"}])",
+         "inline: A: Probe.Peer: object \"C\" has no component of the field's type"},
+        {R"([{"name": "A", "components": [{"type": "Probe", "Layers": ["Nowhere"]}]}])",
+         "inline: A: Probe.Layers: unknown layer \"Nowhere\""},
+        {R"([{"name": "A", "components": [{"type": "Probe", "OnPoke": [{"target": "A", "component": "Probe", "method": "Jump"}]}]}])",
+         "inline: A: Probe.OnPoke: Probe has no bindable operation \"Jump\""},
+        {R"([{"name": "A", "components": [{"type": "Probe", "OnPoke": [{"target": "A", "component": "Probe", "method": "Poke", "argument": 1}]}]}])",
+         "inline: A: Probe.OnPoke: the operation takes no argument"},
+        {R"([{"name": "A", "components": [{"type": "Probe", "Other": {"template": "Missing"}}]}])", "Missing.json: cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        Scene scene;
+        SceneLoader loader(registry, &resources);
+        if (!c.message) {
+            EXPECT_NO_THROW(loader.LoadJson(scene, SceneWith(Json::parse(c.objects)), "inline"));
+            continue;
+        }
+        try {
+            loader.LoadJson(scene, SceneWith(Json::parse(c.objects)), "inline");
+            ADD_FAILURE() << "no error";
+        } catch (const SceneFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(scene.ObjectCount(), 0u);  // nothing half-built is left
+    }
+}
+
+TEST_F(ReflectTest, OverridesReplaceSettingsBeforeCreationAndRejectUnknownPaths) {
+    Json doc = SceneWith(Json::parse(R"([{"name": "Room", "children": [{"name": "Board", "components": [{"type": "Probe"}]}]}])"));
+    Scene scene;
+    SceneLoader loader(registry, &resources);
+    loader.LoadJson(scene, doc, "inline",
+                    {SceneOverride::Parse("Room/Board/Probe.Label=https://127.0.0.1:5/x?a=b"),
+                     SceneOverride::Parse("Room/Board/Probe.Count=42")});
+    auto* p = scene.FindByPath("Room/Board")->GetComponent<Probe>();
+    EXPECT_EQ(p->Label, "https://127.0.0.1:5/x?a=b");
+    EXPECT_EQ(p->Count, 42);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"Room/Nope/Probe.Count=1", "no object at \"Room/Nope\""},
+        {"Room/Board/Other.Count=1", "\"Room/Board\" has no Other"},
+        {"Room/Board/Probe.Nope=1", "Probe has no setting \"Nope\""},
+        {"Room/Board/Probe.received=1", "Probe has no setting \"received\""},
+    };
+    for (auto [text, message] : bad) {
+        Scene s;
+        try {
+            loader.LoadJson(s, doc, "inline", {SceneOverride::Parse(text)});
+            ADD_FAILURE() << text;
+        } catch (const SceneFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(SceneOverride::Parse("Room.Count=1"), SceneFileError);
+}
+
+TEST_F(ReflectTest, InstantiatedTemplateRemapsInternalReferences) {
+    GameObject* tpl = resources.GetTemplate("Gadget");
+    ASSERT_NE(tpl, nullptr);
+    EXPECT_EQ(tpl->GetComponent<Probe>()->awakeCount, 0);  // templates are never awoken
+
+    Scene scene;
+    GameObject& outside = scene.CreateObject("Outside");
+    GameObject& copy = Instantiate(*tpl, scene, &outside.GetTransform());
+    EXPECT_EQ(copy.GetName(), "Gadget(Clone)");
+    auto* p = copy.GetComponent<Probe>();
+    GameObject* label = copy.GetTransform().Find("Label") ? &copy.GetTransform().Find("Label")->GetGameObject() : nullptr;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(p->Other.Get(), label);                 // inside the copy: remapped
+    EXPECT_EQ(p->Peer.Get(), label->GetComponent<Probe>());
+    EXPECT_EQ(p->Label, "gadget");                    // settings copied
+    EXPECT_EQ(p->awakeCount, 1);
+    EXPECT_EQ(p->otherAtAwake.Get(), label);
+
+    p->OnPoke.Invoke();  // bound calls follow the copy too
+    EXPECT_EQ(label->GetComponent<Probe>()->received, "poke;");
+    EXPECT_EQ(tpl->GetTransform().Find("Label")->GetGameObject().GetComponent<Probe>()->received, "");
+
+    // A second copy is independent of the first.
+    GameObject& second = Instantiate(*tpl, scene, {0, 1, 0}, Quat::Identity());
+    EXPECT_NE(second.GetComponent<Probe>()->Other.Get(), label);
+    EXPECT_EQ(second.GetTransform().GetPosition(), Vec3(0, 1, 0));
+
+    // References to objects outside the copied hierarchy stay as they are.
+    p->Items = {Ref<GameObject>(&outside)};
+    GameObject& third = Instantiate(copy, scene);
+    EXPECT_EQ(third.GetComponent<Probe>()->Items[0].Get(), &outside);
+}
