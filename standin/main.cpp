@@ -1,0 +1,56 @@
+// vantrel-standin: serves the stand-in until it is interrupted (SIGINT or SIGTERM).
+
+#include "standin/StandinOptions.h"
+#include "standin/StandinServer.h"
+
+#include <pthread.h>
+
+#include <csignal>
+#include <exception>
+#include <iostream>
+#include <mutex>
+
+int main(int argc, char** argv) {
+    try {
+        const standin::StandinOptions options =
+            standin::ParseStandinOptions(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.help) {
+            std::cout << standin::StandinUsage();
+            return 0;
+        }
+
+        // Blocked before the server's threads exist, so that they inherit the mask and only sigwait sees them.
+        sigset_t stopSignals;
+        sigemptyset(&stopSignals);
+        sigaddset(&stopSignals, SIGINT);
+        sigaddset(&stopSignals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+        // Events wait for the announcement, so that "base=... ca=..." is always the first line.
+        std::mutex output;
+        standin::StandinConfig config = options.config;
+        config.onEvent = [&output](const std::string& line) {
+            std::lock_guard lock(output);
+            std::cout << line << std::endl;
+        };
+        standin::StandinServer server(config);
+        std::unique_lock announcing(output);  // released before the server stops, should anything throw
+        server.Start();
+        std::cout << "base=" << server.GetBaseUrl() << " ca=" << server.GetCaPath() << std::endl;
+        std::cout << "Serving the account of " << server.GetAccount().GetUserName() << " on 127.0.0.1 port "
+                  << server.GetPort() << ".\nOpen " << server.GetBaseUrl()
+                  << "/ in a browser that trusts the CA above to enter pair codes. Ctrl+C stops." << std::endl;
+        announcing.unlock();
+
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        server.Stop();
+        return 0;
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "vantrel-standin: " << error.what() << "\n\n" << standin::StandinUsage();
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "vantrel-standin: " << error.what() << "\n";
+        return 1;
+    }
+}
