@@ -14,4 +14,8 @@ inline bool Contains(std::string_view text, std::string_view part) { return text
 // The shortest decimal text that reads back as the same 32-bit float ("2.5", "0.1", "72.01389").
 std::string FloatToString(float value);
 
+// Percent-encodes text for use as one URL query component: RFC 3986 unreserved characters
+// (A-Z a-z 0-9 - . _ ~) stay, every other byte of the UTF-8 text becomes %XX.
+std::string EncodeQueryComponent(std::string_view text);
+
 } // namespace eng::Strings

@@ -41,6 +41,19 @@ public:
         return *this;
     }
 
+    // A secret setting (a token): read and copied like any setting, but dumps show only "(set)" or "".
+    template <class C> TypeBuilder& SecretField(std::string name, std::string C::*member) {
+        Field(name, member);
+        for (auto& f : info_.fields) {
+            if (f.name == name) {
+                f.write = [member](const Component& c, const WriteContext&) {
+                    return Json((static_cast<const T&>(c).*member).empty() ? "" : "(set)");
+                };
+            }
+        }
+        return *this;
+    }
+
     // Run-time state: written to dumps only.
     template <class C, class F> TypeBuilder& State(std::string name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>);

@@ -17,6 +17,8 @@ class GameObject;
 class Scene;
 class Transform;
 struct Collision;
+// Components describe their settings to the reflection layer through a static Reflect(TypeBuilder<T>&).
+template <class T> class TypeBuilder;
 
 enum class FramePhase { Update = 0, FixedUpdate = 1, LateUpdate = 2 };
 inline constexpr int FramePhaseCount = 3;

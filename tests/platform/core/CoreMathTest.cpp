@@ -82,4 +82,7 @@ TEST(Strings, FloatTextAndCase) {
     EXPECT_EQ(Strings::FloatToString(0.1f), "0.1");
     EXPECT_EQ(Strings::FloatToString(5.013889f), "5.013889");
     EXPECT_EQ(Strings::ToLowerAscii("OpenVR Ü"), "openvr Ü");
+    EXPECT_EQ(Strings::EncodeQueryComponent("media & games PC"), "media%20%26%20games%20PC");
+    EXPECT_EQ(Strings::EncodeQueryComponent("a-Z_0.9~"), "a-Z_0.9~");
+    EXPECT_EQ(Strings::EncodeQueryComponent("Ü=+/?#%"), "%C3%9C%3D%2B%2F%3F%23%25");
 }

@@ -1,0 +1,69 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+#include <string_view>
+
+const char* AppOptions::Usage() {
+    return "usage: vantrel-vr [--scene NAME] [--headless] [--frames N] [--realtime] [--editor]\n"
+           "                  [--set OBJECT_PATH/COMPONENT.FIELD=VALUE]... [--settings FILE] [--ca-file FILE]\n"
+           "                  [--dump FILE] [--assets DIR] [--script FILE] [--xr simulated|openxr] [--demo-user]\n";
+}
+
+std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
+    AppOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--realtime") {
+            o.realtime = true;
+        } else if (arg == "--editor") {
+            o.editor = true;
+        } else if (arg == "--demo-user") {
+            o.demoUser = true;
+        } else if (arg == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (arg == "--set") {
+            if (!value(text)) return std::nullopt;
+            o.overrides.push_back(text);
+        } else if (arg == "--settings") {
+            if (!value(o.settingsFile)) return std::nullopt;
+        } else if (arg == "--ca-file") {
+            if (!value(o.caFile)) return std::nullopt;
+        } else if (arg == "--dump") {
+            if (!value(o.dumpFile)) return std::nullopt;
+        } else if (arg == "--assets") {
+            if (!value(o.assetsDir)) return std::nullopt;
+        } else if (arg == "--script") {
+            if (!value(o.scriptFile)) return std::nullopt;
+        } else if (arg == "--xr") {
+            if (!value(o.xr)) return std::nullopt;
+            if (o.xr != "simulated" && o.xr != "openxr") {
+                error = "--xr takes simulated or openxr";
+                return std::nullopt;
+            }
+        } else if (arg == "--frames") {
+            if (!value(text)) return std::nullopt;
+            long n = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (ec != std::errc{} || end != text.data() + text.size() || n < 0) {
+                error = "--frames takes a whole number";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else {
+            error = "unknown option " + std::string(arg);
+            return std::nullopt;
+        }
+    }
+    return o;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The command line of vantrel-vr.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+    std::string scene = "command-room";
+    bool headless = false;
+    bool realtime = false;
+    bool editor = false;
+    bool demoUser = false;
+    std::optional<long> frames;
+    std::vector<std::string> overrides;   // OBJECT_PATH/COMPONENT.FIELD=VALUE
+    std::string settingsFile;             // empty: the user's data folder
+    std::string caFile;
+    std::string dumpFile;
+    std::string assetsDir;                // empty: the default assets folder
+    std::string scriptFile;
+    std::string xr = "simulated";
+
+    // Parses argv; on a bad command line returns nothing and sets `error`.
+    static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);
+    static const char* Usage();
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The vantrel-vr application: chooses the backends, loads the scene and runs the frame loop until
+// the frame count is reached, the scene asks to quit, or the process is told to stop.
+
+#include "app/AppOptions.h"
+
+#include <memory>
+
+namespace eng {
+class Scene;
+}
+
+class Application {
+public:
+    explicit Application(AppOptions options);
+    ~Application();
+
+    // Returns the process's exit code.
+    int Run();
+
+private:
+    bool Load();
+    void RunFrames();
+    bool WriteDump() const;
+
+    AppOptions options_;
+    std::unique_ptr<eng::Scene> scene_;
+    bool quit_ = false;
+    int exitCode_ = 0;
+};

@@ -1,0 +1,18 @@
+#include "client/ClientTypes.h"
+
+#include "client/ButtonToText.h"
+#include "client/PairCode.h"
+#include "client/PopulateGrid.h"
+#include "client/RunCommand.h"
+#include "client/TextInputArea.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/ui/UiTypes.h"
+
+void RegisterClientTypes(eng::TypeRegistry& registry) {
+    eng::RegisterUiTypes(registry);
+    registry.Register<PopulateGrid>("PopulateGrid");
+    registry.Register<PairCode>("PairCode");
+    registry.Register<RunCommand>("RunCommand");
+    registry.Register<TextInputArea>("TextInputArea");
+    registry.Register<ButtonToText>("ButtonToText");
+}

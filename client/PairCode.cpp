@@ -1,0 +1,100 @@
+#include "client/PairCode.h"
+
+#include "client/PopulateGrid.h"
+#include "platform/core/Log.h"
+#include "platform/core/Strings.h"
+#include "platform/http/WebRequests.h"
+#include "platform/json/JsonNode.h"
+#include "platform/reflect/TypeBuilder.h"
+#include "platform/scene/Scene.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace {
+constexpr float kPollIntervalSeconds = 5.0f;
+const char* const kPairedText = "You have a token.";
+} // namespace
+
+void PairCode::Start() {
+    text = GetComponent<eng::Text>();
+    auto* settings = GetScene().GetSystem<eng::SettingsStore>();
+    token = settings ? settings->GetString(SettingsKey) : std::string();
+    if (!token.empty()) {
+        paired_ = true;
+        SetLabel(kPairedText);
+        if (populateGrid) populateGrid->Populate();
+        return;
+    }
+    StartRoutine(GetPairCode());
+}
+
+void PairCode::SetLabel(const std::string& value) {
+    if (text) text->SetText(value);
+}
+
+eng::Routine PairCode::GetPairCode() {
+    auto* web = GetScene().GetSystem<eng::WebRequests>();
+    if (!web) {
+        eng::Log::Warning("PairCode: no web requests in this scene");
+        co_return;
+    }
+    auto request = web->Get(vantrelUrl + "/pair");
+    co_await eng::WaitForRequest(request);
+    if (request->IsNetworkError() || request->IsHttpError()) {
+        eng::Log::Info(request->GetError());
+        co_return;
+    }
+    eng::JsonParseResult reply = eng::JsonNode::Parse(request->GetBody());
+    if (!reply.Ok() || !reply.Root.IsObject()) {
+        // An unreadable reply ends pairing for this run, like a failed request.
+        eng::Log::Info(reply.Ok() ? "the pair reply is not a JSON object" : reply.Error);
+        co_return;
+    }
+    std::string code = reply.Root["pairCode"].AsString();
+    std::string pairToken = reply.Root["pairToken"].AsString();
+    eng::Log::Info(code);
+    SetLabel("This is your Vantrel pair code: " + code + "\n\nLogin at " + vantrelHost + ", click your name, and click Pair.");
+    pollTimer = StartRoutine(WaitAndPrint(kPollIntervalSeconds, std::move(pairToken)));
+}
+
+eng::Routine PairCode::WaitAndPrint(float interval, std::string pairToken) {
+    for (;;) {
+        co_await eng::WaitForSeconds(interval);
+        eng::Log::Info("WaitAndPrint " + eng::Strings::FloatToString(static_cast<float>(GetClock().Time)));
+        lookupRoutine = StartRoutine(CheckForToken(pairToken));
+    }
+}
+
+eng::Routine PairCode::CheckForToken(std::string pairToken) {
+    auto* web = GetScene().GetSystem<eng::WebRequests>();
+    if (!web) co_return;
+    auto request = web->Get(vantrelUrl + "/pair/lookup?token=" + eng::Strings::EncodeQueryComponent(pairToken));
+    co_await eng::WaitForRequest(request);
+    if (request->IsNetworkError() || request->IsHttpError()) {
+        eng::Log::Info(request->GetError());
+        co_return;
+    }
+    eng::JsonParseResult reply = eng::JsonNode::Parse(request->GetBody());
+    if (!reply.Ok()) {
+        eng::Log::Info(reply.Error);
+        co_return;
+    }
+    std::string accountToken = reply.Root["token"].AsString();
+    if (accountToken.empty() || paired_) co_return;
+    paired_ = true;
+    StopRoutine(pollTimer);
+    SetLabel(kPairedText);
+    // Stored for the next start; the store writes it to disk at its own times.
+    if (auto* settings = GetScene().GetSystem<eng::SettingsStore>()) settings->SetString(SettingsKey, accountToken);
+    if (populateGrid) populateGrid->Populate();
+}
+
+void PairCode::Reflect(eng::TypeBuilder<PairCode>& t) {
+    t.Property("pollTimer", [](const PairCode& p) { return p.pollTimer.IsRunning(); })
+        .Property("lookupRoutine", [](const PairCode& p) { return p.lookupRoutine.IsRunning(); })
+        .Field("SettingsKey", &PairCode::SettingsKey)
+        .Property("token", [](const PairCode& p) { return std::string(p.token.empty() ? "" : "(set)"); })
+        .State("text", &PairCode::text)
+        .Field("populateGrid", &PairCode::populateGrid)
+        .Field("vantrelUrl", &PairCode::vantrelUrl)
+        .Field("vantrelHost", &PairCode::vantrelHost);
+}

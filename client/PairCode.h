@@ -1,0 +1,36 @@
+#pragma once
+// Ties the headset to the user's Vantrel account. On its first frame it reads the stored account
+// token: with one it says so and starts the command board; without one it asks the service for a
+// pair code, shows it with instructions, and polls every 5 seconds of game time until the user has
+// paired on the web site, then stores the token and starts the board. No token is ever logged.
+
+#include "platform/scene/Component.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+
+class PopulateGrid;
+
+class PairCode : public eng::Component {
+public:
+    eng::RoutineHandle pollTimer;       // the running poll timer (WaitAndPrint)
+    eng::RoutineHandle lookupRoutine;   // the lookup (CheckForToken) started last
+    std::string SettingsKey = "token";
+    std::string token;                  // the token read at start
+    eng::Ref<eng::Text> text;           // the label on this object, found on the first frame
+    eng::Ref<PopulateGrid> populateGrid;
+    std::string vantrelUrl = "https://vantrel.app";
+    std::string vantrelHost = "vantrel.app";  // the web site's host name shown in the instructions
+
+    void Start() override;
+
+    static void Reflect(eng::TypeBuilder<PairCode>& t);
+
+private:
+    eng::Routine GetPairCode();
+    eng::Routine WaitAndPrint(float interval, std::string pairToken);
+    eng::Routine CheckForToken(std::string pairToken);
+    void SetLabel(const std::string& value);
+
+    bool paired_ = false;  // overlapping lookups start the board once
+};

@@ -1,0 +1,113 @@
+#include "client/PopulateGrid.h"
+
+#include "client/CommandOrder.h"
+#include "client/RunCommand.h"
+#include "platform/core/Log.h"
+#include "platform/core/Strings.h"
+#include "platform/http/WebRequests.h"
+#include "platform/reflect/Instantiate.h"
+#include "platform/reflect/TypeBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Scene.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+#include <functional>
+#include <random>
+
+namespace {
+
+eng::Text* FirstLabelBelow(eng::GameObject& root) {
+    for (eng::Text* label : root.GetComponentsInChildren<eng::Text>(true)) {
+        if (&label->GetGameObject() != &root) return label;
+    }
+    return nullptr;
+}
+
+eng::Color Color8(int r, int g, int b) {
+    return eng::Color32(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255);
+}
+
+} // namespace
+
+void PopulateGrid::Populate() {
+    auto* settings = GetScene().GetSystem<eng::SettingsStore>();
+    token = settings ? settings->GetString(SettingsKey) : std::string();
+    populateRoutine = StartRoutine(Fetch(token));
+}
+
+void PopulateGrid::HideChalkboard() {
+    if (!chalkboard) return;
+    chalkboard->GetTransform().SetPosition({-100.0f, -100.0f, -100.0f});
+    if (auto* renderer = chalkboard->GetComponent<eng::MeshRenderer>()) renderer->SetEnabled(false);
+}
+
+eng::Routine PopulateGrid::Fetch(std::string accountToken) {
+    auto* web = GetScene().GetSystem<eng::WebRequests>();
+    if (!web) {
+        eng::Log::Warning("PopulateGrid: no web requests in this scene");
+        co_return;
+    }
+    auto request = web->Get(vantrelUrl + "/api/command/list?token=" + eng::Strings::EncodeQueryComponent(accountToken));
+    co_await eng::WaitForRequest(request);
+    if (request->IsNetworkError() || request->IsHttpError()) {
+        eng::Log::Info(request->GetError());
+        co_return;
+    }
+    eng::JsonParseResult reply = eng::JsonNode::Parse(request->GetBody());
+    if (!reply.Ok()) eng::Log::Info(reply.Error);
+    commands = reply.Root["records"];
+
+    // Colours differ from run to run: the generator is seeded from the time since start.
+    std::mt19937 random(static_cast<std::uint32_t>(
+        std::hash<std::string>{}(eng::Strings::FloatToString(static_cast<float>(GetClock().Time)))));
+    HideChalkboard();
+
+    std::vector<CommandOrder::Entry> entries;
+    entries.reserve(commands.Size());
+    for (const eng::JsonNode& record : commands.AsArray()) {
+        entries.push_back({record["computer"]["name"].AsString(), record["name"].AsString()});
+    }
+    CommandOrder().Sort(entries);
+
+    if (!entries.empty() && !buttonTemplate) {
+        eng::Log::Warning("PopulateGrid: no button template");
+        co_return;
+    }
+    int red = 50, green = 50, blue = 50;
+    std::string previousComputer;
+    std::uniform_int_distribution<int> anyChannel(0, 254);
+    std::uniform_int_distribution<int> brightChannel(100, 254);
+    for (const CommandOrder::Entry& entry : entries) {
+        eng::GameObject& button = eng::Instantiate(*buttonTemplate, GetScene(), &GetTransform());
+        button.SetName(entry.command);
+        if (eng::Text* label = FirstLabelBelow(button)) label->SetText(entry.command + " on " + entry.computer);
+        if (entry.computer != previousComputer) {
+            red = anyChannel(random);
+            green = brightChannel(random);
+            blue = anyChannel(random);
+        }
+        if (auto* ui = button.GetComponent<eng::Button>()) {
+            ui->Colors.NormalColor = Color8(red, green - 50, blue);
+            ui->Colors.HighlightedColor = Color8(red, green, blue);
+            ui->Colors.PressedColor = Color8(red, green - 50, blue);
+        }
+        previousComputer = entry.computer;
+        if (auto* run = button.GetComponent<RunCommand>()) {
+            run->token = accountToken;
+            run->trigger = entry.command;
+            run->computer = entry.computer;
+            run->vantrelUrl = vantrelUrl;
+        }
+    }
+}
+
+void PopulateGrid::Reflect(eng::TypeBuilder<PopulateGrid>& t) {
+    t.Field("buttonTemplate", &PopulateGrid::buttonTemplate)
+        .Field("chalkboard", &PopulateGrid::chalkboard)
+        .Property("populateRoutine", [](const PopulateGrid& p) { return p.populateRoutine.IsRunning(); })
+        .Property("commands", [](const PopulateGrid& p) { return static_cast<int>(p.commands.Size()); })
+        .Field("vantrelUrl", &PopulateGrid::vantrelUrl)
+        .Field("SettingsKey", &PopulateGrid::SettingsKey);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A clickable UI button. It tints its target graphic by state (normal, highlighted while the pointer
+// is over it, pressed while held, disabled when not interactable), fading over the colour block's
+// fade duration, and fires OnClick when clicked by the pointer or by Click().
+
+#include "platform/reflect/EventList.h"
+#include "platform/ui/ColorBlock.h"
+#include "platform/ui/EventHandlers.h"
+#include "platform/ui/Graphic.h"
+
+namespace eng {
+
+enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
+
+class Button : public Component,
+               public IPointerEnterHandler,
+               public IPointerExitHandler,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler {
+public:
+    bool Interactable = true;
+    ColorBlock Colors;
+    Ref<Graphic> TargetGraphic;   // the graphic tinted by state; the object's own graphic when unset
+    EventList<> OnClick;
+
+    // Fires OnClick when the button is active, enabled and interactable.
+    void Click();
+    SelectionState GetState() const;
+    // The tint the target graphic currently shows (state colour times multiplier, mid-fade or settled).
+    Color GetCurrentColor() const { return currentColor_; }
+
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+
+    void OnPointerEnter(PointerEventData& data) override;
+    void OnPointerExit(PointerEventData& data) override;
+    void OnPointerDown(PointerEventData& data) override;
+    void OnPointerUp(PointerEventData& data) override;
+    void OnPointerClick(PointerEventData& data) override;
+
+    static void Reflect(TypeBuilder<Button>& t);
+
+private:
+    Color TargetColor() const;
+    void BeginFade();
+
+    bool hovered_ = false;
+    bool pressed_ = false;
+    Color currentColor_ = Color::White();
+    Color fadeFrom_ = Color::White();
+    Color fadeTo_ = Color::White();
+    float fadeElapsed_ = 0.0f;
+};
+
+} // namespace eng
