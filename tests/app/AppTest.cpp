@@ -1,0 +1,143 @@
+// The application as a user starts it: the real vantrel-vr and vantrel-standin executables.
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string BuildDir() {
+    const char* dir = std::getenv("VR_BUILD_DIR");
+    return dir ? dir : ".";
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;  // standard output and error together
+};
+
+Outcome RunCommand(const std::string& command) {
+    Outcome outcome;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return outcome;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) outcome.output += buffer.data();
+    int status = pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+// A stand-in started as its own process for the life of a test.
+class StandinProcess {
+public:
+    explicit StandinProcess(const std::string& stateDir) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            std::string binary = BuildDir() + "/vantrel-standin";
+            std::string data = std::string(std::getenv("VR_ASSETS")) + "/standin/sample-account.json";
+            execl(binary.c_str(), binary.c_str(), "--port", "0", "--state", stateDir.c_str(), "--data", data.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        out_ = fdopen(fds[0], "r");
+        char line[1024] = {};
+        if (out_ && std::fgets(line, sizeof line, out_)) {
+            std::string first(line);
+            auto space = first.find(' ');
+            base_ = first.substr(5, space - 5);
+            ca_ = first.substr(first.find("ca=") + 3);
+            ca_.erase(ca_.find_last_not_of("\r\n") + 1);
+        }
+    }
+    ~StandinProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_) fclose(out_);
+    }
+    const std::string& Base() const { return base_; }
+    const std::string& Ca() const { return ca_; }
+
+private:
+    pid_t pid_ = -1;
+    FILE* out_ = nullptr;
+    std::string base_;
+    std::string ca_;
+};
+
+std::string AppCommand(const StandinProcess& standin, const testing_support::TempDir& dir, const std::string& extra) {
+    return BuildDir() + "/vantrel-vr --headless --settings " + dir.File("settings.db") + " --ca-file " + standin.Ca() +
+           " --set PairingCanvas/PairingLabel/PairCode.vantrelUrl=" + standin.Base() +
+           " --set BoardCanvas/Board/PopulateGrid.vantrelUrl=" + standin.Base() + " " + extra;
+}
+
+} // namespace
+
+TEST(Application, DemoUserPairsBuildsTheBoardAndRunsTheFirstCommandThenRestartsPaired) {
+    testing_support::TempDir dir;
+    StandinProcess standin(dir.File("standin"));
+    ASSERT_FALSE(standin.Base().empty());
+
+    Outcome first = RunCommand(AppCommand(standin, dir, "--demo-user --dump " + dir.File("dump.json")));
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("Loaded scene command-room"), std::string::npos);
+    EXPECT_NE(first.output.find("[user] The room shows pair code "), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("[user] The board shows 10 buttons:"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("[user] The stand-in received a run of \"Back up now\" on \"attic-server\"."),
+              std::string::npos)
+        << first.output;
+
+    std::ifstream dumpFile(dir.File("dump.json"));
+    nlohmann::json dump = nlohmann::json::parse(dumpFile);
+    const nlohmann::json* board = nullptr;
+    for (const auto& root : dump["objects"]) {
+        if (root["name"] == "BoardCanvas") board = &root["children"][0];
+    }
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ((*board)["children"].size(), 10u);
+    // Labels and colours are in the dump; the token is not.
+    EXPECT_NE(dump.dump().find("Back up now on attic-server"), std::string::npos);
+    EXPECT_NE(dump.dump().find("NormalColor"), std::string::npos);
+
+    Outcome second = RunCommand(AppCommand(standin, dir, "--demo-user"));
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("this headset was paired before"), std::string::npos) << second.output;
+}
+
+TEST(Application, RejectsBadCommandLinesAndUnknownSettings) {
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--frames many", 2, "--frames takes a whole number"},
+        {"--bogus", 2, "unknown option --bogus"},
+        {"--frames 1 --set Nowhere/PairCode.vantrelUrl=x", 1, "no object at \"Nowhere\""},
+        {"--frames 1 --set BoardCanvas/Board/PopulateGrid.nope=x", 1, "PopulateGrid has no setting \"nope\""},
+        {"--frames 1 --scene missing", 1, "missing.json: cannot be read"},
+    };
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        Outcome o = RunCommand(BuildDir() + "/vantrel-vr --headless --settings " + dir.File("s.db") + " " + c.arguments);
+        EXPECT_EQ(o.exitCode, c.exitCode) << c.arguments << "\n" << o.output;
+        EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
+    }
+}
