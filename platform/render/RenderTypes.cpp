@@ -2,6 +2,7 @@
 
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace eng {
@@ -19,6 +20,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
                                                            {"Quad", PrimitiveMesh::Quad}});
     registry.Register<Camera>("Camera");
     registry.Register<MeshRenderer>("MeshRenderer");
+    registry.Register<LineRenderer>("LineRenderer");
 }
 
 } // namespace eng
