@@ -106,10 +106,11 @@ Json WriteLayerMask(LayerMask mask, const WriteContext&) { return mask.Value; }
 
 GameObject* ResolveReference(const Json& j, ReadContext& ctx) {
     if (j.is_object()) {
-        const Json& name = j["template"];
-        if (!name.is_string()) throw FieldError("\"template\" must be a name");
-        return ctx.ResolveTemplate(name.get<std::string>());
+        std::string name = StringMember(j, "template");
+        if (name.empty()) throw FieldError("expected {\"template\": name}");
+        return ctx.ResolveTemplate(name);
     }
+    if (!j.is_string()) throw FieldError("expected an object path or {\"template\": name}");
     std::string path = j.get<std::string>();
     GameObject* go = ctx.ResolvePath(path);
     if (!go) throw FieldError("no object at \"" + path + "\"");
@@ -152,15 +153,18 @@ void ReadEventList(const Json& j, EventListBase& list, ReadContext& ctx) {
     list.Calls.resize(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
         const Json& entry = j[i];
-        if (!entry.is_object() || !entry["target"].is_string() || !entry["method"].is_string()) {
+        const Json* target = Member(entry, "target");
+        const Json* method = Member(entry, "method");
+        if (!target || !target->is_string() || !method || !method->is_string()) {
             throw FieldError("call " + std::to_string(i) + " needs \"target\" and \"method\" strings");
         }
         BoundCall& call = list.Calls[i];
-        call.TargetPath = entry["target"].get<std::string>();
+        call.TargetPath = target->get<std::string>();
         call.TargetType = entry.value("component", std::string("GameObject"));
-        call.Method = entry["method"].get<std::string>();
-        Json argument = entry.contains("argument") ? entry["argument"] : Json();
-        bool hasArgument = entry.contains("argument");
+        call.Method = method->get<std::string>();
+        const Json* given = Member(entry, "argument");
+        Json argument = given ? *given : Json();
+        bool hasArgument = given != nullptr;
         ctx.Defer([&call, argument, hasArgument, &ctx] {
             GameObject* go = ctx.ResolvePath(call.TargetPath);
             if (!go) throw FieldError("no object at \"" + call.TargetPath + "\"");

@@ -20,6 +20,20 @@ class TypeRegistry;
 
 using Json = nlohmann::json;
 
+// The member `key` of a JSON object, or nullptr when `j` is not an object or has no such member.
+// (Indexing a const JSON value by a missing key is not allowed.)
+inline const Json* Member(const Json& j, const char* key) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+
+// The string member `key`, or "" when it is missing or not a string.
+inline std::string StringMember(const Json& j, const char* key) {
+    const Json* m = Member(j, key);
+    return m && m->is_string() ? m->get<std::string>() : std::string();
+}
+
 // A bad value for one field; the loader adds the file, the object path and the field name.
 class FieldError : public std::runtime_error {
 public:

@@ -104,7 +104,7 @@ GameObject& SceneLoader::BuildTemplate(Scene& scene, const Json& object, const s
 
 GameObject& SceneLoader::BuildObject(Scene& scene, const Json& object, Transform* parent, const std::string& parentPath,
                                      ReadContext& ctx) const {
-    std::string name = object.is_object() && object["name"].is_string() ? object["name"].get<std::string>() : "";
+    std::string name = StringMember(object, "name");
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     ctx.SetLocation(path.empty() ? "(unnamed object)" : path, "");
     if (!object.is_object()) ctx.Fail("an object must be a JSON object");
@@ -159,8 +159,8 @@ GameObject& SceneLoader::BuildObject(Scene& scene, const Json& object, Transform
             if (!object["components"].is_array()) ctx.Fail("expected a list");
             for (const Json& c : object["components"]) {
                 ctx.SetLocation(path, "components");
-                if (!c.is_object() || !c["type"].is_string()) ctx.Fail("a component needs a \"type\"");
-                std::string typeName = c["type"].get<std::string>();
+                std::string typeName = StringMember(c, "type");
+                if (typeName.empty()) ctx.Fail("a component needs a \"type\"");
                 const TypeInfo* info = registry_.Find(typeName);
                 ctx.SetLocation(path, typeName);
                 if (!info || !info->create) ctx.Fail("unknown component type \"" + typeName + "\"");
