@@ -112,12 +112,7 @@ void Scene::DestroyImmediate(Object* target) {
     if (deadSlots_ > 64 && deadSlots_ > liveObjects_) CompactObjects();
 }
 
-void Scene::DestroyNow(Component& c) {
-    if (c.isTransform_) {
-        Log::Warning("A transform cannot be destroyed on its own; destroy its object instead.");
-        return;
-    }
-    if (c.destroying_) return;
+void Scene::ShutDown(Component& c) {
     c.destroying_ = true;
     routines_.StopAllOf(&c);
     if (c.enabledDelivered_) {
@@ -126,6 +121,15 @@ void Scene::DestroyNow(Component& c) {
     }
     if (c.awoken_) c.OnDestroy();
     Unregister(c);
+}
+
+void Scene::DestroyNow(Component& c) {
+    if (c.isTransform_) {
+        Log::Warning("A transform cannot be destroyed on its own; destroy its object instead.");
+        return;
+    }
+    if (c.destroying_) return;
+    ShutDown(c);
     auto& list = c.GetGameObject().components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
@@ -146,15 +150,7 @@ void Scene::DestroyNow(GameObject& go) {
         if (!g) continue;
         for (std::size_t i = 0; i < g->components_.size(); ++i) {
             Component& c = *g->components_[i];
-            if (c.isTransform_ || c.destroying_) continue;
-            c.destroying_ = true;
-            routines_.StopAllOf(&c);
-            if (c.enabledDelivered_) {
-                c.enabledDelivered_ = false;
-                c.OnDisable();
-            }
-            if (c.awoken_) c.OnDestroy();
-            Unregister(c);
+            if (!c.isTransform_ && !c.destroying_) ShutDown(c);
         }
     }
     Transform& t = go.GetTransform();

@@ -141,6 +141,8 @@ private:
     void RunFixedSteps();
     void DestroyNow(GameObject& go);
     void DestroyNow(Component& c);
+    // Stops the component's routines and delivers OnDisable and OnDestroy as they are due.
+    void ShutDown(Component& c);
     void ReleaseObject(GameObject& go);
     void CompactObjects();
     void AwakenPending();
