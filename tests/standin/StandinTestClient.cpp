@@ -28,7 +28,9 @@ std::string EncodeQuery(const std::string& value) {
     return encoded;
 }
 
-StandinTestClient::StandinTestClient(int port, const std::string& caPath) : client_("localhost", port) {
+// By address rather than by name: a minimal system may have no hosts file to resolve "localhost";
+// the certificate names both.
+StandinTestClient::StandinTestClient(int port, const std::string& caPath) : client_("127.0.0.1", port) {
     client_.set_ca_cert_path(caPath.c_str());
     client_.enable_server_certificate_verification(true);
     client_.set_connection_timeout(10);
