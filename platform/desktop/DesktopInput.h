@@ -1,0 +1,70 @@
+#pragma once
+// Keyboard and mouse as behaviour code reads them: keys and buttons held, pressed this frame and
+// released this frame, the mouse axes "Mouse X" and "Mouse Y", the pointer position, and the
+// cursor's lock and visibility. The system polls its backend in the scene's poll phase, so every
+// Update of a frame sees the same state. A scene without a DesktopInput has no keyboard or mouse:
+// behaviours look it up with scene.GetSystem<eng::DesktopInput>() and treat nullptr as nothing held.
+
+#include "platform/core/Vec2.h"
+#include "platform/desktop/DesktopInputBackend.h"
+#include "platform/desktop/KeyCode.h"
+#include "platform/scene/SceneSystem.h"
+
+#include <array>
+#include <bitset>
+#include <memory>
+#include <string_view>
+
+namespace eng {
+
+class DesktopInput : public SceneSystem {
+public:
+    // Axis units per pixel of mouse movement.
+    static constexpr float MouseAxisPerPixel = 0.1f;
+    static constexpr int MouseButtonCount = 3;
+
+    explicit DesktopInput(std::unique_ptr<DesktopInputBackend> backend);
+
+    DesktopInputBackend& GetBackend() const { return *backend_; }
+
+    // Takes the backend's report; a window close asks the scene's Application to quit.
+    void Poll(Scene& scene) override;
+
+    bool GetKey(KeyCode key) const { return held_[Index(key)]; }
+    bool GetKeyDown(KeyCode key) const { return pressed_[Index(key)]; }
+    bool GetKeyUp(KeyCode key) const { return released_[Index(key)]; }
+
+    // Buttons 0 (primary), 1 (secondary), 2 (middle); any other button reads as up.
+    bool GetMouseButton(int button) const;
+    bool GetMouseButtonDown(int button) const;
+    bool GetMouseButtonUp(int button) const;
+
+    // "Mouse X": rightward movement this frame; "Mouse Y": upward movement this frame, in axis units.
+    // Any other name reads 0.
+    float GetAxis(std::string_view name) const;
+    Vec2 GetMousePosition() const { return mousePosition_; }
+
+    bool GetCursorLocked() const { return cursorLocked_; }
+    void SetCursorLocked(bool locked);
+    bool GetCursorVisible() const { return cursorVisible_; }
+    void SetCursorVisible(bool visible);
+
+private:
+    static std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
+    static bool IsButton(int button) { return button >= 0 && button < MouseButtonCount; }
+
+    std::unique_ptr<DesktopInputBackend> backend_;
+    DesktopInputReport report_;
+    std::bitset<KeyCodeCount> held_;
+    std::bitset<KeyCodeCount> pressed_;
+    std::bitset<KeyCodeCount> released_;
+    std::array<bool, MouseButtonCount> buttonHeld_{};
+    std::array<bool, MouseButtonCount> buttonPressed_{};
+    std::array<bool, MouseButtonCount> buttonReleased_{};
+    Vec2 mouseDelta_;
+    Vec2 mousePosition_;
+    bool cursorLocked_ = false;
+    bool cursorVisible_ = true;
+};
+
+} // namespace eng

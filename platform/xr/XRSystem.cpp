@@ -1,0 +1,72 @@
+#include "platform/xr/XRSystem.h"
+
+#include "platform/xr/XRPoseDriver.h"
+
+#include <algorithm>
+
+namespace eng {
+
+XRSystem::XRSystem(std::unique_ptr<XRBackend> backend) : backend_(std::move(backend)) {}
+
+XRSystem::~XRSystem() = default;
+
+void XRSystem::Poll(Scene&) {
+    pending_.clear();
+    backend_->Poll(pending_);
+    // Listeners may add or remove listeners; each event goes to a snapshot of the list, skipping those
+    // removed meanwhile.
+    for (const XRDeviceEvent& event : pending_) {
+        auto snapshot = listeners_;
+        for (auto& [id, listener] : snapshot) {
+            if (HasListener(id)) listener(event);
+        }
+    }
+    // Moving anchors neither adds nor removes drivers, so the list can be walked in place.
+    std::erase_if(poseDrivers_, [](const Ref<XRPoseDriver>& d) { return !d; });
+    for (const auto& driver : poseDrivers_) driver->ApplyPoses(*this);
+}
+
+void XRSystem::GetDevices(InputDeviceCharacteristics required, std::vector<XRDevice>& out) const {
+    out.clear();
+    for (const auto& source : backend_->GetDevices()) {
+        if (source->IsConnected() && HasAll(source->GetCharacteristics(), required)) out.emplace_back(source);
+    }
+}
+
+XRDevice XRSystem::GetFirstDevice(InputDeviceCharacteristics required) const {
+    for (const auto& source : backend_->GetDevices()) {
+        if (source->IsConnected() && HasAll(source->GetCharacteristics(), required)) return XRDevice(source);
+    }
+    return {};
+}
+
+void XRSystem::GetInputSubsystems(std::vector<XRInputSubsystem*>& out) const {
+    out.clear();
+    backend_->GetInputSubsystems(out);
+    std::erase_if(out, [](const XRInputSubsystem* s) { return !s->IsRunning(); });
+}
+
+int XRSystem::AddDeviceListener(DeviceListener listener) {
+    int id = nextListenerId_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void XRSystem::RemoveDeviceListener(int id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+bool XRSystem::HasListener(int id) const {
+    return std::any_of(listeners_.begin(), listeners_.end(), [id](const auto& entry) { return entry.first == id; });
+}
+
+void XRSystem::AddPoseDriver(XRPoseDriver& driver) {
+    RemovePoseDriver(driver);
+    poseDrivers_.emplace_back(&driver);
+}
+
+void XRSystem::RemovePoseDriver(XRPoseDriver& driver) {
+    std::erase_if(poseDrivers_, [&](const Ref<XRPoseDriver>& d) { return d.Get() == &driver || !d; });
+}
+
+} // namespace eng

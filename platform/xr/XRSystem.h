@@ -1,0 +1,67 @@
+#pragma once
+// The XR device layer as behaviour code sees it: device look-ups, the runtime's facts, the input
+// subsystems and device notifications, over one backend. The system polls the backend in the
+// scene's poll phase, delivers the notifications there, then moves the pose drivers' anchors.
+//
+// A scene without an XRSystem has no XR devices; behaviours look the system up with
+// scene.GetSystem<eng::XRSystem>() and treat nullptr that way.
+
+#include "platform/scene/Object.h"
+#include "platform/scene/SceneSystem.h"
+#include "platform/xr/XRBackend.h"
+#include "platform/xr/XRDevice.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class XRPoseDriver;
+
+class XRSystem : public SceneSystem {
+public:
+    using DeviceListener = std::function<void(const XRDeviceEvent&)>;
+
+    explicit XRSystem(std::unique_ptr<XRBackend> backend);
+    ~XRSystem() override;
+    XRSystem(const XRSystem&) = delete;
+    XRSystem& operator=(const XRSystem&) = delete;
+
+    XRBackend& GetBackend() const { return *backend_; }
+
+    void Poll(Scene& scene) override;
+
+    // Connected devices whose characteristics include every flag of `required` (None: every connected
+    // device), replacing the list's contents, in the backend's order.
+    void GetDevices(InputDeviceCharacteristics required, std::vector<XRDevice>& out) const;
+    // The first of those, or an invalid handle.
+    XRDevice GetFirstDevice(InputDeviceCharacteristics required) const;
+
+    const std::string& GetRuntimeName() const { return backend_->GetRuntimeName(); }
+    float GetDisplayRefreshRate() const { return backend_->GetDisplayRefreshRate(); }
+    bool IsDisplayActive() const { return backend_->IsDisplayActive(); }
+    // The running input subsystems (replacing the list's contents).
+    void GetInputSubsystems(std::vector<XRInputSubsystem*>& out) const;
+
+    // Device connected, disconnected and configuration-changed notifications; the id removes it.
+    // A listener removed while notifications are delivered is not called again.
+    int AddDeviceListener(DeviceListener listener);
+    void RemoveDeviceListener(int id);
+
+    // Pose drivers register while enabled; the system moves their anchors after each poll.
+    void AddPoseDriver(XRPoseDriver& driver);
+    void RemovePoseDriver(XRPoseDriver& driver);
+
+private:
+    bool HasListener(int id) const;
+
+    std::unique_ptr<XRBackend> backend_;
+    std::vector<XRDeviceEvent> pending_;
+    std::vector<std::pair<int, DeviceListener>> listeners_;
+    int nextListenerId_ = 1;
+    std::vector<Ref<XRPoseDriver>> poseDrivers_;
+};
+
+} // namespace eng

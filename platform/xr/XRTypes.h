@@ -1,0 +1,7 @@
+#pragma once
+
+namespace eng {
+class TypeRegistry;
+// Registers the XR components and enumerations for scene files.
+void RegisterXRTypes(TypeRegistry& registry);
+} // namespace eng

@@ -1,0 +1,103 @@
+#pragma once
+// XR devices through the OpenXR loader: an instance and a session on the system's headset, one
+// action set with an action for every controller feature on both hands and suggested bindings for
+// the Oculus Touch, Valve Index and HTC Vive profiles, grip-pose spaces for the hand anchors, the
+// view space for the headset, vibration through the haptic output, and the tracking origin as the
+// LOCAL or STAGE reference space. Session state changes become device notifications.
+//
+// Until rendering provides a graphics binding, the session is headless (XR_MND_headless) and the
+// backend runs the frame calls itself, with no layers, to learn the predicted display time.
+
+#include "platform/xr/XRBackend.h"
+#include "platform/xr/openxr/OpenXRDevice.h"
+#include "platform/xr/openxr/OpenXRInputSubsystem.h"
+#include "platform/xr/openxr/OpenXRSessionStateMapping.h"
+
+#include <openxr/openxr.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class OpenXRBackend : public XRBackend {
+public:
+    ~OpenXRBackend() override;
+    OpenXRBackend(const OpenXRBackend&) = delete;
+    OpenXRBackend& operator=(const OpenXRBackend&) = delete;
+
+    // Connects to the active runtime and its headset; nullptr, with the reason in `error` (one line),
+    // when there is no runtime, no headset, or the runtime cannot run this kind of session. The
+    // loader's own log lines are off unless XR_LOADER_DEBUG is set. Call it before any other thread
+    // runs: it sets that variable.
+    static std::unique_ptr<OpenXRBackend> Create(std::string& error);
+
+    // XRBackend
+    void Poll(std::vector<XRDeviceEvent>& events) override;
+    const std::vector<std::shared_ptr<XRDeviceSource>>& GetDevices() const override { return sources_; }
+    const std::string& GetRuntimeName() const override { return runtimeName_; }
+    float GetDisplayRefreshRate() const override { return refreshRate_; }
+    bool IsDisplayActive() const override { return facts_.DisplayActive; }
+    void GetInputSubsystems(std::vector<XRInputSubsystem*>& out) const override;
+
+    // For the devices and the input subsystem.
+    bool HasSession() const { return session_ != XR_NULL_HANDLE; }
+    bool SupportsReferenceSpace(XrReferenceSpaceType type) const;
+    XrReferenceSpaceType GetTrackingSpaceType() const { return trackingSpaceType_; }
+    bool UseTrackingSpace(XrReferenceSpaceType type);
+    bool ApplyHaptic(XrPath hand, float amplitude, float durationSeconds);
+
+private:
+    OpenXRBackend();
+    bool Initialize(std::string& error);
+    bool CreateInstance(std::string& error);
+    bool CreateActions(std::string& error);
+    void SuggestBindings();
+    bool CreateSession(std::string& error);
+    XrPath Path(const std::string& text) const;
+    std::string PathText(XrPath path) const;
+
+    void HandleEvent(const XrEventDataBuffer& event, std::vector<XRDeviceEvent>& events);
+    void EnterState(XrSessionState state, std::vector<XRDeviceEvent>& events);
+    void RefreshConnections(std::vector<XRDeviceEvent>& events);
+    void RunFrame();
+    void ReadHeadset();
+    void ReadController(std::size_t hand);
+    void ReadPose(OpenXRDevice& device, XrSpace space);
+
+    XrInstance instance_ = XR_NULL_HANDLE;
+    XrSystemId systemId_ = XR_NULL_SYSTEM_ID;
+    XrSession session_ = XR_NULL_HANDLE;
+    XrActionSet actionSet_ = XR_NULL_HANDLE;
+    std::vector<XrAction> featureActions_;  // parallel to OpenXRFeatureActions()
+    XrAction gripPoseAction_ = XR_NULL_HANDLE;
+    XrAction hapticAction_ = XR_NULL_HANDLE;
+    std::array<XrPath, 2> hands_{XR_NULL_PATH, XR_NULL_PATH};  // left, right
+    std::array<XrSpace, 2> gripSpaces_{XR_NULL_HANDLE, XR_NULL_HANDLE};
+    XrSpace viewSpace_ = XR_NULL_HANDLE;
+    XrSpace trackingSpace_ = XR_NULL_HANDLE;
+    XrReferenceSpaceType trackingSpaceType_ = XR_REFERENCE_SPACE_TYPE_LOCAL;
+    std::vector<XrReferenceSpaceType> referenceSpaces_;
+
+    OpenXRSessionFacts facts_;
+    bool sessionRunning_ = false;
+    XrTime displayTime_ = 0;
+
+    std::string runtimeName_;
+    std::string headsetName_;
+    std::string headsetManufacturer_;
+    float refreshRate_ = 0.0f;
+    PFN_xrGetDisplayRefreshRateFB getDisplayRefreshRate_ = nullptr;
+
+    std::shared_ptr<OpenXRDevice> headset_;
+    std::array<std::shared_ptr<OpenXRDevice>, 2> controllers_;
+    std::vector<std::shared_ptr<XRDeviceSource>> sources_;
+    std::unique_ptr<OpenXRInputSubsystem> subsystem_;
+};
+
+// What the application calls for `--xr openxr`: the backend, or nullptr with the reason.
+std::unique_ptr<XRBackend> CreateOpenXRBackend(std::string& error);
+
+} // namespace eng
