@@ -1,7 +1,7 @@
 // vantrel-vr: the Vantrel VR application.
 
 #include "app/AppOptions.h"
-#include "app/Application.h"
+#include "app/VantrelApp.h"
 
 #include <cstdio>
 
@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantrel-vr: %s\n%s", error.c_str(), AppOptions::Usage());
         return 2;
     }
-    return Application(std::move(*options)).Run();
+    return VantrelApp(std::move(*options)).Run();
 }

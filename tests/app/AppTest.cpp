@@ -121,6 +121,42 @@ TEST(Application, DemoUserPairsBuildsTheBoardAndRunsTheFirstCommandThenRestartsP
     EXPECT_NE(second.output.find("this headset was paired before"), std::string::npos) << second.output;
 }
 
+TEST(Application, InputScriptDrivesTheBridgeFrameByFrame) {
+    // The same script and the same expectations as the in-process input test, through the application.
+    struct Frame {
+        float trigger;
+        bool down, up, a, aDown, aUp;
+    };
+    const Frame frames[] = {
+        {0.0f, false, true, false, false, false}, {0.1f, false, false, false, false, false},
+        {0.6f, true, false, true, true, false},   {1.0f, false, false, true, false, false},
+        {1.0f, false, false, true, false, false}, {1.0f, false, false, false, false, true},
+        {0.0f, false, true, false, false, false}, {0.0f, false, true, false, false, false},
+    };
+    testing_support::TempDir dir;
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i + 1);
+        Outcome o = RunCommand(BuildDir() + "/vantrel-vr --headless --assets tests/app/fixtures --scene input-bridge" +
+                               " --settings " + dir.File("s.db") + " --script tests/input/fixtures/right_trigger_and_a.json" +
+                               " --frames " + std::to_string(i + 1) + " --dump " + dir.File("dump.json"));
+        ASSERT_EQ(o.exitCode, 0) << o.output;
+        std::ifstream dumpFile(dir.File("dump.json"));
+        nlohmann::json bridge = nlohmann::json::parse(dumpFile)["objects"][0]["components"][0];
+        ASSERT_EQ(bridge["type"], "InputBridge");
+        const Frame& f = frames[i];
+        EXPECT_FLOAT_EQ(bridge["RightTrigger"].get<float>(), f.trigger);
+        EXPECT_EQ(bridge["RightTriggerDown"], f.down);
+        EXPECT_EQ(bridge["RightTriggerUp"], f.up);
+        EXPECT_EQ(bridge["AButton"], f.a);
+        EXPECT_EQ(bridge["AButtonDown"], f.aDown);
+        EXPECT_EQ(bridge["AButtonUp"], f.aUp);
+    }
+    // The script's last event quits the application on its own.
+    Outcome all = RunCommand(BuildDir() + "/vantrel-vr --headless --assets tests/app/fixtures --scene input-bridge --settings " +
+                             dir.File("s.db") + " --script tests/input/fixtures/right_trigger_and_a.json");
+    EXPECT_EQ(all.exitCode, 0) << all.output;
+}
+
 TEST(Application, RejectsBadCommandLinesAndUnknownSettings) {
     struct Case {
         const char* arguments;
@@ -133,6 +169,8 @@ TEST(Application, RejectsBadCommandLinesAndUnknownSettings) {
         {"--frames 1 --set Nowhere/PairCode.vantrelUrl=x", 1, "no object at \"Nowhere\""},
         {"--frames 1 --set BoardCanvas/Board/PopulateGrid.nope=x", 1, "PopulateGrid has no setting \"nope\""},
         {"--frames 1 --scene missing", 1, "missing.json: cannot be read"},
+        {"--frames 1 --script missing-script.json", 1, "missing-script.json"},
+        {"--frames 1 --xr openxr", 0, "running with no XR devices."},
     };
     testing_support::TempDir dir;
     for (const Case& c : cases) {

@@ -7,24 +7,26 @@
 #include <memory>
 
 namespace eng {
+class Application;
 class Scene;
 }
 
-class Application {
+class VantrelApp {
 public:
-    explicit Application(AppOptions options);
-    ~Application();
+    explicit VantrelApp(AppOptions options);
+    ~VantrelApp();
 
     // Returns the process's exit code.
     int Run();
 
 private:
     bool Load();
+    bool AddInputSystems();
     void RunFrames();
     bool WriteDump() const;
 
     AppOptions options_;
     std::unique_ptr<eng::Scene> scene_;
-    bool quit_ = false;
+    eng::Application* facts_ = nullptr;  // quit requests, development mode
     int exitCode_ = 0;
 };

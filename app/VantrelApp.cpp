@@ -1,14 +1,22 @@
-#include "app/Application.h"
+#include "app/VantrelApp.h"
 
 #include "app/DemoUser.h"
 #include "client/ClientTypes.h"
+#include "input/InputTypes.h"
+#include "platform/desktop/Application.h"
+#include "platform/desktop/DesktopInput.h"
+#include "platform/desktop/ScriptedDesktopInput.h"
 #include "platform/core/Log.h"
 #include "platform/http/WebRequests.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneDump.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/Scene.h"
+#include "platform/script/InputScriptPlayer.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/xr/XRSystem.h"
+#include "platform/xr/openxr/OpenXRBackend.h"
+#include "platform/xr/simulated/SimulatedXRBackend.h"
 
 #include <atomic>
 #include <chrono>
@@ -26,29 +34,33 @@ void OnStopSignal(int) { stopSignal = true; }
 
 } // namespace
 
-Application::Application(AppOptions options) : options_(std::move(options)) {}
+VantrelApp::VantrelApp(AppOptions options) : options_(std::move(options)) {}
 
-Application::~Application() = default;
+VantrelApp::~VantrelApp() = default;
 
-int Application::Run() {
+int VantrelApp::Run() {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     if (!Load()) return 1;
     RunFrames();
     if (!options_.dumpFile.empty() && !WriteDump()) return 1;
+    facts_->NotifyQuitting();
     scene_.reset();  // components shut down and the settings store flushes
     return exitCode_;
 }
 
-bool Application::Load() {
+bool VantrelApp::Load() {
     eng::TypeRegistry& registry = eng::TypeRegistry::Global();
     RegisterClientTypes(registry);
+    Orvo::RegisterInputTypes(registry);
     registry.Register<DemoUser>("DemoUser");
 
     std::filesystem::path assets = options_.assetsDir.empty() ? eng::ResourceStore::DefaultAssetsRoot()
                                                               : std::filesystem::path(options_.assetsDir);
     scene_ = std::make_unique<eng::Scene>(options_.scene);
     eng::Scene& scene = *scene_;
+    facts_ = &scene.AddSystem<eng::Application>(options_.editor);
+    if (!AddInputSystems()) return false;
     std::string settingsPath = options_.settingsFile.empty() ? eng::SettingsStore::DefaultPath("vantrel-vr") : options_.settingsFile;
     scene.AddSystem(std::make_shared<eng::SettingsStore>(settingsPath));
     eng::HttpClientOptions http;
@@ -77,16 +89,48 @@ bool Application::Load() {
         auto& user = scene.CreateObject("DemoUser").AddComponent<DemoUser>();
         user.OnFinished = [this](bool succeeded) {
             exitCode_ = succeeded ? 0 : 1;
-            quit_ = true;
+            facts_->RequestQuit();
         };
     }
     return true;
 }
 
-void Application::RunFrames() {
+bool VantrelApp::AddInputSystems() {
+    eng::Scene& scene = *scene_;
+    std::unique_ptr<eng::XRBackend> xr;
+    eng::SimulatedXRBackend* simulated = nullptr;
+    if (options_.xr == "openxr") {
+        std::string error;
+        xr = eng::CreateOpenXRBackend(error);
+        if (!xr) std::fprintf(stderr, "vantrel-vr: %s; running with no XR devices.\n", error.c_str());
+    }
+    if (!xr) {
+        // Simulated devices: none until an input script makes some.
+        auto backend = std::make_unique<eng::SimulatedXRBackend>();
+        simulated = backend.get();
+        xr = std::move(backend);
+    }
+    auto desktop = std::make_unique<eng::ScriptedDesktopInput>();
+    eng::ScriptedDesktopInput* scripted = desktop.get();
+    // The script player polls first, so devices and keys it sets are read in the same frame.
+    if (!options_.scriptFile.empty()) {
+        std::string error;
+        auto script = eng::InputScript::Load(options_.scriptFile, error);
+        if (!script) {
+            std::fprintf(stderr, "vantrel-vr: %s\n", error.c_str());
+            return false;
+        }
+        scene.AddSystem<eng::InputScriptPlayer>(std::move(*script), simulated, scripted);
+    }
+    scene.AddSystem<eng::XRSystem>(std::move(xr));
+    scene.AddSystem<eng::DesktopInput>(std::move(desktop));
+    return true;
+}
+
+void VantrelApp::RunFrames() {
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
-    for (long frame = 0; !quit_ && !stopSignal; ++frame) {
+    for (long frame = 0; !facts_->IsQuitRequested() && !stopSignal; ++frame) {
         if (options_.frames && frame >= *options_.frames) break;
         scene_->Step(kFrameSeconds);
         if (options_.realtime) {
@@ -94,13 +138,13 @@ void Application::RunFrames() {
             std::this_thread::sleep_until(next);
         }
     }
-    if (options_.demoUser && !quit_) {
+    if (options_.demoUser && !facts_->IsQuitRequested()) {
         std::printf("[user] Stopped before the tour was over.\n");
         exitCode_ = 1;
     }
 }
 
-bool Application::WriteDump() const {
+bool VantrelApp::WriteDump() const {
     std::ofstream out(options_.dumpFile);
     out << eng::DumpScene(*scene_, eng::TypeRegistry::Global()).dump(1) << "\n";
     if (!out) {
