@@ -91,7 +91,10 @@ TEST_F(ReflectTest, LoadsEveryValueKindAndResolvesReferencesBeforeAwake) {
                        "OnText": [{"target": "Room/Child", "component": "Probe", "method": "Say"}]}],
        "children": [{"name": "Child", "active": false, "components": [{"type": "Probe"}]}]}
     ])"));
+    int loadedAwake = -1;
+    scene.AddLoadedListener([&](Scene& s) { loadedAwake = s.Find("Room")->GetComponent<Probe>()->awakeCount; });
     loader.LoadJson(scene, doc, "inline");
+    EXPECT_EQ(loadedAwake, 1);  // the scene-loaded notification comes once everything is awake
     GameObject* room = scene.Find("Room");
     ASSERT_NE(room, nullptr);
     auto* p = room->GetComponent<Probe>();

@@ -286,6 +286,13 @@ TEST(Transforms, HierarchyPosesAndLookups) {
     EXPECT_EQ(scene.Find("Hand"), nullptr);
     EXPECT_EQ(scene.FindByPath("Room/Arm/Hand"), &hand);
 
+    // Look-up by component type: the first on an active object, or all of them.
+    auto& q1 = root.AddComponent<Quiet>();
+    hand.AddComponent<Quiet>();
+    EXPECT_EQ(scene.FindObjectOfType<Quiet>(), &q1);
+    EXPECT_EQ(scene.FindObjectsOfType<Quiet>().size(), 1u);         // Hand lies below the inactive Arm
+    EXPECT_EQ(scene.FindObjectsOfType<Quiet>(true).size(), 2u);
+
     GameObject& second = scene.CreateObject("Second", &root.GetTransform());
     second.GetTransform().SetSiblingIndex(0);
     EXPECT_EQ(root.GetTransform().GetChild(0), &second.GetTransform());
