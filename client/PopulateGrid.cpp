@@ -57,7 +57,11 @@ eng::Routine PopulateGrid::Fetch(std::string accountToken) {
     }
     eng::JsonParseResult reply = eng::JsonNode::Parse(request->GetBody());
     if (!reply.Ok()) eng::Log::Info(reply.Error);
-    commands = reply.Root["records"];
+    BuildButtons(reply.Root["records"], accountToken);
+}
+
+void PopulateGrid::BuildButtons(const eng::JsonNode& records, const std::string& accountToken) {
+    commands = records;
 
     // Colours differ from run to run: the generator is seeded from the time since start.
     std::mt19937 random(static_cast<std::uint32_t>(
@@ -73,7 +77,7 @@ eng::Routine PopulateGrid::Fetch(std::string accountToken) {
 
     if (!entries.empty() && !buttonTemplate) {
         eng::Log::Warning("PopulateGrid: no button template");
-        co_return;
+        return;
     }
     int red = 50, green = 50, blue = 50;
     std::string previousComputer;

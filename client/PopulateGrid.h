@@ -20,6 +20,9 @@ public:
 
     // Reads the stored token and starts the fetch. Each call adds a full new set of buttons.
     void Populate();
+    // What the fetch does once the list reply has arrived: keeps records as commands, hides the
+    // chalkboard and adds one button per record under this object, sorted, coloured by computer.
+    void BuildButtons(const eng::JsonNode& records, const std::string& accountToken);
 
     static void Reflect(eng::TypeBuilder<PopulateGrid>& t);
 

@@ -135,6 +135,9 @@ struct HttpClient::State {
         set(CURLOPT_PROTOCOLS_STR, "https");
         set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
         set(CURLOPT_FOLLOWLOCATION, 1L);
+        // Each request on a connection of its own: on a reused connection that the server closed
+        // unanswered, libcurl silently sends the request again, and a command must not run twice.
+        set(CURLOPT_FORBID_REUSE, 1L);
         set(CURLOPT_MAXREDIRS, static_cast<long>(options.MaxRedirects));
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);

@@ -80,7 +80,7 @@ private:
     bool started_ = false;
     bool enabledDelivered_ = false;   // OnEnable delivered and not yet matched by OnDisable
     bool destroying_ = false;
-    bool inStartQueue_ = false;
+    int startQueueIndex_ = -1;        // place in the scene's start queue while waiting for Start
     bool isTransform_ = false;
     // Cleared by the base per-frame operations: the class does not override that phase.
     std::array<bool, FramePhaseCount> overridesPhase_{true, true, true};

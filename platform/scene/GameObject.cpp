@@ -2,6 +2,7 @@
 
 #include "platform/scene/Scene.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace eng {
@@ -69,10 +70,10 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
     fresh.parent_ = old.parent_;
     fresh.children_ = std::move(old.children_);
     for (Transform* child : fresh.children_) child->parent_ = &fresh;
+    // Searched from the back: a transform is usually replaced right after its object was made last.
     auto replaceIn = [&](std::vector<Transform*>& list) {
-        for (Transform*& t : list) {
-            if (t == &old) t = &fresh;
-        }
+        auto it = std::find(list.rbegin(), list.rend(), &old);
+        if (it != list.rend()) *it = &fresh;
     };
     if (fresh.parent_) {
         replaceIn(fresh.parent_->children_);

@@ -191,15 +191,15 @@ void Scene::Register(Component& c) {
 
 void Scene::Unregister(Component& c) {
     for (auto& phase : phases_) phase.Remove(c);
-    if (c.inStartQueue_) {
-        std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
-        c.inStartQueue_ = false;
+    if (c.startQueueIndex_ >= 0) {
+        startQueue_[static_cast<std::size_t>(c.startQueueIndex_)] = nullptr;
+        c.startQueueIndex_ = -1;
     }
 }
 
 void Scene::QueueStart(Component& c) {
-    if (c.inStartQueue_) return;
-    c.inStartQueue_ = true;
+    if (c.startQueueIndex_ >= 0) return;
+    c.startQueueIndex_ = static_cast<int>(startQueue_.size());
     startQueue_.push_back(&c);
 }
 
@@ -208,7 +208,7 @@ void Scene::RunStarts() {
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
         if (!c) continue;
-        c->inStartQueue_ = false;
+        c->startQueueIndex_ = -1;
         if (c->enabledDelivered_ && !c->started_) {
             c->started_ = true;
             c->Start();

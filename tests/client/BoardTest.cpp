@@ -1,0 +1,322 @@
+// The command board against the stand-in: order, colours and labels of the buttons, what a failed or
+// empty list does to the chalkboard, and the run request each click sends.
+
+#include "tests/client/ClientTest.h"
+
+#include "client/PopulateGrid.h"
+#include "client/RunCommand.h"
+#include "platform/json/JsonNode.h"
+#include "platform/reflect/ResourceStore.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Scene.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "standin/StandinServer.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using standin::Fault;
+using standin::RequestKind;
+
+struct Shade {
+    eng::Color32 normal;
+    eng::Color32 highlighted;
+    eng::Color32 pressed;
+};
+
+Shade ShadeOf(const eng::GameObject& button) {
+    const eng::ColorBlock& colors = button.GetComponent<eng::Button>()->Colors;
+    return {eng::Color32::From(colors.NormalColor), eng::Color32::From(colors.HighlightedColor),
+            eng::Color32::From(colors.PressedColor)};
+}
+
+std::string Describe(eng::Color32 c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " + std::to_string(c.a) + ")";
+}
+
+// An account of `computers` computers named "Computer NN", each with the commands "first" and "second".
+std::string ManyComputers(int computers) {
+    std::string json = R"({"user": {"name": "Ada"}, "computers": [)";
+    for (int i = 0; i < computers; ++i) {
+        const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+        json += std::string(i ? "," : "") + R"({"name": "Computer )" + number + R"(", "commands": ["second", "first"]})";
+    }
+    return json + "]}";
+}
+
+class BoardTest : public client_test::ClientTest {
+protected:
+    // Serves the account, stores a paired token (behind prefix, which makes one the service does not
+    // know) and opens the room, which goes straight to the board on its first frame.
+    void PrepareBoard(const std::string& accountJson, const std::string& prefix = "") {
+        StartStandin(accountJson);
+        const std::string token = prefix + IssueAccountToken();
+        RememberSecret(token);
+        EditSettings([&](eng::SettingsStore& store) { store.SetString("token", token); });
+        OpenScene();
+    }
+
+    // Runs the first frame and waits until the list request has been answered.
+    ::testing::AssertionResult AwaitBoard() {
+        GetScene().Step(0.0f);
+        if (!GetBoard().populateRoutine.IsRunning()) return ::testing::AssertionFailure() << "the board did not start";
+        return StepUntil([this] { return !GetBoard().populateRoutine.IsRunning(); }, "the command list");
+    }
+
+    void OpenBoard(const std::string& accountJson) {
+        PrepareBoard(accountJson);
+        ASSERT_TRUE(AwaitBoard());
+    }
+
+    std::vector<std::string> Labels() const {
+        std::vector<std::string> labels;
+        for (const eng::GameObject* button : Buttons()) labels.push_back(ButtonLabel(*button));
+        return labels;
+    }
+
+    eng::Button& Click(const std::string& label) {
+        for (eng::GameObject* button : Buttons()) {
+            if (ButtonLabel(*button) == label) {
+                eng::Button& ui = *button->GetComponent<eng::Button>();
+                ui.Click();
+                return ui;
+            }
+        }
+        throw std::runtime_error("no button labelled " + label);
+    }
+};
+
+TEST_F(BoardTest, ButtonsFollowTheCollatedOrderAndEachComputerKeepsOneColour) {
+    // Reply order is file order: a computer listed twice, the empty name in the middle, "B" before "a".
+    OpenBoard(R"({"user": {"name": "Ada"}, "computers": [
+      {"name": "Bravo box", "commands": ["zulu", "Alpha"]},
+      {"name": "media & games", "commands": ["Pause & mute", "Volume"]},
+      {"name": "", "commands": ["orphan", "Another orphan"]},
+      {"name": "alpha box", "commands": ["Restart", "restart"]},
+      {"name": "Bravo box", "commands": ["mid"]}
+    ]})");
+
+    // Computer first, then command; letter case only breaks ties; "&" stays in the labels.
+    const std::vector<std::string> sorted{
+        "Another orphan on ",   "orphan on ",
+        "restart on alpha box", "Restart on alpha box",
+        "Alpha on Bravo box",   "mid on Bravo box", "zulu on Bravo box",
+        "Pause & mute on media & games", "Volume on media & games",
+    };
+    EXPECT_EQ(Labels(), sorted);
+    const std::vector<eng::GameObject*> buttons = Buttons();
+    ASSERT_EQ(buttons.size(), sorted.size());
+    EXPECT_EQ(buttons[0]->GetName(), "Another orphan");
+    EXPECT_EQ(buttons[7]->GetName(), "Pause & mute");
+    EXPECT_EQ(GetBoard().commands.Size(), sorted.size());
+
+    // The empty computer keeps the starting colour.
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(sorted[static_cast<std::size_t>(i)]);
+        const Shade shade = ShadeOf(*buttons[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(shade.normal, eng::Color32(50, 0, 50, 255)) << Describe(shade.normal);
+        EXPECT_EQ(shade.highlighted, eng::Color32(50, 50, 50, 255)) << Describe(shade.highlighted);
+        EXPECT_EQ(shade.pressed, eng::Color32(50, 0, 50, 255)) << Describe(shade.pressed);
+    }
+    // Each computer's adjacent buttons share its colour; the next computer has another.
+    const std::vector<std::vector<int>> groups{{2, 3}, {4, 5, 6}, {7, 8}};
+    std::vector<eng::Color32> groupColours;
+    for (const auto& group : groups) {
+        const Shade first = ShadeOf(*buttons[static_cast<std::size_t>(group[0])]);
+        for (int i : group) {
+            EXPECT_EQ(ShadeOf(*buttons[static_cast<std::size_t>(i)]).highlighted, first.highlighted) << sorted[static_cast<std::size_t>(i)];
+        }
+        groupColours.push_back(first.highlighted);
+    }
+    groupColours.push_back(eng::Color32(50, 50, 50, 255));
+    for (std::size_t a = 0; a < groupColours.size(); ++a) {
+        for (std::size_t b = a + 1; b < groupColours.size(); ++b) EXPECT_NE(groupColours[a], groupColours[b]) << a << " and " << b;
+    }
+}
+
+TEST_F(BoardTest, EachComputerDrawsItsColourFromTheStatedRanges) {
+    constexpr int kComputers = 40;
+    OpenBoard(ManyComputers(kComputers));
+    const std::vector<eng::GameObject*> buttons = Buttons();
+    ASSERT_EQ(buttons.size(), 2u * kComputers);
+
+    eng::ResourceStore& resources = *GetScene().GetSystem<eng::ResourceStore>();
+    const eng::ColorBlock authored = resources.GetTemplate("CommandButton")->GetComponent<eng::Button>()->Colors;
+    int lowestRed = 255, lowestBlue = 255, lowestGreen = 255;
+    for (std::size_t i = 0; i < buttons.size(); i += 2) {
+        SCOPED_TRACE(ButtonLabel(*buttons[i]));
+        EXPECT_EQ(ButtonLabel(*buttons[i]).substr(0, 9), "first on ");
+        EXPECT_EQ(ButtonLabel(*buttons[i + 1]).substr(0, 10), "second on ");
+        const Shade shade = ShadeOf(*buttons[i]);
+        const eng::Color32 c = shade.highlighted;
+        EXPECT_EQ(shade.normal, eng::Color32(c.r, static_cast<std::uint8_t>(c.g - 50), c.b, 255)) << Describe(shade.normal);
+        EXPECT_EQ(shade.pressed, shade.normal);
+        EXPECT_EQ(c.a, 255);
+        EXPECT_LE(c.r, 254);
+        EXPECT_GE(c.g, 100);
+        EXPECT_LE(c.g, 254);
+        EXPECT_LE(c.b, 254);
+        lowestRed = std::min<int>(lowestRed, c.r);
+        lowestGreen = std::min<int>(lowestGreen, c.g);
+        lowestBlue = std::min<int>(lowestBlue, c.b);
+        EXPECT_EQ(ShadeOf(*buttons[i + 1]).highlighted, c) << "the computer's second button";
+        if (i >= 2) {
+            EXPECT_NE(ShadeOf(*buttons[i - 2]).highlighted, c) << "the same colour as the computer before";
+        }
+
+        // Only three of the colour set are the board's: the rest stays as the template has it.
+        const eng::ColorBlock& colors = buttons[i]->GetComponent<eng::Button>()->Colors;
+        EXPECT_EQ(colors.SelectedColor, authored.SelectedColor);
+        EXPECT_EQ(colors.DisabledColor, authored.DisabledColor);
+        EXPECT_EQ(colors.ColorMultiplier, authored.ColorMultiplier);
+        EXPECT_EQ(colors.FadeDuration, authored.FadeDuration);
+    }
+    // Red and blue come from 0..254, green alone from 100..254: over 40 draws red and blue fall below
+    // 100 (the odds of missing it are below one in a million), green never does.
+    EXPECT_LT(lowestRed, 100);
+    EXPECT_LT(lowestBlue, 100);
+    EXPECT_GE(lowestGreen, 100);
+
+    // Another start, later in game time, adds a full set after the first in fresh colours.
+    std::vector<eng::Color32> firstColours;
+    for (const eng::GameObject* button : buttons) firstColours.push_back(ShadeOf(*button).highlighted);
+    PassTime(1.5);
+    GetBoard().Populate();
+    ASSERT_TRUE(StepUntil([this] { return !GetBoard().populateRoutine.IsRunning(); }, "the second list"));
+    const std::vector<eng::GameObject*> both = Buttons();
+    ASSERT_EQ(both.size(), 4u * kComputers);
+    EXPECT_TRUE(std::equal(buttons.begin(), buttons.end(), both.begin()));
+    std::vector<eng::Color32> secondColours;
+    for (std::size_t i = buttons.size(); i < both.size(); ++i) {
+        EXPECT_EQ(ButtonLabel(*both[i]), ButtonLabel(*buttons[i - buttons.size()]));
+        secondColours.push_back(ShadeOf(*both[i]).highlighted);
+    }
+    EXPECT_NE(secondColours, firstColours);
+}
+
+TEST_F(BoardTest, WhatTheListReplyDoesToTheChalkboard) {
+    struct Case {
+        const char* name;
+        const char* account;
+        std::optional<Fault> fault;
+        bool badToken;
+        bool hidden;
+        const char* logged;  // the exact line, "" for some error text, nullptr for none
+    };
+    const char* someCommands = R"({"user": {"name": "Ada"}, "computers": [{"name": "PC", "commands": ["Lock"]}]})";
+    const Case cases[] = {
+        {"no commands", R"({"user": {"name": "Ada"}, "computers": []})", std::nullopt, false, true, nullptr},
+        {"malformed reply", someCommands, Fault{.malformed = true}, false, true, ""},
+        {"error status", someCommands, Fault{.status = 500}, false, false, "HTTP error 500"},
+        {"dropped connection", someCommands, Fault{.drop = true}, false, false, ""},
+        {"token the service does not know", someCommands, std::nullopt, true, false, "HTTP error 401"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t mark = log_.Lines().size();
+        PrepareBoard(c.account, c.badToken ? "not-" : "");
+        if (c.fault) server_->SetFault(RequestKind::List, *c.fault);
+        eng::GameObject& chalkboard = Find("Chalkboard");
+        const eng::Vec3 authored = chalkboard.GetTransform().GetPosition();
+        ASSERT_TRUE(AwaitBoard());
+
+        EXPECT_TRUE(Buttons().empty());
+        EXPECT_EQ(server_->GetRequestCount(RequestKind::List), 1);
+        const bool rendered = chalkboard.GetComponent<eng::MeshRenderer>()->GetEnabled();
+        if (c.hidden) {
+            EXPECT_EQ(chalkboard.GetTransform().GetPosition(), eng::Vec3(-100.0f, -100.0f, -100.0f));
+            EXPECT_FALSE(rendered);
+        } else {
+            EXPECT_EQ(chalkboard.GetTransform().GetPosition(), authored);
+            EXPECT_TRUE(rendered);
+        }
+        const std::vector<std::string> logged = LinesSince(mark);
+        if (!c.logged) {
+            EXPECT_TRUE(logged.empty());
+        } else {
+            ASSERT_EQ(logged.size(), 1u);
+            EXPECT_FALSE(logged[0].empty());
+            if (*c.logged) {
+                EXPECT_EQ(logged[0], c.logged);
+            }
+        }
+        CloseScene();
+    }
+}
+
+TEST_F(BoardTest, EachClickSendsOneRunWithTheExactNamesAndLogsTheOutcome) {
+    OpenBoard(R"({"user": {"name": "Ada"}, "computers": [
+      {"name": "media & games PC", "commands": ["Pause & mute", "50% = half #1", "Volume +"]},
+      {"name": "Küchen-PC", "commands": ["Lüfter an"]}
+    ]})");
+    const std::vector<std::pair<std::string, std::string>> names{
+        {"Küchen-PC", "Lüfter an"},
+        {"media & games PC", "50% = half #1"},
+        {"media & games PC", "Pause & mute"},
+        {"media & games PC", "Volume +"},
+    };
+    std::vector<std::pair<std::string, std::string>> expectedRuns;
+    for (const auto& [computer, command] : names) {
+        SCOPED_TRACE(command);
+        const std::size_t mark = log_.Lines().size();
+        Click(command + " on " + computer);
+        ASSERT_TRUE(WaitForNetwork());
+        expectedRuns.push_back({computer, command});
+        const std::vector<std::string> logged = LinesSince(mark);
+        ASSERT_EQ(logged.size(), 1u);
+        eng::JsonNode body = eng::JsonNode::Parse(logged[0]).Root;
+        EXPECT_EQ(body["status"].AsString(), "ok");
+        EXPECT_EQ(body["computer"].AsString(), computer);
+        EXPECT_EQ(body["trigger"].AsString(), command);
+    }
+
+    // Clicks do not wait for each other: two clicks in one frame, two runs.
+    eng::Button& volume = Click("Volume + on media & games PC");
+    volume.Click();
+    ASSERT_TRUE(WaitForNetwork());
+    expectedRuns.insert(expectedRuns.end(), 2, {"media & games PC", "Volume +"});
+
+    // A failed run is logged and not tried again; the button stays usable.
+    server_->SetFault(RequestKind::Run, Fault{.status = 503});
+    const std::size_t mark = log_.Lines().size();
+    volume.Click();
+    ASSERT_TRUE(WaitForNetwork());
+    EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"HTTP error 503"});
+    server_->ClearFaults();
+    volume.Click();
+    ASSERT_TRUE(WaitForNetwork());
+    expectedRuns.push_back({"media & games PC", "Volume +"});
+
+    std::vector<std::pair<std::string, std::string>> received;
+    for (const standin::RunRecord& run : server_->GetRuns()) received.push_back({run.computer, run.trigger});
+    EXPECT_EQ(received, expectedRuns);
+    EXPECT_EQ(server_->GetRequestCount(RequestKind::Run), static_cast<int>(expectedRuns.size()) + 1);
+}
+
+TEST_F(BoardTest, ARunWhoseConnectionDropsReachesTheServiceOnce) {
+    OpenBoard(R"({"user": {"name": "Ada"}, "computers": [{"name": "PC", "commands": ["Volume up"]}]})");
+    // A first run leaves a kept-alive connection behind, the one the next run goes out on.
+    Click("Volume up on PC");
+    ASSERT_TRUE(WaitForNetwork());
+
+    server_->SetFault(RequestKind::Run, Fault{.drop = true});
+    const std::size_t mark = log_.Lines().size();
+    Click("Volume up on PC");
+    ASSERT_TRUE(WaitForNetwork());
+    const std::vector<std::string> logged = LinesSince(mark);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_FALSE(logged[0].empty());
+    // The service may have run the command before the connection dropped: sending the request again
+    // could run it twice.
+    EXPECT_EQ(server_->GetRequestCount(RequestKind::Run), 2) << "the dropped run was sent again";
+
+    server_->ClearFaults();
+    Click("Volume up on PC");
+    ASSERT_TRUE(WaitForNetwork());
+    EXPECT_EQ(server_->GetRuns().size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+// Pairing end to end against the stand-in: the pair code on the label, polling in game time, the Pair
+// click on the web page, the stored token, the board, and what a restart or a failure does.
+
+#include "tests/client/ClientTest.h"
+
+#include "client/PairCode.h"
+#include "client/PopulateGrid.h"
+#include "platform/http/WebRequests.h"
+#include "platform/scene/Scene.h"
+#include "platform/settings/SettingsStore.h"
+#include "standin/StandinServer.h"
+
+namespace {
+
+using standin::Fault;
+using standin::RequestKind;
+
+constexpr const char* kAccount = R"({
+  "user": {"name": "Ada Lovelace"},
+  "computers": [
+    {"name": "Workstation", "commands": ["Shutdown", "Lock screen"]},
+    {"name": "attic-server", "commands": ["Restart"]}
+  ]
+})";
+constexpr int kCommandCount = 3;
+
+class PairingTest : public client_test::ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        StartStandin(kAccount);
+    }
+
+    // Opens the room with no stored token and waits for the pair code on the label; returns the code.
+    std::string OpenAndShowPairCode() {
+        OpenScene();
+        const std::string authored = PairingLabel();
+        EXPECT_TRUE(StepUntil([&] { return PairingLabel() != authored; }, "the pair code"));
+        return LoggedPairCode().value_or("(no code logged)");
+    }
+
+    // One poll interval of game time: exactly one more tick, whose lookup then completes.
+    void PollOnce() {
+        const int ticks = PollTicks();
+        const int lookups = server_->GetRequestCount(RequestKind::Lookup);
+        PassTime(4.75);
+        EXPECT_EQ(PollTicks(), ticks) << "a tick came before 5 s of game time";
+        PassTime(0.25);
+        EXPECT_EQ(PollTicks(), ticks + 1);
+        EXPECT_TRUE(StepUntil([&] { return server_->GetRequestCount(RequestKind::Lookup) > lookups; }, "the lookup"));
+        EXPECT_TRUE(WaitForNetwork());
+    }
+
+    ::testing::AssertionResult WaitForBoard() {
+        return StepUntil([this] { return Buttons().size() == kCommandCount; }, "the board's buttons");
+    }
+};
+
+TEST_F(PairingTest, FirstStartPairsThroughThePageAndARestartGoesStraightToTheBoard) {
+    const std::string code = OpenAndShowPairCode();
+    EXPECT_EQ(PairingLabel(), PairCodeText(code));
+    EXPECT_EQ(server_->GetRequestCount(RequestKind::Pair), 1);
+    EXPECT_EQ(PollTicks(), 0);
+
+    // Polling every 5 s of game time, with the time since start in each tick's line.
+    PollOnce();
+    EXPECT_TRUE(log_.Contains("WaitAndPrint 5"));
+    PollOnce();
+    EXPECT_TRUE(log_.Contains("WaitAndPrint 10"));
+    EXPECT_EQ(PairingLabel(), PairCodeText(code));
+
+    // Paused game time: no tick, no lookup, however many frames pass.
+    GetScene().GetClock().TimeScale = 0.0f;
+    PassTime(30.0);
+    EXPECT_EQ(PollTicks(), 2);
+    EXPECT_EQ(GetWeb().GetClient().GetActiveCount(), 0u);
+    EXPECT_EQ(server_->GetRequestCount(RequestKind::Lookup), 2);
+    GetScene().GetClock().TimeScale = 1.0f;
+    PollOnce();
+    EXPECT_TRUE(log_.Contains("WaitAndPrint 15"));
+
+    // The user enters the code on the page and clicks Pair; the next lookup brings the token.
+    const std::string token = server_->ConfirmPairCode(code).value_or("");
+    ASSERT_FALSE(token.empty());
+    RememberSecret(token);
+    PollOnce();
+    ASSERT_TRUE(StepUntil([this] { return PairingLabel() == kPairedText; }, "the paired text"));
+    EXPECT_EQ(GetSettings().GetString("token"), token);
+    ASSERT_TRUE(WaitForBoard());
+    EXPECT_EQ(server_->GetRequestCount(RequestKind::List), 1);
+
+    // Paired: the timer has stopped.
+    EXPECT_FALSE(GetPairing().pollTimer.IsRunning());
+    PassTime(20.0);
+    EXPECT_EQ(PollTicks(), 4);
+    EXPECT_EQ(server_->GetRequestCount(RequestKind::Lookup), 4);
+
+    // A restart with the same settings file: no pairing, the board at once.
+    CloseScene();
+    OpenScene();
+    GetScene().Step(0.0f);
+    EXPECT_EQ(PairingLabel(), kPairedText);
+    ASSERT_TRUE(WaitForBoard());
+    EXPECT_EQ(server_->GetRequestCount(RequestKind::Pair), 1);
+    EXPECT_EQ(server_->GetRequestCount(RequestKind::List), 2);
+    PassTime(10.0);
+    EXPECT_EQ(PollTicks(), 4);
+}
+
+TEST_F(PairingTest, AStoredEmptyTokenCountsAsNoToken) {
+    EditSettings([](eng::SettingsStore& store) { store.SetString("token", ""); });
+    const std::string code = OpenAndShowPairCode();
+    EXPECT_EQ(PairingLabel(), PairCodeText(code));
+    EXPECT_EQ(server_->GetRequestCount(RequestKind::Pair), 1);
+    EXPECT_EQ(server_->GetRequestCount(RequestKind::List), 0);
+}
+
+TEST_F(PairingTest, APairCodeFailureLeavesTheAuthoredLabelAndNothingPolls) {
+    struct Case {
+        const char* name;
+        Fault fault;
+        const char* logged;  // the exact line, or nullptr for the transport's own words
+    };
+    const Case cases[] = {
+        {"error status", Fault{.status = 503}, "HTTP error 503"},
+        {"malformed body", Fault{.malformed = true}, nullptr},
+        {"dropped connection", Fault{.drop = true}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->SetFault(RequestKind::Pair, c.fault);
+        const int pairs = server_->GetRequestCount(RequestKind::Pair);
+        const std::size_t mark = log_.Lines().size();
+        OpenScene();
+        const std::string authored = PairingLabel();
+        ASSERT_TRUE(StepUntil([&] { return log_.Lines().size() > mark; }, "the logged failure"));
+        const std::vector<std::string> logged = LinesSince(mark);
+        ASSERT_EQ(logged.size(), 1u);
+        if (c.logged) {
+            EXPECT_EQ(logged[0], c.logged);
+        } else {
+            EXPECT_FALSE(logged[0].empty());
+        }
+
+        // Stuck: no tick, no lookup, no second try, however long the room stays open.
+        PassTime(30.0);
+        EXPECT_EQ(PairingLabel(), authored);
+        EXPECT_EQ(LinesSince(mark).size(), 1u);
+        EXPECT_FALSE(GetPairing().pollTimer.IsRunning());
+        EXPECT_EQ(server_->GetRequestCount(RequestKind::Pair), pairs + 1);
+        EXPECT_EQ(server_->GetRequestCount(RequestKind::Lookup), 0);
+        CloseScene();
+    }
+}
+
+TEST_F(PairingTest, LookupFailuresAndEmptyTokensKeepPolling) {
+    struct Case {
+        const char* name;
+        std::optional<Fault> fault;  // none: the stand-in's own answer, an empty token before pairing
+        const char* logged;          // the exact error line, nullptr for the transport's own words
+    };
+    const Case cases[] = {
+        {"error status", Fault{.status = 500}, "HTTP error 500"},
+        {"unknown pair token", Fault{.status = 401}, "HTTP error 401"},
+        {"malformed body", Fault{.malformed = true}, nullptr},
+        {"dropped connection", Fault{.drop = true}, nullptr},
+        {"empty token", std::nullopt, nullptr},
+    };
+    const std::string code = OpenAndShowPairCode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fault) server_->SetFault(RequestKind::Lookup, *c.fault);
+        const std::size_t mark = log_.Lines().size();
+        PollOnce();
+        server_->ClearFaults();
+        const std::vector<std::string> logged = LinesSince(mark);
+        ASSERT_EQ(logged.size(), c.fault ? 2u : 1u);  // the tick, then the failure
+        EXPECT_TRUE(logged[0].starts_with("WaitAndPrint "));
+        if (c.logged) {
+            EXPECT_EQ(logged[1], c.logged);
+        } else if (c.fault) {
+            EXPECT_FALSE(logged[1].empty());
+        }
+        EXPECT_TRUE(GetPairing().pollTimer.IsRunning());
+        EXPECT_EQ(PairingLabel(), PairCodeText(code));
+        EXPECT_EQ(server_->GetRequestCount(RequestKind::List), 0);
+    }
+
+    // Polling goes on to the end: pairing now still completes.
+    RememberSecret(server_->ConfirmPairCode(code).value_or(""));
+    PollOnce();
+    ASSERT_TRUE(StepUntil([this] { return PairingLabel() == kPairedText; }, "the paired text"));
+    EXPECT_TRUE(WaitForBoard());
+}
+
+TEST_F(PairingTest, OverlappingLookupsThatBothBringTheTokenStartTheBoardOnce) {
+    const std::string code = OpenAndShowPairCode();
+    // Lookups wait at the stand-in, so the second tick's lookup overlaps the first's.
+    server_->SetFault(RequestKind::Lookup, Fault{.delayMs = 60'000});
+    for (int lookups = 1; lookups <= 2; ++lookups) {
+        PassTime(5.0);
+        ASSERT_TRUE(StepUntil([&] { return server_->GetRequestCount(RequestKind::Lookup) == lookups; }, "a waiting lookup"));
+    }
+    RememberSecret(server_->ConfirmPairCode(code).value_or(""));
+    server_->ClearFault(RequestKind::Lookup);  // both answer now, each with the token
+
+    ASSERT_TRUE(WaitForNetwork());
+    EXPECT_EQ(PairingLabel(), kPairedText);
+    EXPECT_EQ(Buttons().size(), static_cast<std::size_t>(kCommandCount));
+    EXPECT_EQ(server_->GetRequestCount(RequestKind::List), 1);
+}
+
+} // namespace
