@@ -77,7 +77,14 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::FindFor(const Object& object) const { return Find(std::type_index(typeid(object))); }
+const TypeInfo* TypeRegistry::FindFor(const Object& object) const {
+    const std::type_info& type = typeid(object);
+    auto it = byTypeInfo_.find(&type);
+    if (it != byTypeInfo_.end()) return it->second;
+    const TypeInfo* info = Find(std::type_index(type));
+    if (info) byTypeInfo_.emplace(&type, info);
+    return info;
+}
 
 const EnumInfo* TypeRegistry::FindEnum(std::type_index type) const {
     auto it = enums_.find(type);

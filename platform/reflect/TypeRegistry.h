@@ -98,6 +98,8 @@ private:
     std::deque<TypeInfo> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
+    // Look-ups by dynamic type, keyed by the type_info's address: no name hashing on the hot path.
+    mutable std::unordered_map<const std::type_info*, const TypeInfo*> byTypeInfo_;
     std::unordered_map<std::type_index, EnumInfo> enums_;
     std::array<std::string, 32> layerNames_;
 };
