@@ -3,6 +3,7 @@
 #include "app/DemoUser.h"
 #include "client/ClientTypes.h"
 #include "input/InputTypes.h"
+#include "ui/VRUITypes.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/ScriptedDesktopInput.h"
@@ -53,6 +54,7 @@ bool VantrelApp::Load() {
     eng::TypeRegistry& registry = eng::TypeRegistry::Global();
     RegisterClientTypes(registry);
     Orvo::RegisterInputTypes(registry);
+    Orvo::RegisterVRUITypes(registry);
     registry.Register<DemoUser>("DemoUser");
 
     std::filesystem::path assets = options_.assetsDir.empty() ? eng::ResourceStore::DefaultAssetsRoot()

@@ -2,8 +2,14 @@
 
 #include "platform/core/Mathf.h"
 #include "platform/desktop/DesktopInput.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/scene/Scene.h"
+
+void LookCamera::Start() {
+    // Mouse look turns the object itself; a body on it must not be turned by physics as well.
+    if (auto* body = GetComponent<eng::Rigidbody>()) body->Constraints = body->Constraints | eng::RigidbodyConstraints::FreezeRotation;
+}
 
 void LookCamera::Update() {
     const eng::DesktopInput* input = GetScene().GetSystem<eng::DesktopInput>();

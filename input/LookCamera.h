@@ -14,6 +14,7 @@ public:
     float mouseSensitivityY = 5.0f;
     float rotY = 0.0f;  // accumulated pitch, degrees
 
+    void Start() override;
     void Update() override;
 
     static void Reflect(eng::TypeBuilder<LookCamera>& t);

@@ -13,7 +13,8 @@ void Button::Awake() {
 
 SelectionState Button::GetState() const {
     if (!Interactable) return SelectionState::Disabled;
-    if (pressed_) return SelectionState::Pressed;
+    // Held down but dragged off the button: it looks pressed again only when the pointer returns.
+    if (pressed_ && hovered_) return SelectionState::Pressed;
     if (hovered_) return SelectionState::Highlighted;
     return SelectionState::Normal;
 }
@@ -35,6 +36,13 @@ void Button::BeginFade() {
     fadeTo_ = TargetColor();
     fadeElapsed_ = 0.0f;
     if (Colors.FadeDuration <= 0.0f) currentColor_ = fadeTo_;
+}
+
+void Button::SetFlag(bool& flag, bool value) {
+    // Pointer-down arrives on every held frame; only a change of state starts a fade.
+    if (flag == value) return;
+    flag = value;
+    BeginFade();
 }
 
 void Button::Update() {
@@ -63,23 +71,19 @@ void Button::Click() {
 }
 
 void Button::OnPointerEnter(PointerEventData&) {
-    hovered_ = true;
-    BeginFade();
+    SetFlag(hovered_, true);
 }
 
 void Button::OnPointerExit(PointerEventData&) {
-    hovered_ = false;
-    BeginFade();
+    SetFlag(hovered_, false);
 }
 
 void Button::OnPointerDown(PointerEventData&) {
-    pressed_ = true;
-    BeginFade();
+    SetFlag(pressed_, true);
 }
 
 void Button::OnPointerUp(PointerEventData&) {
-    pressed_ = false;
-    BeginFade();
+    SetFlag(pressed_, false);
 }
 
 void Button::OnPointerClick(PointerEventData&) { Click(); }

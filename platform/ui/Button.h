@@ -45,6 +45,7 @@ public:
 private:
     Color TargetColor() const;
     void BeginFade();
+    void SetFlag(bool& flag, bool value);
 
     bool hovered_ = false;
     bool pressed_ = false;

@@ -2,9 +2,12 @@
 
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/ui/BaseInputModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -36,6 +39,9 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.Register<Image>("Image");
     registry.Register<Button>("Button");
     registry.Register<GridLayoutGroup>("GridLayoutGroup");
+    registry.Register<EventSystem>("EventSystem");
+    registry.Register<BaseInputModule>("BaseInputModule");
+    registry.Register<GraphicRaycaster>("GraphicRaycaster");
 }
 
 } // namespace eng

@@ -121,6 +121,39 @@ TEST(Application, DemoUserPairsBuildsTheBoardAndRunsTheFirstCommandThenRestartsP
     EXPECT_NE(second.output.find("this headset was paired before"), std::string::npos) << second.output;
 }
 
+TEST(Application, AScriptedRightControllerClicksACommandButton) {
+    testing_support::TempDir dir;
+    StandinProcess standin(dir.File("standin"));
+    ASSERT_FALSE(standin.Base().empty());
+    // Paired first (the scripted user also clicks once), then the controller takes over.
+    ASSERT_EQ(RunCommand(AppCommand(standin, dir, "--demo-user")).exitCode, 0);
+
+    Outcome o = RunCommand(AppCommand(standin, dir, "--realtime --script tests/ui/fixtures/click-first-command.json --dump " +
+                                                        dir.File("dump.json")));
+    ASSERT_EQ(o.exitCode, 0) << o.output;
+    // RunCommand logs the service's reply once per run it sent.
+    std::size_t runs = 0;
+    for (std::size_t at = o.output.find("\"status\":\"ok\""); at != std::string::npos; at = o.output.find("\"status\":\"ok\"", at + 1)) ++runs;
+    EXPECT_EQ(runs, 1u) << o.output;
+    EXPECT_NE(o.output.find("\"trigger\":\"Back up now\""), std::string::npos) << o.output;
+
+    std::ifstream dumpFile(dir.File("dump.json"));
+    nlohmann::json dump = nlohmann::json::parse(dumpFile);
+    const nlohmann::json* button = nullptr;
+    for (const auto& root : dump["objects"]) {
+        if (root["name"] != "BoardCanvas") continue;
+        for (const auto& b : root["children"][0]["children"]) {
+            if (b["name"] == "Back up now") button = &b;
+        }
+    }
+    ASSERT_NE(button, nullptr);
+    for (const auto& c : (*button)["components"]) {
+        if (c["type"] != "Button") continue;
+        EXPECT_EQ(c["State"], "Highlighted");  // the pointer still rests on it
+        EXPECT_EQ(c["CurrentColor"], c["Colors"]["HighlightedColor"]);
+    }
+}
+
 TEST(Application, InputScriptDrivesTheBridgeFrameByFrame) {
     // The same script and the same expectations as the in-process input test, through the application.
     struct Frame {

@@ -1,6 +1,7 @@
 #include "tests/client/ClientTest.h"
 
 #include "client/ClientTypes.h"
+#include "ui/VRUITypes.h"
 #include "client/PairCode.h"
 #include "client/PopulateGrid.h"
 #include "platform/core/Log.h"
@@ -60,6 +61,7 @@ ClientTest::~ClientTest() {
 
 void ClientTest::SetUpTestSuite() {
     RegisterClientTypes(eng::TypeRegistry::Global());
+    Orvo::RegisterVRUITypes(eng::TypeRegistry::Global());
     eng::Log::SetEchoToStderr(false);  // failing tests print the captured log instead
     certificates_ = new testing_support::TempDir;
     tls_ = new standin::TlsFiles(standin::MakeLoopbackCertificates(certificates_->File("tls")));
@@ -225,8 +227,14 @@ std::optional<std::string> ClientTest::LoggedPairCode() const {
 }
 
 std::vector<std::string> ClientTest::LinesSince(std::size_t mark) const {
+    // The room's input bridge reports on the tracking origin once at start; that is not the client's.
+    auto fromBridge = [](const std::string& text) {
+        return text.starts_with("No subsystems detected.") || text.find("TrackingOriginMode") != std::string::npos;
+    };
     std::vector<std::string> lines;
-    for (std::size_t i = mark; i < log_.Lines().size(); ++i) lines.push_back(log_.Lines()[i].text);
+    for (std::size_t i = mark; i < log_.Lines().size(); ++i) {
+        if (!fromBridge(log_.Lines()[i].text)) lines.push_back(log_.Lines()[i].text);
+    }
     return lines;
 }
 

@@ -82,7 +82,7 @@ protected:
     std::string PairCodeText(const std::string& code) const;
     // The pair code the client logged (the only line of six digits).
     std::optional<std::string> LoggedPairCode() const;
-    // Log lines that appeared since mark (an earlier Lines().size()).
+    // The client's log lines that appeared since mark (an earlier Lines().size()).
     std::vector<std::string> LinesSince(std::size_t mark) const;
     // How many "WaitAndPrint" lines were logged.
     int PollTicks() const;

@@ -133,7 +133,7 @@ TEST_F(PairingTest, APairCodeFailureLeavesTheAuthoredLabelAndNothingPolls) {
         const std::size_t mark = log_.Lines().size();
         OpenScene();
         const std::string authored = PairingLabel();
-        ASSERT_TRUE(StepUntil([&] { return log_.Lines().size() > mark; }, "the logged failure"));
+        ASSERT_TRUE(StepUntil([&] { return !LinesSince(mark).empty(); }, "the logged failure"));
         const std::vector<std::string> logged = LinesSince(mark);
         ASSERT_EQ(logged.size(), 1u);
         if (c.logged) {

@@ -2,6 +2,7 @@
 // look camera.
 
 #include "input/LookCamera.h"
+#include "platform/physics/Rigidbody.h"
 #include "input/VREmulator.h"
 #include "player/OrvoPlayerController.h"
 #include "tests/input/InputRig.h"
@@ -284,4 +285,14 @@ TEST(LookCamera, TurnsWithTheMouseAndJumpsUpOnU) {
     rig.keys->PressKey(KeyCode::U);
     rig.Step();
     EXPECT_EQ(camera.GetTransform().GetLocalPosition(), eng::Vec3(0.0f, 3500.0f, 0.0f));
+}
+
+TEST(LookCamera, FreezesTheRotationOfItsRigidBody) {
+    InputRig rig;
+    eng::GameObject& go = rig.scene.CreateObject("Camera");
+    auto& body = go.AddComponent<eng::Rigidbody>();
+    body.Constraints = eng::RigidbodyConstraints::FreezePositionY;
+    go.AddComponent<LookCamera>();
+    rig.Step();
+    EXPECT_EQ(body.Constraints, eng::RigidbodyConstraints::FreezePositionY | eng::RigidbodyConstraints::FreezeRotation);
 }

@@ -1,0 +1,128 @@
+#include "platform/physics/bullet/BodyEntry.h"
+
+#include "platform/physics/bullet/BulletMath.h"
+#include "platform/physics/bullet/BulletWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng::bullet {
+namespace {
+
+bool Has(RigidbodyConstraints set, RigidbodyConstraints flag) { return (set & flag) != RigidbodyConstraints::None; }
+
+// Bullet damps by v *= (1 - b)^dt; the engine's drag by v /= 1 + drag × dt per step.
+float BulletDamping(float drag, float dt) {
+    if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
+    float perStep = 1.0f / (1.0f + drag * dt);
+    return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+} // namespace
+
+BodyEntry::BodyEntry(BulletWorld& world_, Rigidbody& rigidbody_) : world(world_), rigidbody(rigidbody_) {
+    link.body = this;
+}
+
+BodyEntry::~BodyEntry() = default;
+
+btTransform BodyEntry::BodyFromObject(Vec3 position, Quat rotation) const {
+    return ToBt(position + rotation * centerOfMass, rotation);
+}
+
+void BodyEntry::ObjectFromBody(const btTransform& t, Vec3& position, Quat& rotation) const {
+    rotation = ToQuat(t.getRotation());
+    position = ToVec3(t.getOrigin()) - rotation * centerOfMass;
+}
+
+Vec3 BodyEntry::GetCenterOfMass() const { return ToVec3(body->getCenterOfMassPosition()); }
+
+Vec3 BodyEntry::VelocityAt(Vec3 point) const {
+    return ToVec3(body->getVelocityInLocalPoint(ToBt(point) - body->getCenterOfMassPosition()));
+}
+
+void BodyEntry::Teleport(Vec3 position, Quat rotation) {
+    btTransform t = BodyFromObject(position, rotation);
+    if (IsKinematic()) {
+        kinematicTarget.target = t;
+        body->setWorldTransform(t);
+        body->setInterpolationWorldTransform(t);
+    } else {
+        body->setCenterOfMassTransform(t);
+        body->activate(true);
+    }
+    if (inWorld) world.Dynamics().updateSingleAabb(body.get());
+    previousPosition = latestPosition = position;
+    previousRotation = latestRotation = rotation;
+}
+
+void BodyEntry::ApplySettings(float dt) {
+    const RigidbodySettings& s = rigidbody;
+    if (!body || (settingsApplied && s == applied && dampingStep == dt)) return;
+    if (hasTriangles && settingsApplied && s.IsKinematic != applied.IsKinematic) world.MarkDirty(*this);
+
+    motion = s.IsKinematic ? Motion::Kinematic : Motion::Dynamic;
+    btCollisionShape* shape = body->getCollisionShape();
+    if (IsKinematic()) {
+        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setMassProps(0.0f, btVector3(0, 0, 0));
+        kinematicTarget.target = body->getWorldTransform();
+        body->setMotionState(&kinematicTarget);
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        float mass = std::max(s.Mass, 1e-7f);
+        btVector3 inertia(0, 0, 0);
+        if (shape == &emptyShape) {
+            inertia = btVector3(1, 1, 1) * (mass / 6.0f);
+        } else {
+            shape->calculateLocalInertia(mass, inertia);
+        }
+        body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setMassProps(mass, inertia);
+        body->setMotionState(nullptr);
+        if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
+        body->activate(true);
+    }
+    body->updateInertiaTensor();
+
+    if (s.UseGravity && !IsKinematic()) {
+        body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(ToBt(world.GetGravity()));
+    } else {
+        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(btVector3(0, 0, 0));
+    }
+    body->setDamping(BulletDamping(s.Drag, dt), BulletDamping(s.AngularDrag, dt));
+
+    RigidbodyConstraints c = s.Constraints;
+    body->setLinearFactor(btVector3(Has(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+                                    Has(c, RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+                                    Has(c, RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f));
+    body->setAngularFactor(btVector3(Has(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+                                     Has(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+                                     Has(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f));
+
+    if (s.CollisionDetectionMode == CollisionDetectionMode::Discrete || shape == &emptyShape) {
+        body->setCcdMotionThreshold(0.0f);
+        body->setCcdSweptSphereRadius(0.0f);
+    } else {
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        float inner = std::max(std::min({half.x(), half.y(), half.z()}), 1e-3f);
+        body->setCcdMotionThreshold(inner);
+        body->setCcdSweptSphereRadius(inner * 0.8f);
+    }
+
+    if (!settingsApplied || s.Interpolation != applied.Interpolation) {
+        previousPosition = latestPosition;
+        previousRotation = latestRotation;
+    }
+    applied = s;
+    settingsApplied = true;
+    dampingStep = dt;
+}
+
+} // namespace eng::bullet

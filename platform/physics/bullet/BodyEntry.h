@@ -1,0 +1,80 @@
+#pragma once
+// A rigid body while it is in the world: its Bullet body, the colliders that make up its shape, the
+// triggers and joints that move with it, and the state that keeps it in step with its transform.
+
+#include "platform/core/Quat.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/bullet/ObjectLink.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+namespace eng::bullet {
+
+class BulletWorld;
+struct ColliderEntry;
+struct JointEntry;
+
+// Hands a kinematic body its target pose; Bullet derives the body's velocity from the move.
+class KinematicTarget : public btMotionState {
+public:
+    void getWorldTransform(btTransform& worldTrans) const override { worldTrans = target; }
+    void setWorldTransform(const btTransform&) override {}
+    btTransform target = btTransform::getIdentity();
+};
+
+struct BodyEntry {
+    BodyEntry(BulletWorld& world, Rigidbody& rigidbody);
+    ~BodyEntry();
+    BodyEntry(const BodyEntry&) = delete;
+    BodyEntry& operator=(const BodyEntry&) = delete;
+
+    bool IsKinematic() const { return motion == Motion::Kinematic; }
+    // The Bullet body's transform for an object pose, and back (the body sits at the centre of mass).
+    btTransform BodyFromObject(Vec3 position, Quat rotation) const;
+    void ObjectFromBody(const btTransform& body, Vec3& position, Quat& rotation) const;
+    // Takes the Rigidbody's settings when they changed since the last time.
+    void ApplySettings(float fixedDeltaTime);
+    // Puts the body at an object pose at once; a kinematic body keeps no velocity from it.
+    void Teleport(Vec3 position, Quat rotation);
+    Vec3 GetCenterOfMass() const;
+    // Velocity of the body at a world point.
+    Vec3 VelocityAt(Vec3 point) const;
+
+    BulletWorld& world;
+    Rigidbody& rigidbody;
+    std::unique_ptr<btRigidBody> body;           // null until the first build
+    std::unique_ptr<btCompoundShape> compound;   // several colliders, or one off the body's origin
+    btEmptyShape emptyShape;                     // a body without colliders
+    KinematicTarget kinematicTarget;
+    ObjectLink link;
+    std::vector<ColliderEntry*> solids;          // colliders of the shape, in compound child order
+    std::vector<ColliderEntry*> triggers;        // trigger colliders that move with the body
+    std::vector<JointEntry*> joints;             // joints that use the body, either side
+    Vec3 centerOfMass;                           // in the object's frame (metres, object rotation)
+    RigidbodySettings applied;
+    bool settingsApplied = false;
+    float dampingStep = 0.0f;                    // the step length the damping was converted for
+    Motion motion = Motion::Dynamic;
+    std::uint64_t poseVersion = ~std::uint64_t{0};
+    bool inWorld = false;
+    bool dirty = false;                          // shape and mass must be rebuilt
+    bool queued = false;                         // listed for the next flush
+    std::vector<ColliderEntry*> children;        // the built compound's children by index
+    bool wasActive = true;
+    bool hasTriangles = false;
+    // Moves asked for the next step.
+    bool moveToPosition = false;
+    bool moveToRotation = false;
+    Vec3 movePosition;
+    Quat moveRotation;
+    // Velocity before the step, for the relative velocity of contacts.
+    Vec3 preStepVelocity;
+    // Interpolation: the object poses of the previous and the latest step.
+    Vec3 previousPosition, latestPosition;
+    Quat previousRotation, latestRotation;
+};
+
+} // namespace eng::bullet

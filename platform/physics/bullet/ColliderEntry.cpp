@@ -1,0 +1,39 @@
+#include "platform/physics/bullet/ColliderEntry.h"
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/bullet/BodyEntry.h"
+#include "platform/physics/bullet/BulletMath.h"
+#include "platform/physics/bullet/BulletWorld.h"
+#include "platform/scene/Transform.h"
+
+namespace eng::bullet {
+
+Motion ObjectLink::GetMotion() const { return body ? body->motion : ownMotion; }
+
+ColliderEntry::ColliderEntry(BulletWorld& world_, Collider& collider_, bool character_)
+    : world(world_), collider(collider_), gameObject(collider_.GetGameObject()), character(character_) {
+    link.single = this;
+    link.ownMotion = character ? Motion::Kinematic : Motion::Static;
+}
+
+ColliderEntry::~ColliderEntry() = default;
+
+std::uint64_t ColliderEntry::Id() const { return collider.GetInstanceId(); }
+
+void ColliderEntry::ShapePose(Vec3& position, Quat& rotation) const {
+    const Transform& t = gameObject.GetTransform();
+    position = t.TransformPoint(desc.Center);
+    rotation = desc.Upright ? Quat::Identity() : t.GetRotation();
+}
+
+void ColliderEntry::SyncObjectPose() {
+    Vec3 p;
+    Quat q;
+    ShapePose(p, q);
+    object->setWorldTransform(ToBt(p, q));
+    object->setInterpolationWorldTransform(object->getWorldTransform());
+    if (inWorld) world.Dynamics().updateSingleAabb(object.get());
+    poseVersion = gameObject.GetTransform().GetPoseVersion();
+}
+
+} // namespace eng::bullet

@@ -1,0 +1,60 @@
+#pragma once
+// A collider while it is in the world: its built shape and, unless it is a solid part of a rigid
+// body, its own collision object (static colliders, triggers, character controllers).
+
+#include "platform/core/Quat.h"
+#include "platform/physics/ColliderShape.h"
+#include "platform/physics/PhysicsMaterial.h"
+#include "platform/physics/bullet/ObjectLink.h"
+#include "platform/physics/bullet/ShapeBuilder.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <memory>
+
+namespace eng {
+class Collider;
+class GameObject;
+} // namespace eng
+
+namespace eng::bullet {
+
+class BulletWorld;
+
+struct ColliderEntry {
+    ColliderEntry(BulletWorld& world, Collider& collider, bool character);
+    ~ColliderEntry();
+    ColliderEntry(const ColliderEntry&) = delete;
+    ColliderEntry& operator=(const ColliderEntry&) = delete;
+
+    // Has a collision object of its own rather than being part of a body's shape.
+    bool OwnsObject() const { return body == nullptr || trigger; }
+    std::uint64_t Id() const;
+    // World pose of the shape (its centre and the object's rotation, upright shapes unrotated).
+    void ShapePose(Vec3& position, Quat& rotation) const;
+    // Sets the own object's pose from the transform and refreshes its bounds in the broadphase.
+    void SyncObjectPose();
+
+    BulletWorld& world;
+    Collider& collider;
+    GameObject& gameObject;           // the collider's object (its transform is read every step)
+    const bool character;
+    BodyEntry* body = nullptr;        // attached rigid body
+    ColliderShape desc;               // the geometry the shape was built from
+    Vec3 scale = Vec3::One();         // lossy scale baked into the shape
+    PhysicsMaterial material;
+    bool trigger = false;             // IsTrigger as built
+    BuiltShape shape;
+    std::unique_ptr<btCollisionObject> object;  // own object, when OwnsObject()
+    ObjectLink link;                  // user pointer of `object`
+    int childIndex = -1;              // index in the body's compound shape, or -1
+    std::uint64_t poseVersion = ~std::uint64_t{0};
+    int layer = 0;
+    int livePairs = 0;                // contact pairs the tracker holds for this collider
+    bool ignoresPairs = false;        // some pair with this collider is ignored
+    bool inWorld = false;             // `object` is in the Bullet world
+    bool dirty = false;               // shape or object must be rebuilt
+    bool queued = false;              // listed for the next flush
+};
+
+} // namespace eng::bullet

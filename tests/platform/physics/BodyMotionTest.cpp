@@ -1,0 +1,70 @@
+// Rigid bodies under gravity, forces of each mode and explosions.
+
+#include "PhysicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using eng::ForceMode;
+using eng::Vec3;
+using physics_test::PhysicsScene;
+
+TEST(BodyMotion, DroppedBodyFallsHalfGTSquaredInOneSecond) {
+    // 100 Hz: the step-wise integration overshoots ½gt² by 1/steps, 1 % after one second.
+    PhysicsScene s(0.01f);
+    eng::GameObject& ball = s.Sphere("Ball", {0, 100, 0});
+    eng::Rigidbody& rb = s.Body(ball);
+    s.Run(1.0f);
+    float expected = 0.5f * 9.81f;
+    EXPECT_NEAR(100.0f - ball.GetTransform().GetPosition().y, expected, expected * 0.02f);
+    EXPECT_NEAR(rb.GetVelocity().y, -9.81f, 9.81f * 0.02f);
+}
+
+struct ForceCase {
+    ForceMode mode;
+    float mass;
+    float expectedSpeed;  // after one 0.02 s step of a push of 2 along x
+};
+
+class ForceModes : public ::testing::TestWithParam<ForceCase> {};
+
+TEST_P(ForceModes, ChangeVelocityByModeAndMass) {
+    const ForceCase& c = GetParam();
+    PhysicsScene s;
+    eng::Rigidbody& rb = s.Body(s.Sphere("Ball", {0, 0, 0}), c.mass);
+    rb.UseGravity = false;
+    rb.AddForce({2, 0, 0}, c.mode);
+    s.Frame();
+    EXPECT_NEAR(rb.GetVelocity().x, c.expectedSpeed, c.expectedSpeed * 1e-3f);
+    EXPECT_NEAR(rb.GetVelocity().y, 0.0f, 1e-6f);
+}
+
+// Velocity changes and accelerations ignore the mass; impulses and forces are divided by it.
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
+                         ::testing::Values(ForceCase{ForceMode::VelocityChange, 0.5f, 2.0f},
+                                           ForceCase{ForceMode::VelocityChange, 20.0f, 2.0f},
+                                           ForceCase{ForceMode::Impulse, 0.5f, 4.0f},
+                                           ForceCase{ForceMode::Impulse, 20.0f, 0.1f},
+                                           ForceCase{ForceMode::Acceleration, 0.5f, 0.04f},
+                                           ForceCase{ForceMode::Acceleration, 20.0f, 0.04f},
+                                           ForceCase{ForceMode::Force, 0.5f, 0.08f},
+                                           ForceCase{ForceMode::Force, 20.0f, 0.002f}));
+
+TEST(BodyMotion, ExplosionPushesOnlyBodiesWithinItsRadius) {
+    PhysicsScene s;
+    s.world.SetGravity(Vec3::Zero());
+    eng::Rigidbody* bodies[3];
+    const float distances[3] = {1.0f, 3.0f, 7.0f};
+    for (int i = 0; i < 3; ++i) bodies[i] = &s.Body(s.Sphere("Ball" + std::to_string(i), {distances[i], 0, 0}, 0.25f));
+    for (eng::Rigidbody* rb : bodies) rb->AddExplosionForce(10.0f, Vec3::Zero(), 5.0f, 0.0f, ForceMode::Impulse);
+    s.Frame();
+    Vec3 near = bodies[0]->GetVelocity();
+    Vec3 middle = bodies[1]->GetVelocity();
+    EXPECT_GT(near.x, middle.x);      // falls off with distance
+    EXPECT_GT(middle.x, 0.0f);        // away from the centre
+    EXPECT_NEAR(near.y, 0.0f, 1e-4f);
+    EXPECT_EQ(bodies[2]->GetVelocity(), Vec3::Zero());
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+// The command room end to end, in process: the real scene against the real stand-in over HTTPS on
+// loopback, the right controller aimed at a command's button and its trigger pulled past 0.2 and
+// let go, as a user would.
+
+#include "client/ClientTypes.h"
+#include "client/RunCommand.h"
+#include "platform/http/HttpClient.h"
+#include "platform/http/WebRequests.h"
+#include "platform/json/JsonNode.h"
+#include "platform/reflect/ResourceStore.h"
+#include "platform/reflect/SceneDump.h"
+#include "platform/reflect/SceneLoader.h"
+#include "platform/scene/Scene.h"
+#include "platform/script/InputScriptPlayer.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/xr/XRPoseDriver.h"
+#include "platform/xr/XRSystem.h"
+#include "platform/xr/simulated/SimulatedXRBackend.h"
+#include "standin/StandinServer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "ui/VRUITypes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace eng;
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 72.0f;
+constexpr auto kPatience = std::chrono::seconds(10);
+
+class CommandRoom : public ::testing::Test {
+protected:
+    CommandRoom() {
+        RegisterClientTypes(TypeRegistry::Global());
+        Orvo::RegisterVRUITypes(TypeRegistry::Global());
+        standin::StandinConfig config;
+        config.dataPath = (ResourceStore::DefaultAssetsRoot() / "standin" / "sample-account.json").string();
+        config.stateDir = dir_.File("standin");
+        server_ = std::make_unique<standin::StandinServer>(config);
+        server_->Start();
+    }
+    ~CommandRoom() override {
+        scene_.reset();  // it talks to the stand-in: it goes first
+        server_.reset();
+    }
+
+    // Pairs as the web page's Pair button would and stores the account token where the room reads it.
+    void PairBeforehand() {
+        HttpClientOptions options;
+        options.ExtraCaFile = server_->GetCaPath();
+        HttpClient client(options);
+        auto request = client.Get(server_->GetBaseUrl() + "/pair");
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!request->IsDone() && std::chrono::steady_clock::now() < deadline) {
+            client.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(request->IsDone() && !request->IsNetworkError() && !request->IsHttpError()) << request->GetError();
+        token_ = server_->ConfirmPairCode(JsonNode::Parse(request->GetBody()).Root["pairCode"].AsString()).value_or("");
+        ASSERT_FALSE(token_.empty());
+        SettingsStore store(dir_.File("settings.db"));
+        store.SetString("token", token_);
+        ASSERT_TRUE(store.Flush());
+    }
+
+    // Loads the room against the stand-in. With a script, its player drives the simulated devices;
+    // without, the test has a right controller of its own.
+    void OpenRoom(const std::string& scriptFile = "") {
+        scene_ = std::make_unique<Scene>("command-room");
+        scene_->AddSystem(std::make_shared<SettingsStore>(dir_.File("settings.db")));
+        HttpClientOptions http;
+        http.ExtraCaFile = server_->GetCaPath();
+        scene_->AddSystem<WebRequests>(http);
+        auto backend = std::make_unique<SimulatedXRBackend>();
+        backend->AddInputSubsystem();
+        if (scriptFile.empty()) {
+            right_ = &backend->AddController(InputDeviceCharacteristics::Right, "Oculus Touch Controller", "Oculus");
+            right_->Connect();
+        } else {
+            std::string error;
+            std::optional<InputScript> script = InputScript::Load(scriptFile, error);
+            ASSERT_TRUE(script) << error;
+            player_ = &scene_->AddSystem<InputScriptPlayer>(std::move(*script), backend.get(), nullptr);
+        }
+        scene_->AddSystem<XRSystem>(std::move(backend));
+        const std::filesystem::path assets = ResourceStore::DefaultAssetsRoot();
+        auto& resources = scene_->AddSystem(std::make_shared<ResourceStore>(assets));
+        const std::string base = server_->GetBaseUrl();
+        std::vector<SceneOverride> overrides{
+            SceneOverride::Parse("PairingCanvas/PairingLabel/PairCode.vantrelUrl=" + base),
+            SceneOverride::Parse("PairingCanvas/PairingLabel/PairCode.vantrelHost=" + base.substr(base.find("://") + 3)),
+            SceneOverride::Parse("BoardCanvas/Board/PopulateGrid.vantrelUrl=" + base),
+        };
+        SceneLoader(TypeRegistry::Global(), &resources).LoadFile(*scene_, assets / "scenes" / "command-room.json", overrides);
+    }
+
+    // The anchors follow the devices as on a headset (unless the room already has a pose driver).
+    void DriveAnchorsFromDevices() {
+        if (scene_->FindObjectOfType<XRPoseDriver>()) return;
+        GameObject& rig = *scene_->FindByPath("CameraRig");
+        auto& driver = rig.AddComponent<XRPoseDriver>();
+        driver.TrackingSpace = &scene_->FindByPath("CameraRig/TrackingSpace")->GetTransform();
+        driver.RightHandAnchor = &scene_->FindByPath("CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
+    }
+
+    // Steps frames of `frameSeconds` until done holds, or fails after 10 s of waiting.
+    ::testing::AssertionResult StepUntil(const std::function<bool()>& done, const char* what, float frameSeconds = kFrameSeconds) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return ::testing::AssertionFailure() << "timed out waiting for " << what;
+            scene_->Step(frameSeconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) scene_->Step(kFrameSeconds);
+    }
+
+    // Turns the right controller (the device, and its anchor, which a pose driver would move the
+    // same way) so that it points at `target`.
+    void AimRightController(const GameObject& target) {
+        Transform& anchor = scene_->FindByPath("CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
+        anchor.LookAt(target.GetTransform().GetPosition());
+        right_->SetPose(anchor.GetLocalPosition(), anchor.GetLocalRotation());
+    }
+
+    void PullTrigger(float pull) { right_->SetFeature(XRFeature::Trigger, pull); }
+
+    testing_support::TempDir dir_;
+    testing_support::LogCapture log_;
+    std::unique_ptr<standin::StandinServer> server_;
+    std::unique_ptr<Scene> scene_;
+    SimulatedDevice* right_ = nullptr;
+    InputScriptPlayer* player_ = nullptr;
+    std::string token_;
+};
+
+// The dumped state of a button (its "State" and "CurrentColor"), found by its path in the scene.
+Json DumpedButton(const Scene& scene, const std::string& path) {
+    Json dump = DumpScene(scene, TypeRegistry::Global());
+    const Json* objects = &dump["objects"];
+    std::string rest = path;
+    for (;;) {
+        std::string head = rest.substr(0, rest.find('/'));
+        auto it = std::find_if(objects->begin(), objects->end(), [&](const Json& o) { return o.value("name", "") == head; });
+        if (it == objects->end()) return nullptr;
+        if (head.size() == rest.size()) {
+            for (const Json& component : (*it)["components"]) {
+                if (component.value("type", "") == "Button") return component;
+            }
+            return nullptr;
+        }
+        objects = &(*it)["children"];
+        rest = rest.substr(head.size() + 1);
+    }
+}
+
+TEST_F(CommandRoom, PointingTheRightControllerAtACommandAndPullingTheTriggerRunsItOnce) {
+    PairBeforehand();
+    OpenRoom();
+    Transform& board = scene_->FindByPath("BoardCanvas/Board")->GetTransform();
+    ASSERT_TRUE(StepUntil([&] { return board.GetChildCount() > 0; }, "the command buttons"));
+    Step(2);  // laid out
+
+    GameObject& first = board.GetChild(0)->GetGameObject();
+    auto* button = first.GetComponent<Button>();
+    auto* run = first.GetComponent<RunCommand>();
+    ASSERT_TRUE(button && run);
+    AimRightController(first);
+    Step(10);  // longer than the button's colour fade
+    EXPECT_EQ(button->GetState(), SelectionState::Highlighted);
+    EXPECT_EQ(button->GetCurrentColor(), button->Colors.HighlightedColor * button->Colors.ColorMultiplier);
+    EXPECT_EQ(DumpedButton(*scene_, "BoardCanvas/Board/" + first.GetName())["State"], "Highlighted");
+
+    // Held for a while: pressed, nothing sent yet.
+    PullTrigger(0.5f);
+    Step(5);
+    EXPECT_EQ(button->GetState(), SelectionState::Pressed);
+    EXPECT_FALSE(run->triggerRoutine.IsRunning());
+    PullTrigger(0.0f);
+    Step(1);
+    ASSERT_TRUE(StepUntil([&] { return !server_->GetRuns().empty() && !run->triggerRoutine.IsRunning(); }, "the run"));
+    Step(30);
+    std::vector<standin::RunRecord> runs = server_->GetRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].trigger, run->trigger);
+    EXPECT_EQ(runs[0].computer, run->computer);
+    for (const auto& line : log_.Lines()) EXPECT_EQ(line.text.find(token_), std::string::npos) << line.text;
+}
+
+// What `vantrel-vr --headless --script` plays: the script of the fixture, with the anchors
+// following the devices. Game time stands still while the board loads, as a user would wait.
+TEST_F(CommandRoom, TheClickScriptRunsTheFirstCommandOnceAndLeavesItHighlighted) {
+    PairBeforehand();
+    OpenRoom(VR_UI_FIXTURES "/click-first-command.json");
+    DriveAnchorsFromDevices();
+    Transform& board = scene_->FindByPath("BoardCanvas/Board")->GetTransform();
+    ASSERT_TRUE(StepUntil([&] { return board.GetChildCount() > 0; }, "the command buttons", 0.0f));
+    scene_->Step(0.0f);  // laid out
+    GameObject* first = scene_->FindByPath("BoardCanvas/Board/Back up now");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(&board.GetChild(0)->GetGameObject(), first);
+
+    ASSERT_TRUE(StepUntil([&] { return player_->IsFinished(); }, "the end of the script"));
+    ASSERT_TRUE(StepUntil([&] { return !server_->GetRuns().empty(); }, "the run"));
+    Step(30);
+    std::vector<standin::RunRecord> runs = server_->GetRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].trigger, "Back up now");
+    EXPECT_EQ(runs[0].computer, "attic-server");
+    Json dumped = DumpedButton(*scene_, "BoardCanvas/Board/Back up now");
+    EXPECT_EQ(dumped["State"], "Highlighted");
+    auto* button = first->GetComponent<Button>();
+    Color highlighted = button->Colors.HighlightedColor * button->Colors.ColorMultiplier;
+    EXPECT_EQ(dumped["CurrentColor"], Json::array({highlighted.r, highlighted.g, highlighted.b, highlighted.a}));
+}
+
+} // namespace

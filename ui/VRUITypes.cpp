@@ -1,0 +1,26 @@
+#include "ui/VRUITypes.h"
+
+#include "input/InputTypes.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/ui/UiTypes.h"
+#include "ui/LaserPointer.h"
+#include "ui/LineToTransform.h"
+#include "ui/Tooltip.h"
+#include "ui/UIPointer.h"
+#include "ui/VRCanvas.h"
+#include "ui/VRUISystem.h"
+
+namespace Orvo {
+
+void RegisterVRUITypes(eng::TypeRegistry& registry) {
+    eng::RegisterUiTypes(registry);
+    RegisterInputTypes(registry);
+    registry.Register<VRUISystem>("VRUISystem");
+    registry.Register<VRCanvas>("VRCanvas");
+    registry.Register<UIPointer>("UIPointer");
+    registry.Register<LaserPointer>("LaserPointer");
+    registry.Register<LineToTransform>("LineToTransform");
+    registry.Register<Tooltip>("Tooltip");
+}
+
+} // namespace Orvo
