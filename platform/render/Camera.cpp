@@ -1,8 +1,11 @@
 #include "platform/render/Camera.h"
 
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/RenderFields.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -42,12 +45,39 @@ Mat4 Camera::GetViewMatrix() const {
     return Mat4::TRS(t.GetPosition(), t.GetRotation(), Vec3::One()).Inverse();
 }
 
+void Camera::Render() {
+    if (auto* system = GetScene().GetSystem<RenderSystem>()) system->RenderCamera(*this);
+}
+
+void Camera::CopyFrom(const Camera& other) {
+    FieldOfView = other.FieldOfView;
+    NearClipPlane = other.NearClipPlane;
+    FarClipPlane = other.FarClipPlane;
+    ClearFlags = other.ClearFlags;
+    BackgroundColor = other.BackgroundColor;
+    Viewport = other.Viewport;
+    Depth = other.Depth;
+    CullingMask = other.CullingMask;
+    PixelWidth = other.PixelWidth;
+    PixelHeight = other.PixelHeight;
+    TargetTexture = other.TargetTexture;
+}
+
+void Camera::AddCommandBuffer(std::shared_ptr<CommandBuffer> buffer) {
+    if (buffer) commandBuffers_.push_back(std::move(buffer));
+}
+
+void Camera::RemoveCommandBuffer(const std::shared_ptr<CommandBuffer>& buffer) { std::erase(commandBuffers_, buffer); }
+
 void Camera::Reflect(TypeBuilder<Camera>& t) {
     t.Field("FieldOfView", &Camera::FieldOfView)
         .Field("NearClipPlane", &Camera::NearClipPlane)
         .Field("FarClipPlane", &Camera::FarClipPlane)
         .Field("ClearFlags", &Camera::ClearFlags)
         .Field("BackgroundColor", &Camera::BackgroundColor)
+        .Field("Viewport", &Camera::Viewport)
+        .Field("Depth", &Camera::Depth)
+        .Field("CullingMask", &Camera::CullingMask)
         .State("PixelWidth", &Camera::PixelWidth)
         .State("PixelHeight", &Camera::PixelHeight);
 }

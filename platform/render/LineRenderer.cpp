@@ -19,13 +19,21 @@ std::vector<Vec3> LineRenderer::GetWorldPositions() const {
     return world;
 }
 
+const std::shared_ptr<Material>& LineRenderer::GetDefaultMaterial() const {
+    static const std::shared_ptr<Material> line = std::make_shared<Material>(Shaders::UnlitTransparent);
+    return line;
+}
+
 void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
-    t.Field("Positions", &LineRenderer::Positions)
+    t.Base<Renderer>()
+        .Field("Positions", &LineRenderer::Positions)
         .Field("UseWorldSpace", &LineRenderer::UseWorldSpace)
         .Field("StartColor", &LineRenderer::StartColor)
         .Field("EndColor", &LineRenderer::EndColor)
         .Field("StartWidth", &LineRenderer::StartWidth)
-        .Field("EndWidth", &LineRenderer::EndWidth);
+        .Field("EndWidth", &LineRenderer::EndWidth)
+        .Field("Alignment", &LineRenderer::Alignment)
+        .Field("NumCapVertices", &LineRenderer::NumCapVertices);
 }
 
 } // namespace eng

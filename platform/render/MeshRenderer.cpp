@@ -1,11 +1,15 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/MeshFilter.h"
 
 namespace eng {
 
-void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
-    t.Field("Mesh", &MeshRenderer::Mesh).Field("MaterialColor", &MeshRenderer::MaterialColor);
+std::shared_ptr<const eng::Mesh> MeshRenderer::GetDrawnMesh() const {
+    if (auto* filter = GetComponent<MeshFilter>()) return filter->SharedMesh;
+    return eng::Mesh::GetPrimitive(Mesh);
 }
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) { t.Base<Renderer>().Field("Mesh", &MeshRenderer::Mesh); }
 
 } // namespace eng

@@ -1,19 +1,23 @@
 #pragma once
-// Draws a mesh on its object with a material colour. Switching the component off hides it.
+// Draws a mesh on its object with its materials, one per submesh: the mesh of a MeshFilter on the
+// same object when there is one, otherwise the built-in shape named by Mesh. Switching the component
+// off hides it.
 
-#include "platform/core/Color.h"
-#include "platform/scene/Component.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+
+#include <memory>
 
 namespace eng {
 
 template <class T> class TypeBuilder;
 
-enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
-
-class MeshRenderer : public Component {
+class MeshRenderer : public Renderer {
 public:
     PrimitiveMesh Mesh = PrimitiveMesh::Cube;
-    Color MaterialColor = Color::White();  // the material's "_Color"
+
+    // What the renderer draws: the filter's mesh or the built-in shape.
+    std::shared_ptr<const eng::Mesh> GetDrawnMesh() const;
 
     static void Reflect(TypeBuilder<MeshRenderer>& t);
 };

@@ -1,0 +1,71 @@
+// Drawing the command room offscreen at the headset's eye size (1832 x 1920) with a board of 100
+// and of 1,000 buttons: time per frame, and draw calls per frame (the UI goes out as one batch, so
+// they stay the same as the board grows). On Mesa's software rasteriser the time is a floor; the
+// growth with the button count is the point.
+
+#include "client/ClientTypes.h"
+#include "client/PopulateGrid.h"
+#include "platform/core/Log.h"
+#include "platform/json/JsonNode.h"
+#include "platform/reflect/ResourceStore.h"
+#include "platform/reflect/SceneLoader.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/gl/GlBackends.h"
+#include "platform/render/ui/UiRenderFeature.h"
+#include "platform/scene/Scene.h"
+#include "ui/VRUITypes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 1832;
+constexpr int kHeight = 1920;
+constexpr float kFrameSeconds = 1.0f / 72.0f;
+
+// A command list of `count` commands spread over computers of ten commands each.
+std::string CommandList(int count) {
+    std::string json = "{\"records\": [";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) json += ',';
+        json += "{\"name\": \"Command " + std::to_string(i) + "\", \"computer\": {\"name\": \"Computer " + std::to_string(i / 10) + "\"}}";
+    }
+    return json + "]}";
+}
+
+void RenderRoom(benchmark::State& state) {
+    const auto buttons = static_cast<int>(state.range(0));
+    eng::Log::SetEchoToStderr(false);
+    eng::TypeRegistry& registry = eng::TypeRegistry::Global();
+    RegisterClientTypes(registry);
+    Orvo::RegisterVRUITypes(registry);
+
+    std::string error;
+    auto backend = eng::CreateOffscreenBackend(kWidth, kHeight, error);
+    if (!backend) {
+        state.SkipWithError(("offscreen rendering is unavailable: " + error).c_str());
+        return;
+    }
+    eng::Scene scene("command-room");
+    auto& resources = scene.AddSystem(std::make_shared<eng::ResourceStore>(eng::ResourceStore::DefaultAssetsRoot()));
+    auto& render = scene.AddSystem<eng::RenderSystem>(std::move(backend));
+    render.AddFeature(std::make_unique<eng::UiRenderFeature>());
+    eng::SceneLoader(registry, &resources).LoadFile(scene, resources.GetRoot() / "scenes" / "command-room.json");
+    auto* board = scene.FindObjectOfType<PopulateGrid>();
+    if (!board) {
+        state.SkipWithError("the command room has no board");
+        return;
+    }
+    board->BuildButtons(eng::JsonNode::Parse(CommandList(buttons)).Root["records"], "");
+    for (int i = 0; i < 30; ++i) scene.Step(kFrameSeconds);  // past the buttons' fade-in
+
+    for (auto _ : state) scene.Step(kFrameSeconds);
+    state.counters["draw_calls"] = render.GetLastDrawCalls();
+    state.counters["triangles"] = static_cast<double>(render.GetLastStats().Triangles);
+    state.counters["buttons"] = board->GetTransform().GetChildCount();
+}
+BENCHMARK(RenderRoom)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,15 @@
+#include "platform/render/Light.h"
+
+#include "platform/reflect/TypeBuilder.h"
+
+namespace eng {
+
+void Light::Reflect(TypeBuilder<Light>& t) {
+    t.Field("Type", &Light::Type)
+        .Field("Color", &Light::Color)
+        .Field("Intensity", &Light::Intensity)
+        .Field("Range", &Light::Range)
+        .Field("SpotAngle", &Light::SpotAngle);
+}
+
+} // namespace eng

@@ -1,0 +1,123 @@
+#pragma once
+// Draws the scene each frame (its Render hook runs after LateUpdate): cameras that were asked to
+// render, enabled cameras with a target texture (by depth), then the output camera (the one set
+// with SetCamera, else the main camera) into the backend's output, with the render-image step for
+// cameras that have handlers, and the status overlay text on top. Mesh renderers, line renderers,
+// particle systems and lights are the system's own; features (the UI canvases) add their draws to
+// every camera view.
+//
+//   auto& render = scene.AddSystem<eng::RenderSystem>(eng::CreateOffscreenBackend(1832, 1920, error));
+//   render.AddFeature(std::make_unique<eng::UiRenderFeature>());
+//   ... scene.Step(dt) ...
+//   render.SaveScreenshot("room.png", error);
+
+#include "platform/core/Color.h"
+#include "platform/render/Bitmap.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderFeature.h"
+#include "platform/render/RenderImageHandler.h"
+#include "platform/scene/SceneSystem.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class LineRenderer;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+
+class RenderSystem final : public SceneSystem {
+public:
+    explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    RenderBackend& GetBackend() const { return *backend_; }
+    // The backend's window, or nullptr for offscreen and null backends.
+    RenderWindow* GetWindow() const { return backend_->GetWindow(); }
+
+    void AddFeature(std::unique_ptr<RenderFeature> feature);
+    template <class T> T* GetFeature() const {
+        for (const auto& f : features_) {
+            if (auto* t = dynamic_cast<T*>(f.get())) return t;
+        }
+        return nullptr;
+    }
+
+    // The camera drawn to the output; nullptr (the default) follows the scene's main camera.
+    void SetCamera(Camera* camera) { camera_ = camera; }
+    Camera* GetOutputCamera(const Scene& scene) const;
+
+    // Light that reaches every lit surface from all sides.
+    Color GetAmbientLight() const { return ambient_; }
+    void SetAmbientLight(Color c) { ambient_ = c; }
+
+    // A short status text drawn over the output in its upper left corner (empty: none).
+    void SetOverlayText(std::string text) { overlayText_ = std::move(text); }
+    const std::string& GetOverlayText() const { return overlayText_; }
+
+    void Render(Scene& scene) override;
+    // Draws a camera once (see Camera::Render).
+    void RenderCamera(Camera& camera);
+
+    const RenderStats& GetLastStats() const { return backend_->GetLastStats(); }
+    int GetLastDrawCalls() const { return GetLastStats().DrawCalls; }
+    // Frames drawn so far.
+    std::int64_t GetFrameCount() const { return frames_; }
+    // The last frame's output image; false with the reason when there is none.
+    bool ReadLastFrame(Bitmap& out, std::string& error) const;
+    // Writes the last frame's output as a PNG; false with the reason on failure.
+    bool SaveScreenshot(const std::filesystem::path& path, std::string& error) const;
+
+private:
+    class ImageCommands;
+    struct Temporary {
+        std::shared_ptr<RenderTexture> Texture;
+        std::int64_t LastUsed = 0;
+        bool InUse = false;
+    };
+
+    void Gather(Scene& scene);
+    void GatherLights();
+    void DrawCamera(Camera& camera, const std::shared_ptr<RenderTexture>& target);
+    RenderPass BeginPass(const Camera& camera, const RenderTexture* target, int width, int height) const;
+    void AddSceneDraws(const Camera& camera, RenderPass& pass);
+    void AddLine(const Camera& camera, LineRenderer& line, RenderPass& pass);
+    void AddParticles(const Camera& camera, ParticleSystem& particles, RenderPass& pass);
+    void AddCommandBuffers(const Camera& camera, const RenderPass& cameraPass);
+    void AddBlit(const std::shared_ptr<Texture>& source, const std::shared_ptr<RenderTexture>& destination,
+                 std::shared_ptr<Material> material, int pass);
+    void AddOverlay();
+    std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBits);
+    void ReleaseTemporaries();
+
+    std::unique_ptr<RenderBackend> backend_;
+    std::vector<std::unique_ptr<RenderFeature>> features_;
+    Ref<Camera> camera_;
+    Color ambient_{0.45f, 0.45f, 0.48f, 1.0f};
+    std::string overlayText_;
+    std::int64_t frames_ = 0;
+
+    // This frame's build.
+    RenderFrame frame_;
+    Scene* scene_ = nullptr;
+    int drawDepth_ = 0;  // nesting of DrawCamera (cameras drawn from render-image handlers)
+    std::vector<Ref<Camera>> pendingRenders_;
+    std::vector<MeshRenderer*> meshes_;
+    std::vector<LineRenderer*> lines_;
+    std::vector<ParticleSystem*> particles_;
+    std::vector<Light*> lights_;
+    std::vector<Camera*> cameras_;
+    std::vector<Temporary> temporaries_;
+    std::vector<std::shared_ptr<const void>> keepAlive_;  // what this frame's blits refer to
+    std::shared_ptr<Material> copyMaterial_;
+    std::shared_ptr<Material> overlayMaterial_;
+};
+
+} // namespace eng

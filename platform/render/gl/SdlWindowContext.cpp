@@ -1,0 +1,112 @@
+#include "platform/render/gl/SdlWindowContext.h"
+
+#include <SDL2/SDL.h>
+
+namespace eng::gl {
+namespace {
+
+void* LoadGl(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+// Once a window was made, SDL's video and its OpenGL library stay loaded for the life of the process:
+// unloading the driver when the last window closes would lose what it keeps, and a later window
+// would load it all again.
+bool PinVideo(std::string& error) {
+    static bool pinned = false;
+    if (pinned) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL cannot open the display: ") + SDL_GetError();
+        return false;
+    }
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        error = std::string("SDL cannot load OpenGL: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    pinned = true;
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<SdlWindowContext> SdlWindowContext::Create(const std::string& title, int width, int height, std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "the window size must be positive";
+        return nullptr;
+    }
+    if (!PinVideo(error)) return nullptr;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // frames are drawn into the renderer's own framebuffer
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = std::string("SDL cannot make the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error = std::string("SDL gives no OpenGL 3.3 core context: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(0);  // the application paces its frames
+    return std::unique_ptr<SdlWindowContext>(new SdlWindowContext(window, context));
+}
+
+SdlWindowContext::SdlWindowContext(SDL_Window* window, void* context) : window_(window), context_(context) {}
+
+SdlWindowContext::~SdlWindowContext() {
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+}
+
+bool SdlWindowContext::MakeCurrent() {
+    if (SDL_GL_GetCurrentContext() == context_) return true;
+    return SDL_GL_MakeCurrent(window_, context_) == 0;
+}
+
+Functions::Loader SdlWindowContext::GetLoader() const { return &LoadGl; }
+
+void SdlWindowContext::GetSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (width <= 0 || height <= 0) width = height = 1;  // minimised
+}
+
+void SdlWindowContext::Present(const Functions& gl, GLuint framebuffer, int width, int height) {
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    int w = 0, h = 0;
+    GetSize(w, h);
+    gl.BlitFramebuffer(0, 0, width, height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(window_);
+    TakeWindowEvents();
+}
+
+void SdlWindowContext::TakeWindowEvents() {
+    SDL_PumpEvents();
+    SDL_Event events[32];
+    int count = 0;
+    while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT)) > 0) {
+        for (int i = 0; i < count; ++i) {
+            if (events[i].window.windowID == GetWindowId() && events[i].window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+        }
+    }
+}
+
+void SdlWindowContext::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+std::string SdlWindowContext::GetTitle() const { return SDL_GetWindowTitle(window_); }
+
+bool SdlWindowContext::IsCloseRequested() const {
+    if (closeRequested_) return true;
+    SDL_Event quit;
+    return SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
+std::uint32_t SdlWindowContext::GetWindowId() const { return SDL_GetWindowID(window_); }
+
+} // namespace eng::gl

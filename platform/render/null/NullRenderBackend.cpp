@@ -1,0 +1,55 @@
+#include "platform/render/null/NullRenderBackend.h"
+
+#include "platform/scene/GameObject.h"
+
+#include <algorithm>
+
+namespace eng {
+
+void NullRenderBackend::Execute(const RenderFrame& frame) {
+    draws_.clear();
+    stats_ = {};
+    for (std::size_t p = 0; p < frame.Passes.size(); ++p) {
+        const RenderPass& pass = frame.Passes[p];
+        ++stats_.Passes;
+        if (pass.BlitSource) {
+            RecordedDraw d;
+            d.Kind = DrawKind::Blit;
+            d.Shader = pass.BlitMaterial ? pass.BlitMaterial->GetShaderName() : std::string();
+            d.MainColor = pass.BlitMaterial ? pass.BlitMaterial->GetColor() : Color::White();
+            d.Pass = static_cast<int>(p);
+            d.ToOutput = pass.Target == nullptr;
+            draws_.push_back(std::move(d));
+            ++stats_.DrawCalls;
+            continue;
+        }
+        for (const DrawItem& item : pass.Draws) {
+            RecordedDraw d;
+            d.Kind = item.Kind;
+            d.Shader = item.Shader ? item.Shader->Name : std::string();
+            d.Object = item.Source ? item.Source->GetPath() : std::string();
+            d.MainColor = item.Material ? item.Material->GetColor() : Color::White();
+            d.Indices = item.StaticMesh ? item.StaticMesh->GetTriangles(item.SubMesh).size() : item.Dynamic.IndexCount;
+            d.Pass = static_cast<int>(p);
+            d.ToOutput = pass.Target == nullptr;
+            stats_.Triangles += d.Indices / 3;
+            draws_.push_back(std::move(d));
+            ++stats_.DrawCalls;
+        }
+    }
+}
+
+bool NullRenderBackend::ReadPixels(Bitmap&, std::string& error) {
+    error = "the null renderer draws no image";
+    return false;
+}
+
+bool NullRenderBackend::DrewObject(const std::string& path) const {
+    return std::any_of(draws_.begin(), draws_.end(), [&](const RecordedDraw& d) { return d.Object == path; });
+}
+
+std::unique_ptr<RenderBackend> CreateNullBackend(int width, int height) {
+    return std::make_unique<NullRenderBackend>(width, height);
+}
+
+} // namespace eng

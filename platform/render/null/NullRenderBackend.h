@@ -1,0 +1,49 @@
+#pragma once
+// A backend that draws nothing and records what it would have drawn: one entry per draw (blits and
+// the overlay included), for tests and headless runs without a GPU. It has no image to read back.
+
+#include "platform/render/RenderBackend.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class NullRenderBackend final : public RenderBackend {
+public:
+    struct RecordedDraw {
+        DrawKind Kind = DrawKind::Mesh;
+        std::string Shader;
+        std::string Object;   // path of the drawn object; empty for batches
+        Color MainColor;      // the material's "_Color"
+        std::size_t Indices = 0;
+        int Pass = 0;         // index of the pass in its frame
+        bool ToOutput = true; // drawn to the output rather than a render texture
+    };
+
+    explicit NullRenderBackend(int width = 1280, int height = 720) : width_(width), height_(height) {}
+
+    const char* GetName() const override { return "null"; }
+    int GetWidth() const override { return width_; }
+    int GetHeight() const override { return height_; }
+    void Execute(const RenderFrame& frame) override;
+    const RenderStats& GetLastStats() const override { return stats_; }
+    bool ReadPixels(Bitmap& out, std::string& error) override;
+
+    // The draws of the last frame, in order.
+    const std::vector<RecordedDraw>& GetLastDraws() const { return draws_; }
+    // Whether the last frame drew the object at this path.
+    bool DrewObject(const std::string& path) const;
+
+private:
+    int width_;
+    int height_;
+    RenderStats stats_;
+    std::vector<RecordedDraw> draws_;
+};
+
+std::unique_ptr<RenderBackend> CreateNullBackend(int width = 1280, int height = 720);
+
+} // namespace eng

@@ -1,0 +1,159 @@
+#include "platform/render/ui/UiRenderFeature.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+
+namespace eng {
+namespace {
+
+// Horizontal and vertical placement of each TextAnchor (0 left/bottom .. 1 right/top).
+void AnchorFractions(TextAnchor anchor, float& horizontal, float& vertical) {
+    const int index = static_cast<int>(anchor);
+    horizontal = static_cast<float>(index % 3) * 0.5f;
+    vertical = 1.0f - static_cast<float>(index / 3) * 0.5f;
+}
+
+float GroupAlpha(const GameObject& go) {
+    auto* group = go.GetComponent<CanvasGroup>();
+    return group && group->IsActiveAndEnabled() ? group->Alpha : 1.0f;
+}
+
+} // namespace
+
+UiRenderFeature::UiRenderFeature() : material_(std::make_shared<Material>(Shaders::UI)) {
+    if (Font* font = Font::GetDefault()) material_->SetMainTexture(font->GetAtlas());
+}
+
+UiRenderFeature::~UiRenderFeature() = default;
+
+void UiRenderFeature::Collect(Scene& scene, RenderView& view) {
+    elements_.clear();
+    if (view.Frame.FrameNumber != frame_) {
+        frame_ = view.Frame.FrameNumber;
+        std::erase_if(texts_, [this](const auto& entry) { return entry.second.LastUsed < frame_ - 1; });
+    }
+    Font* font = Font::GetDefault();
+    if (!font) return;
+
+    // The world-space canvases at the top of their UI trees, far ones first.
+    struct Entry {
+        const eng::Canvas* Canvas;
+        float Distance;
+    };
+    std::vector<Entry> canvases;
+    for (const Canvas* canvas : scene.FindObjectsOfType<Canvas>()) {
+        if (!canvas->IsActiveAndEnabled() || canvas->RenderMode != RenderMode::WorldSpace) continue;
+        const GameObject* parent = canvas->GetGameObject().GetParentObject();
+        if (parent && parent->GetComponentInParent<Canvas>()) continue;  // drawn with its enclosing canvas
+        if (!view.Camera.CullingMask.Contains(canvas->GetGameObject().GetLayer())) continue;
+        canvases.push_back({canvas, Vec3::Distance(view.CameraPosition, canvas->GetTransform().GetPosition())});
+    }
+    if (canvases.empty()) return;
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) { return a.Distance > b.Distance; });
+
+    tints_.clear();
+    for (const Button* button : scene.FindObjectsOfType<Button>(true)) {
+        const Graphic* target = button->TargetGraphic.Get();
+        if (!target) target = button->GetComponent<Graphic>();
+        if (target) tints_[target] = button;
+    }
+
+    const std::uint32_t firstIndex = view.Frame.GetIndexCount();
+    for (const Entry& entry : canvases) DrawCanvas(*entry.Canvas, view.Frame);
+    GeometryRange range = view.Frame.RangeSince(firstIndex);
+    if (range.IndexCount == 0) return;
+    DrawItem item;
+    item.Kind = DrawKind::Ui;
+    item.Dynamic = range;
+    item.Material = material_.get();
+    item.Shader = &material_->GetShader();
+    item.Queue = material_->GetRenderQueue();
+    item.Distance = canvases.front().Distance;
+    view.Pass.Draws.push_back(item);
+}
+
+void UiRenderFeature::DrawCanvas(const Canvas& canvas, RenderFrame& frame) {
+    // Depth first in child order; the group alpha multiplies on the way down.
+    struct Node {
+        const eng::Transform* Transform;
+        float Alpha;
+    };
+    const GameObject* above = canvas.GetGameObject().GetParentObject();
+    std::vector<Node> stack{{&canvas.GetTransform(), above ? CanvasGroup::EffectiveAlpha(*above) : 1.0f}};
+    while (!stack.empty()) {
+        Node node = stack.back();
+        stack.pop_back();
+        const GameObject& go = node.Transform->GetGameObject();
+        if (!go.GetActiveInHierarchy() || go.IsBeingDestroyed()) continue;
+        const float alpha = node.Alpha * GroupAlpha(go);
+        for (const auto& component : go.GetComponentList()) {
+            auto* graphic = dynamic_cast<const Graphic*>(component.get());
+            if (graphic && graphic->IsActiveAndEnabled()) DrawGraphic(*graphic, alpha, frame);
+        }
+        for (int i = node.Transform->GetChildCount() - 1; i >= 0; --i) stack.push_back({node.Transform->GetChild(i), alpha});
+    }
+}
+
+void UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, RenderFrame& frame) {
+    const auto* rect = dynamic_cast<const RectTransform*>(&graphic.GetTransform());
+    if (!rect) return;
+    Color color = graphic.Color;
+    if (auto it = tints_.find(&graphic); it != tints_.end()) color = color * it->second->GetCurrentColor();
+    color.a *= alpha;
+    if (color.a <= 0.0f) return;
+    const Color32 vertexColor = Color32::From(color);
+    const Mat4& toWorld = rect->GetLocalToWorldMatrix();
+    const Vec3 normal = rect->TransformDirection(Vec3::Back());
+    auto quad = [&](Vec2 min, Vec2 max, Vec2 uv0, Vec2 uv1) {
+        std::uint32_t a = frame.AddVertex({toWorld.MultiplyPoint3x4({min.x, min.y, 0}), normal, {uv0.x, uv0.y}, vertexColor});
+        std::uint32_t b = frame.AddVertex({toWorld.MultiplyPoint3x4({min.x, max.y, 0}), normal, {uv0.x, uv1.y}, vertexColor});
+        std::uint32_t c = frame.AddVertex({toWorld.MultiplyPoint3x4({max.x, max.y, 0}), normal, {uv1.x, uv1.y}, vertexColor});
+        std::uint32_t d = frame.AddVertex({toWorld.MultiplyPoint3x4({max.x, min.y, 0}), normal, {uv1.x, uv0.y}, vertexColor});
+        frame.AddQuad(a, b, c, d);
+    };
+    const Rect r = rect->GetRect();
+    DrawnElement drawn{graphic.GetGameObject().GetInstanceId(), color, false, 0};
+    if (auto* text = dynamic_cast<const Text*>(&graphic)) {
+        const std::vector<LaidOutGlyph>& glyphs = LayoutText(*text, r.Width, r.Height);
+        for (const LaidOutGlyph& g : glyphs) quad({r.X + g.Min.x, r.Y + g.Min.y}, {r.X + g.Max.x, r.Y + g.Max.y}, g.UV0, g.UV1);
+        drawn.IsText = true;
+        drawn.Glyphs = static_cast<int>(glyphs.size());
+    } else {
+        const Vec2 solid = Font::GetDefault()->GetSolidUV();
+        quad({r.X, r.Y}, {r.X + r.Width, r.Y + r.Height}, solid, solid);
+    }
+    elements_.push_back(drawn);
+}
+
+const std::vector<LaidOutGlyph>& UiRenderFeature::LayoutText(const Text& text, float width, float height) {
+    CachedText& cached = texts_[text.GetInstanceId()];
+    cached.LastUsed = frame_;
+    const int alignment = static_cast<int>(text.Alignment);
+    const float fontSize = static_cast<float>(text.FontSize);
+    if (cached.Content == text.GetText() && cached.FontSize == fontSize && cached.Alignment == alignment && cached.Width == width &&
+        cached.Height == height) {
+        return cached.Glyphs;
+    }
+    cached.Content = text.GetText();
+    cached.FontSize = fontSize;
+    cached.Alignment = alignment;
+    cached.Width = width;
+    cached.Height = height;
+    cached.Glyphs.clear();
+    TextLayoutSettings settings;
+    settings.FontSize = fontSize;
+    AnchorFractions(text.Alignment, settings.HorizontalAlignment, settings.VerticalAlignment);
+    TextLayout::Layout(*Font::GetDefault(), cached.Content, settings, {0.0f, 0.0f, width, height}, cached.Glyphs);
+    return cached.Glyphs;
+}
+
+} // namespace eng

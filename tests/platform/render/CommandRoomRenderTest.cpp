@@ -1,0 +1,173 @@
+// The real command room, drawn offscreen while the client pairs with the stand-in of the service
+// over HTTPS on loopback: the pairing text shows, then the chalkboard gives way to the board's
+// buttons, each in its colour, and a hovered button lights up. Checked on the saved screenshot.
+
+#include "tests/platform/render/RenderTestSupport.h"
+
+#include "client/ClientTypes.h"
+#include "client/PairCode.h"
+#include "client/PopulateGrid.h"
+#include "platform/http/WebRequests.h"
+#include "platform/reflect/ResourceStore.h"
+#include "platform/reflect/SceneLoader.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ui/UiRenderFeature.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PointerEventData.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "standin/StandinServer.h"
+#include "tests/support/TempDir.h"
+#include "ui/VRUITypes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace eng;
+using render_test::ColorNear;
+using render_test::MedianColor;
+
+namespace {
+
+// The headset's eye size: the room's labels are sized for it.
+constexpr int kWidth = 1832;
+constexpr int kHeight = 1920;
+const std::string kCodePrefix = "This is your Vantrel pair code: ";
+
+class CommandRoomRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterClientTypes(TypeRegistry::Global());
+        Orvo::RegisterVRUITypes(TypeRegistry::Global());
+    }
+
+    void SetUp() override {
+        std::string error;
+        auto backend = CreateOffscreenBackend(kWidth, kHeight, error);
+        if (!backend) GTEST_SKIP() << "EGL surfaceless offscreen rendering is unavailable: " << error;
+
+        standin::StandinConfig config;
+        config.dataPath = (ResourceStore::DefaultAssetsRoot() / "standin" / "sample-account.json").string();
+        config.stateDir = dir.File("standin");
+        server = std::make_unique<standin::StandinServer>(config);
+        server->Start();
+
+        scene.AddSystem(std::make_shared<SettingsStore>(dir.File("settings.db")));
+        HttpClientOptions http;
+        http.ExtraCaFile = server->GetCaPath();
+        web = &scene.AddSystem<WebRequests>(http);
+        auto& resources = scene.AddSystem(std::make_shared<ResourceStore>(ResourceStore::DefaultAssetsRoot()));
+        render = &scene.AddSystem<RenderSystem>(std::move(backend));
+        render->AddFeature(std::make_unique<UiRenderFeature>());
+        const std::string base = server->GetBaseUrl();
+        SceneLoader(TypeRegistry::Global(), &resources)
+            .LoadFile(scene, ResourceStore::DefaultAssetsRoot() / "scenes" / "command-room.json",
+                      {SceneOverride::Parse("PairingCanvas/PairingLabel/PairCode.vantrelUrl=" + base),
+                       SceneOverride::Parse("PairingCanvas/PairingLabel/PairCode.vantrelHost=" + base.substr(8)),
+                       SceneOverride::Parse("BoardCanvas/Board/PopulateGrid.vantrelUrl=" + base)});
+        camera = Camera::Main(scene);
+        ASSERT_NE(camera, nullptr);
+    }
+
+    // Steps frames of `seconds` game time until done holds (the stand-in answers in real time). The
+    // camera is off meanwhile: the frames in between need not be drawn at full size.
+    ::testing::AssertionResult StepUntil(const std::function<bool()>& done, const char* what, float seconds = 0.0f) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        camera->SetEnabled(false);
+        struct Restore {
+            Camera* c;
+            ~Restore() { c->SetEnabled(true); }
+        } restore{camera};
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return ::testing::AssertionFailure() << "timed out waiting for " << what;
+            scene.Step(seconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Draws a frame of `seconds`, saves it as a PNG and reads the file back.
+    Bitmap Screenshot(float seconds, const std::string& name) {
+        scene.Step(seconds);
+        std::string error;
+        EXPECT_TRUE(render->SaveScreenshot(dir.File(name), error)) << error;
+        Bitmap image;
+        EXPECT_TRUE(Bitmap::LoadPng(dir.File(name), image, error)) << error;
+        return image;
+    }
+
+    std::string Label() const { return scene.FindByPath("PairingCanvas/PairingLabel")->GetComponent<Text>()->GetText(); }
+
+    // The image rectangle of a UI element, a couple of pixels inside its edges.
+    render_test::PixelRect Region(const GameObject& element) const {
+        const auto& rect = dynamic_cast<const RectTransform&>(element.GetTransform());
+        const Rect r = rect.GetRect();
+        const Mat4& m = rect.GetLocalToWorldMatrix();
+        return render_test::Project(*camera, {m.MultiplyPoint3x4({r.X, r.Y, 0}), m.MultiplyPoint3x4({r.X + r.Width, r.Y + r.Height, 0})}, 2);
+    }
+
+    testing_support::TempDir dir;
+    std::unique_ptr<standin::StandinServer> server;
+    Scene scene{"command-room"};  // after the stand-in, so that it goes first
+    WebRequests* web = nullptr;
+    RenderSystem* render = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(CommandRoomRender, ThePairingTextThenTheBoardsButtonsInTheirColours) {
+    ASSERT_TRUE(StepUntil([&] { return Label().rfind(kCodePrefix, 0) == 0; }, "the pair code"));
+    Bitmap pairing = Screenshot(0.0f, "pairing.png");
+    ASSERT_EQ(pairing.GetWidth(), kWidth);
+    ASSERT_EQ(camera->PixelHeight, kHeight);
+
+    // The label's rectangle carries ink: many pixels far from the wall behind it.
+    const render_test::PixelRect label = Region(*scene.FindByPath("PairingCanvas/PairingLabel"));
+    const Color32 wall = MedianColor(pairing, label);
+    EXPECT_GT(render_test::CountDifferent(pairing, label, wall, 30), 300);
+    // The chalkboard stands where the board will be; its lower part is free of buttons later.
+    const render_test::PixelRect lowerBoard = render_test::Project(*camera, {{-0.9f, 1.0f, 3.35f}, {0.9f, 1.5f, 3.35f}}, 2);
+    const render_test::PixelRect wallBeside = render_test::Project(*camera, {{1.2f, 1.0f, 3.45f}, {2.5f, 1.5f, 3.45f}}, 2);
+    const Color32 chalkboard = MedianColor(pairing, lowerBoard);
+    const Color32 backWall = MedianColor(pairing, wallBeside);
+    EXPECT_FALSE(ColorNear(chalkboard, backWall, 20));
+
+    const std::string code = Label().substr(kCodePrefix.size(), Label().find('\n') - kCodePrefix.size());
+    ASSERT_TRUE(server->ConfirmPairCode(code).has_value());
+    // The client looks the pairing up every five seconds of game time.
+    Transform& board = scene.FindByPath("BoardCanvas/Board")->GetTransform();
+    ASSERT_TRUE(StepUntil([&] { return board.GetChildCount() > 0; }, "the board's buttons", 0.25f));
+    ASSERT_EQ(board.GetChildCount(), 10);
+    Bitmap paired = Screenshot(0.3f, "board.png");  // past the buttons' fade from the template's white
+
+    for (int i = 0; i < board.GetChildCount(); ++i) {
+        const GameObject& button = board.GetChild(i)->GetGameObject();
+        const Color32 normal = Color32::From(button.GetComponent<Button>()->Colors.NormalColor);
+        EXPECT_TRUE(ColorNear(MedianColor(paired, Region(button)), normal, 3)) << button.GetName();
+        // Each label is drawn on its button.
+        EXPECT_GT(render_test::CountDifferent(paired, Region(button), normal, 20), 15) << button.GetName();
+    }
+    // The chalkboard is gone: the wall shows through below the buttons.
+    EXPECT_TRUE(ColorNear(MedianColor(paired, lowerBoard), backWall, 3));
+    EXPECT_EQ(Label(), "You have a token.");
+    EXPECT_GT(render_test::CountDifferent(paired, label, wall, 30), 50);
+
+    // A hovered button fades to its highlighted colour; the others keep theirs.
+    const GameObject& first = board.GetChild(0)->GetGameObject();
+    auto* button = first.GetComponent<Button>();
+    PointerEventData pointer;
+    button->OnPointerEnter(pointer);
+    scene.Step(0.05f);
+    scene.Step(0.1f);
+    Bitmap hovered;
+    std::string error;
+    ASSERT_TRUE(render->ReadLastFrame(hovered, error)) << error;
+    EXPECT_TRUE(ColorNear(MedianColor(hovered, Region(first)), Color32::From(button->Colors.HighlightedColor), 3));
+    const GameObject& last = board.GetChild(9)->GetGameObject();
+    EXPECT_TRUE(ColorNear(MedianColor(hovered, Region(last)), Color32::From(last.GetComponent<Button>()->Colors.NormalColor), 3));
+}
+
+} // namespace
