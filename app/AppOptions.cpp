@@ -3,10 +3,20 @@
 #include <charconv>
 #include <string_view>
 
+namespace {
+
+bool ParseCount(std::string_view text, long& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size() && out >= 0;
+}
+
+} // namespace
+
 const char* AppOptions::Usage() {
     return "usage: vantrel-vr [--scene NAME] [--headless] [--frames N] [--realtime] [--editor]\n"
            "                  [--set OBJECT_PATH/COMPONENT.FIELD=VALUE]... [--settings FILE] [--ca-file FILE]\n"
-           "                  [--dump FILE] [--assets DIR] [--script FILE] [--xr simulated|openxr] [--demo-user]\n";
+           "                  [--dump FILE] [--assets DIR] [--script FILE] [--xr simulated|openxr] [--demo-user]\n"
+           "                  [--screenshot FILE] [--screenshot-at N] [--size WxH]\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -51,15 +61,27 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
                 error = "--xr takes simulated or openxr";
                 return std::nullopt;
             }
-        } else if (arg == "--frames") {
+        } else if (arg == "--frames" || arg == "--screenshot-at") {
             if (!value(text)) return std::nullopt;
             long n = 0;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-            if (ec != std::errc{} || end != text.data() + text.size() || n < 0) {
-                error = "--frames takes a whole number";
+            if (!ParseCount(text, n)) {
+                error = std::string(arg) + " takes a whole number";
                 return std::nullopt;
             }
-            o.frames = n;
+            (arg == "--frames" ? o.frames : o.screenshotAt) = n;
+        } else if (arg == "--screenshot") {
+            if (!value(o.screenshotFile)) return std::nullopt;
+        } else if (arg == "--size") {
+            if (!value(text)) return std::nullopt;
+            long w = 0, h = 0;
+            std::size_t x = text.find('x');
+            if (x == std::string::npos || !ParseCount(text.substr(0, x), w) || !ParseCount(text.substr(x + 1), h) || w < 16 ||
+                h < 16 || w > 8192 || h > 8192) {
+                error = "--size takes WIDTHxHEIGHT, 16 to 8192 pixels each";
+                return std::nullopt;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else {
             error = "unknown option " + std::string(arg);
             return std::nullopt;

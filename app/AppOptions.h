@@ -19,6 +19,10 @@ struct AppOptions {
     std::string assetsDir;                // empty: the default assets folder
     std::string scriptFile;
     std::string xr = "simulated";
+    std::string screenshotFile;           // PNG of the frame screenshotAt (or of the last frame)
+    std::optional<long> screenshotAt;
+    int width = 0;                        // output size; 0: the default for the mode
+    int height = 0;
 
     // Parses argv; on a bad command line returns nothing and sets `error`.
     static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);

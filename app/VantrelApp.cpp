@@ -1,12 +1,16 @@
 #include "app/VantrelApp.h"
 
 #include "app/DemoUser.h"
-#include "client/ClientTypes.h"
-#include "input/InputTypes.h"
-#include "ui/VRUITypes.h"
+#include "app/AppTypes.h"
+#include "client/PairCode.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/ScriptedDesktopInput.h"
+#include "platform/desktop/sdl/SdlDesktopInput.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/gl/GlBackends.h"
+#include "platform/render/null/NullRenderBackend.h"
+#include "platform/render/ui/UiRenderFeature.h"
 #include "platform/core/Log.h"
 #include "platform/http/WebRequests.h"
 #include "platform/reflect/ResourceStore.h"
@@ -29,6 +33,7 @@
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 72.0f;
+const char* const kTitle = "Vantrel VR";
 std::atomic<bool> stopSignal{false};
 
 void OnStopSignal(int) { stopSignal = true; }
@@ -52,9 +57,7 @@ int VantrelApp::Run() {
 
 bool VantrelApp::Load() {
     eng::TypeRegistry& registry = eng::TypeRegistry::Global();
-    RegisterClientTypes(registry);
-    Orvo::RegisterInputTypes(registry);
-    Orvo::RegisterVRUITypes(registry);
+    RegisterAppTypes(registry);
     registry.Register<DemoUser>("DemoUser");
 
     std::filesystem::path assets = options_.assetsDir.empty() ? eng::ResourceStore::DefaultAssetsRoot()
@@ -62,7 +65,8 @@ bool VantrelApp::Load() {
     scene_ = std::make_unique<eng::Scene>(options_.scene);
     eng::Scene& scene = *scene_;
     facts_ = &scene.AddSystem<eng::Application>(options_.editor);
-    if (!AddInputSystems()) return false;
+    // The window (when there is one) first: it starts SDL, which the desktop input then reads.
+    if (!AddRenderer() || !AddInputSystems()) return false;
     std::string settingsPath = options_.settingsFile.empty() ? eng::SettingsStore::DefaultPath("vantrel-vr") : options_.settingsFile;
     scene.AddSystem(std::make_shared<eng::SettingsStore>(settingsPath));
     eng::HttpClientOptions http;
@@ -86,6 +90,7 @@ bool VantrelApp::Load() {
     }
     std::printf(")\n");
     std::fflush(stdout);
+    pairing_ = scene.FindObjectOfType<PairCode>();
 
     if (options_.demoUser) {
         auto& user = scene.CreateObject("DemoUser").AddComponent<DemoUser>();
@@ -112,8 +117,15 @@ bool VantrelApp::AddInputSystems() {
         simulated = backend.get();
         xr = std::move(backend);
     }
-    auto desktop = std::make_unique<eng::ScriptedDesktopInput>();
-    eng::ScriptedDesktopInput* scripted = desktop.get();
+    std::unique_ptr<eng::DesktopInputBackend> desktop;
+    eng::ScriptedDesktopInput* scripted = nullptr;
+    if (windowed_) {
+        desktop = std::make_unique<eng::SdlDesktopInput>();
+    } else {
+        auto keys = std::make_unique<eng::ScriptedDesktopInput>();
+        scripted = keys.get();
+        desktop = std::move(keys);
+    }
     // The script player polls first, so devices and keys it sets are read in the same frame.
     if (!options_.scriptFile.empty()) {
         std::string error;
@@ -125,7 +137,69 @@ bool VantrelApp::AddInputSystems() {
         scene.AddSystem<eng::InputScriptPlayer>(std::move(*script), simulated, scripted);
     }
     scene.AddSystem<eng::XRSystem>(std::move(xr));
-    scene.AddSystem<eng::DesktopInput>(std::move(desktop));
+    desktop_ = &scene.AddSystem<eng::DesktopInput>(std::move(desktop));
+    return true;
+}
+
+bool VantrelApp::AddRenderer() {
+    // A window when there is a display to open it on; headless runs render offscreen only when a
+    // screenshot is asked for, and otherwise record their frames without drawing them.
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    std::string error;
+    std::unique_ptr<eng::RenderBackend> backend;
+    if (!options_.headless && display) {
+        backend = eng::CreateWindowBackend(kTitle, options_.width ? options_.width : 1280, options_.height ? options_.height : 720, error);
+        if (!backend) std::fprintf(stderr, "vantrel-vr: cannot open a window (%s); running headless.\n", error.c_str());
+    }
+    windowed_ = backend != nullptr;
+    const int width = options_.width ? options_.width : 1832;
+    const int height = options_.height ? options_.height : 1920;
+    if (!backend && !options_.screenshotFile.empty()) {
+        backend = eng::CreateOffscreenBackend(width, height, error);
+        if (!backend) {
+            std::fprintf(stderr, "vantrel-vr: cannot render offscreen for the screenshot: %s\n", error.c_str());
+            return false;
+        }
+    }
+    if (!backend) backend = eng::CreateNullBackend(width, height);
+    render_ = &scene_->AddSystem<eng::RenderSystem>(std::move(backend));
+    render_->AddFeature(std::make_unique<eng::UiRenderFeature>());
+    return true;
+}
+
+void VantrelApp::ShowStatus() {
+    std::string status = "Connecting to Vantrel...";
+    if (pairing_) {
+        switch (pairing_->GetState()) {
+        case PairingState::Polling: status = "Pairing: enter the code shown in the room on the Vantrel site"; break;
+        case PairingState::Paired: status = "Paired"; break;
+        case PairingState::Stuck: status = "Pairing failed (see the log); restart to try again"; break;
+        case PairingState::Checking:
+        case PairingState::Requesting: break;
+        }
+    }
+    if (status == status_) return;
+    status_ = status;
+    render_->SetOverlayText(status_);
+    if (auto* window = render_->GetWindow()) window->SetTitle(std::string(kTitle) + " - " + status_);
+}
+
+bool VantrelApp::TakeScreenshot() const {
+    std::string error;
+    if (render_->SaveScreenshot(options_.screenshotFile, error)) return true;
+    std::fprintf(stderr, "vantrel-vr: cannot write the screenshot %s: %s\n", options_.screenshotFile.c_str(), error.c_str());
+    return false;
+}
+
+// After each frame: the status, Escape and the window's close button, and a screenshot due now.
+bool VantrelApp::AfterFrame(long frame) {
+    ShowStatus();
+    if (windowed_ && (desktop_->GetKeyDown(eng::KeyCode::Escape) || render_->GetWindow()->IsCloseRequested())) {
+        facts_->RequestQuit();
+    }
+    if (!options_.screenshotFile.empty() && options_.screenshotAt && frame + 1 == *options_.screenshotAt) {
+        return TakeScreenshot();
+    }
     return true;
 }
 
@@ -135,11 +209,16 @@ void VantrelApp::RunFrames() {
     for (long frame = 0; !facts_->IsQuitRequested() && !stopSignal; ++frame) {
         if (options_.frames && frame >= *options_.frames) break;
         scene_->Step(kFrameSeconds);
-        if (options_.realtime) {
+        if (!AfterFrame(frame)) {
+            exitCode_ = 1;
+            return;
+        }
+        if (options_.realtime || windowed_) {
             next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrameSeconds));
             std::this_thread::sleep_until(next);
         }
     }
+    if (!options_.screenshotFile.empty() && !options_.screenshotAt && !TakeScreenshot()) exitCode_ = 1;
     if (options_.demoUser && !facts_->IsQuitRequested()) {
         std::printf("[user] Stopped before the tour was over.\n");
         exitCode_ = 1;

@@ -8,8 +8,11 @@
 
 namespace eng {
 class Application;
+class DesktopInput;
+class RenderSystem;
 class Scene;
 }
+class PairCode;
 
 class VantrelApp {
 public:
@@ -21,12 +24,21 @@ public:
 
 private:
     bool Load();
+    bool AddRenderer();
     bool AddInputSystems();
     void RunFrames();
+    bool AfterFrame(long frame);
+    void ShowStatus();
+    bool TakeScreenshot() const;
     bool WriteDump() const;
 
     AppOptions options_;
     std::unique_ptr<eng::Scene> scene_;
     eng::Application* facts_ = nullptr;  // quit requests, development mode
+    eng::RenderSystem* render_ = nullptr;
+    eng::DesktopInput* desktop_ = nullptr;
+    PairCode* pairing_ = nullptr;        // the room's pairing label, for the status text
+    bool windowed_ = false;
+    std::string status_;
     int exitCode_ = 0;
 };

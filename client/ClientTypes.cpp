@@ -10,6 +10,11 @@
 
 void RegisterClientTypes(eng::TypeRegistry& registry) {
     eng::RegisterUiTypes(registry);
+    registry.RegisterEnum<PairingState>("PairingState", {{"Checking", PairingState::Checking},
+                                                         {"Requesting", PairingState::Requesting},
+                                                         {"Polling", PairingState::Polling},
+                                                         {"Paired", PairingState::Paired},
+                                                         {"Stuck", PairingState::Stuck}});
     registry.Register<PopulateGrid>("PopulateGrid");
     registry.Register<PairCode>("PairCode");
     registry.Register<RunCommand>("RunCommand");

@@ -19,11 +19,12 @@ void PairCode::Start() {
     auto* settings = GetScene().GetSystem<eng::SettingsStore>();
     token = settings ? settings->GetString(SettingsKey) : std::string();
     if (!token.empty()) {
-        paired_ = true;
+        state_ = PairingState::Paired;
         SetLabel(kPairedText);
         if (populateGrid) populateGrid->Populate();
         return;
     }
+    state_ = PairingState::Requesting;
     StartRoutine(GetPairCode());
 }
 
@@ -35,24 +36,28 @@ eng::Routine PairCode::GetPairCode() {
     auto* web = GetScene().GetSystem<eng::WebRequests>();
     if (!web) {
         eng::Log::Warning("PairCode: no web requests in this scene");
+        state_ = PairingState::Stuck;
         co_return;
     }
     auto request = web->Get(vantrelUrl + "/pair");
     co_await eng::WaitForRequest(request);
     if (request->IsNetworkError() || request->IsHttpError()) {
         eng::Log::Info(request->GetError());
+        state_ = PairingState::Stuck;
         co_return;
     }
     eng::JsonParseResult reply = eng::JsonNode::Parse(request->GetBody());
     if (!reply.Ok() || !reply.Root.IsObject()) {
         // An unreadable reply ends pairing for this run, like a failed request.
         eng::Log::Info(reply.Ok() ? "the pair reply is not a JSON object" : reply.Error);
+        state_ = PairingState::Stuck;
         co_return;
     }
     std::string code = reply.Root["pairCode"].AsString();
     std::string pairToken = reply.Root["pairToken"].AsString();
     eng::Log::Info(code);
     SetLabel("This is your Vantrel pair code: " + code + "\n\nLogin at " + vantrelHost + ", click your name, and click Pair.");
+    state_ = PairingState::Polling;
     pollTimer = StartRoutine(WaitAndPrint(kPollIntervalSeconds, std::move(pairToken)));
 }
 
@@ -79,8 +84,8 @@ eng::Routine PairCode::CheckForToken(std::string pairToken) {
         co_return;
     }
     std::string accountToken = reply.Root["token"].AsString();
-    if (accountToken.empty() || paired_) co_return;
-    paired_ = true;
+    if (accountToken.empty() || state_ == PairingState::Paired) co_return;
+    state_ = PairingState::Paired;
     StopRoutine(pollTimer);
     SetLabel(kPairedText);
     // Stored for the next start; the store writes it to disk at its own times.
@@ -89,7 +94,8 @@ eng::Routine PairCode::CheckForToken(std::string pairToken) {
 }
 
 void PairCode::Reflect(eng::TypeBuilder<PairCode>& t) {
-    t.Property("pollTimer", [](const PairCode& p) { return p.pollTimer.IsRunning(); })
+    t.Property("State", [](const PairCode& p) { return p.GetState(); })
+        .Property("pollTimer", [](const PairCode& p) { return p.pollTimer.IsRunning(); })
         .Property("lookupRoutine", [](const PairCode& p) { return p.lookupRoutine.IsRunning(); })
         .Field("SettingsKey", &PairCode::SettingsKey)
         .Property("token", [](const PairCode& p) { return std::string(p.token.empty() ? "" : "(set)"); })

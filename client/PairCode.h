@@ -11,6 +11,10 @@
 
 class PopulateGrid;
 
+// Where pairing stands: checking the stored token, asking for a pair code, polling for the token,
+// paired, or stuck after a failed pair-code request (until the next start).
+enum class PairingState { Checking, Requesting, Polling, Paired, Stuck };
+
 class PairCode : public eng::Component {
 public:
     eng::RoutineHandle pollTimer;       // the running poll timer (WaitAndPrint)
@@ -23,6 +27,7 @@ public:
     std::string vantrelHost = "vantrel.app";  // the web site's host name shown in the instructions
 
     void Start() override;
+    PairingState GetState() const { return state_; }
 
     static void Reflect(eng::TypeBuilder<PairCode>& t);
 
@@ -32,5 +37,5 @@ private:
     eng::Routine CheckForToken(std::string pairToken);
     void SetLabel(const std::string& value);
 
-    bool paired_ = false;  // overlapping lookups start the board once
+    PairingState state_ = PairingState::Checking;  // once Paired, overlapping lookups are ignored
 };

@@ -3,11 +3,9 @@
 #include "input/ControllerOffsetHelper.h"
 #include "input/InputBridge.h"
 #include "input/LookCamera.h"
-#include "input/VREmulator.h"
 #include "platform/desktop/DesktopTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/xr/XRTypes.h"
-#include "player/OrvoPlayerController.h"
 
 namespace Orvo {
 
@@ -59,10 +57,8 @@ void RegisterInputTypes(eng::TypeRegistry& registry) {
                                                              {"OculusTouch", ControllerType::OculusTouch},
                                                              {"Wand", ControllerType::Wand},
                                                              {"Knuckles", ControllerType::Knuckles}});
-    registry.Register<OrvoPlayerController>("OrvoPlayerController");
     registry.Register<InputBridge>("InputBridge");
     registry.Register<ControllerOffsetHelper>("ControllerOffsetHelper");
-    registry.Register<VREmulator>("VREmulator");
     registry.Register<LookCamera>("LookCamera");
 }
 

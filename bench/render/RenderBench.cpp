@@ -3,7 +3,7 @@
 // they stay the same as the board grows). On Mesa's software rasteriser the time is a floor; the
 // growth with the button count is the point.
 
-#include "client/ClientTypes.h"
+#include "app/AppTypes.h"
 #include "client/PopulateGrid.h"
 #include "platform/core/Log.h"
 #include "platform/json/JsonNode.h"
@@ -13,7 +13,6 @@
 #include "platform/render/gl/GlBackends.h"
 #include "platform/render/ui/UiRenderFeature.h"
 #include "platform/scene/Scene.h"
-#include "ui/VRUITypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,8 +38,7 @@ void RenderRoom(benchmark::State& state) {
     const auto buttons = static_cast<int>(state.range(0));
     eng::Log::SetEchoToStderr(false);
     eng::TypeRegistry& registry = eng::TypeRegistry::Global();
-    RegisterClientTypes(registry);
-    Orvo::RegisterVRUITypes(registry);
+    RegisterAppTypes(registry);
 
     std::string error;
     auto backend = eng::CreateOffscreenBackend(kWidth, kHeight, error);

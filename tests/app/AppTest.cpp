@@ -1,5 +1,6 @@
 // The application as a user starts it: the real vantrel-vr and vantrel-standin executables.
 
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <sstream>
@@ -188,6 +190,20 @@ TEST(Application, InputScriptDrivesTheBridgeFrameByFrame) {
     Outcome all = RunCommand(BuildDir() + "/vantrel-vr --headless --assets tests/app/fixtures --scene input-bridge --settings " +
                              dir.File("s.db") + " --script tests/input/fixtures/right_trigger_and_a.json");
     EXPECT_EQ(all.exitCode, 0) << all.output;
+}
+
+TEST(Application, OpensAWindowOnADesktopAndDrawsTheRoom) {
+    testing_support::PrivateXServer x;
+    if (!x.IsRunning()) GTEST_SKIP() << "Xvfb could not be started (install xvfb)";
+    testing_support::TempDir dir;
+    // Sanitizer builds: SDL's D-Bus library keeps a buffer until the process ends.
+    Outcome o = RunCommand("env DISPLAY=" + x.GetDisplay() + " SDL_VIDEODRIVER=x11" +
+                           " LSAN_OPTIONS=suppressions=tests/app/lsan-suppressions.txt " + BuildDir() +
+                           "/vantrel-vr --editor --frames 10 --size 640x360 --settings " + dir.File("s.db") +
+                           " --screenshot " + dir.File("window.png"));
+    EXPECT_EQ(o.exitCode, 0) << o.output;
+    EXPECT_EQ(o.output.find("running headless"), std::string::npos) << o.output;
+    EXPECT_GT(std::filesystem::file_size(dir.File("window.png")), 1000u);
 }
 
 TEST(Application, RejectsBadCommandLinesAndUnknownSettings) {

@@ -1,7 +1,6 @@
 #include "tests/client/ClientTest.h"
 
-#include "client/ClientTypes.h"
-#include "ui/VRUITypes.h"
+#include "app/AppTypes.h"
 #include "client/PairCode.h"
 #include "client/PopulateGrid.h"
 #include "platform/core/Log.h"
@@ -60,8 +59,7 @@ ClientTest::~ClientTest() {
 }
 
 void ClientTest::SetUpTestSuite() {
-    RegisterClientTypes(eng::TypeRegistry::Global());
-    Orvo::RegisterVRUITypes(eng::TypeRegistry::Global());
+    RegisterAppTypes(eng::TypeRegistry::Global());
     eng::Log::SetEchoToStderr(false);  // failing tests print the captured log instead
     certificates_ = new testing_support::TempDir;
     tls_ = new standin::TlsFiles(standin::MakeLoopbackCertificates(certificates_->File("tls")));

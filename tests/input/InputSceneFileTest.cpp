@@ -2,7 +2,7 @@
 // name, and the run-time state in dumps.
 
 #include "input/ControllerOffsetHelper.h"
-#include "input/InputTypes.h"
+#include "input/DesktopEmulationTypes.h"
 #include "input/LookCamera.h"
 #include "input/VREmulator.h"
 #include "platform/reflect/SceneDump.h"
@@ -17,7 +17,7 @@ using testing_support::InputRigOptions;
 
 TEST(InputSceneFile, LoadsTheDesktopRigAndDumpsItsState) {
     eng::TypeRegistry registry;
-    Orvo::RegisterInputTypes(registry);
+    Orvo::RegisterDesktopEmulationTypes(registry);
     InputRigOptions options;
     options.addBridge = false;
     options.developmentMode = true;
@@ -56,7 +56,7 @@ TEST(InputSceneFile, LoadsTheDesktopRigAndDumpsItsState) {
 
 TEST(InputSceneFile, ABadKeyNameNamesTheField) {
     eng::TypeRegistry registry;
-    Orvo::RegisterInputTypes(registry);
+    Orvo::RegisterDesktopEmulationTypes(registry);
     eng::Scene scene;
     const eng::Json doc = eng::Json::parse(R"({"name": "S", "objects": [
         {"name": "Emulator", "components": [{"type": "VREmulator", "PlayerUp": "Ctrl"}]}]})");

@@ -2,7 +2,7 @@
 // loopback, the right controller aimed at a command's button and its trigger pulled past 0.2 and
 // let go, as a user would.
 
-#include "client/ClientTypes.h"
+#include "app/AppTypes.h"
 #include "client/RunCommand.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/WebRequests.h"
@@ -20,7 +20,6 @@
 #include "standin/StandinServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
-#include "ui/VRUITypes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +37,7 @@ constexpr auto kPatience = std::chrono::seconds(10);
 class CommandRoom : public ::testing::Test {
 protected:
     CommandRoom() {
-        RegisterClientTypes(TypeRegistry::Global());
-        Orvo::RegisterVRUITypes(TypeRegistry::Global());
+        RegisterAppTypes(TypeRegistry::Global());
         standin::StandinConfig config;
         config.dataPath = (ResourceStore::DefaultAssetsRoot() / "standin" / "sample-account.json").string();
         config.stateDir = dir_.File("standin");
@@ -104,10 +102,10 @@ protected:
     // The anchors follow the devices as on a headset (unless the room already has a pose driver).
     void DriveAnchorsFromDevices() {
         if (scene_->FindObjectOfType<XRPoseDriver>()) return;
-        GameObject& rig = *scene_->FindByPath("CameraRig");
+        GameObject& rig = *scene_->FindByPath("Player/CameraRig");
         auto& driver = rig.AddComponent<XRPoseDriver>();
-        driver.TrackingSpace = &scene_->FindByPath("CameraRig/TrackingSpace")->GetTransform();
-        driver.RightHandAnchor = &scene_->FindByPath("CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
+        driver.TrackingSpace = &scene_->FindByPath("Player/CameraRig/TrackingSpace")->GetTransform();
+        driver.RightHandAnchor = &scene_->FindByPath("Player/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
     }
 
     // Steps frames of `frameSeconds` until done holds, or fails after 10 s of waiting.
@@ -128,7 +126,7 @@ protected:
     // Turns the right controller (the device, and its anchor, which a pose driver would move the
     // same way) so that it points at `target`.
     void AimRightController(const GameObject& target) {
-        Transform& anchor = scene_->FindByPath("CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
+        Transform& anchor = scene_->FindByPath("Player/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
         anchor.LookAt(target.GetTransform().GetPosition());
         right_->SetPose(anchor.GetLocalPosition(), anchor.GetLocalRotation());
     }

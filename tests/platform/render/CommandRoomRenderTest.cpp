@@ -4,7 +4,7 @@
 
 #include "tests/platform/render/RenderTestSupport.h"
 
-#include "client/ClientTypes.h"
+#include "app/AppTypes.h"
 #include "client/PairCode.h"
 #include "client/PopulateGrid.h"
 #include "platform/http/WebRequests.h"
@@ -19,7 +19,6 @@
 #include "platform/ui/Text.h"
 #include "standin/StandinServer.h"
 #include "tests/support/TempDir.h"
-#include "ui/VRUITypes.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +40,7 @@ const std::string kCodePrefix = "This is your Vantrel pair code: ";
 class CommandRoomRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        RegisterClientTypes(TypeRegistry::Global());
-        Orvo::RegisterVRUITypes(TypeRegistry::Global());
+        RegisterAppTypes(TypeRegistry::Global());
     }
 
     void SetUp() override {

@@ -6,6 +6,8 @@
 #include "platform/render/Camera.h"
 
 #include <SDL2/SDL.h>
+#include "tests/support/PrivateXServer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,52 +25,10 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace {
 
-// An Xvfb of our own on the first free display number from :91, stopped when the suite ends.
-class PrivateXServer {
-public:
-    PrivateXServer() {
-        for (int n = 91; n < 140 && pid_ <= 0; ++n) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-                continue;
-            }
-            display_ = ":" + std::to_string(n);
-            pid_ = fork();
-            if (pid_ == 0) {
-                execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            // Ready once its socket is there (or gone for good if it failed to start).
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline) {
-                if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                    pid_ = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            if (pid_ > 0 && !std::filesystem::exists(socket)) Stop();
-        }
-    }
-    ~PrivateXServer() { Stop(); }
-    bool IsRunning() const { return pid_ > 0; }
-    const std::string& GetDisplay() const { return display_; }
-
-private:
-    void Stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 class WindowRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = new PrivateXServer;
+        server_ = new testing_support::PrivateXServer;
         if (server_->IsRunning()) {
             setenv("DISPLAY", server_->GetDisplay().c_str(), 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -82,10 +42,10 @@ protected:
     void SetUp() override {
         if (!server_->IsRunning()) GTEST_SKIP() << "Xvfb could not be started (install xvfb)";
     }
-    static PrivateXServer* server_;
+    static testing_support::PrivateXServer* server_;
 };
 
-PrivateXServer* WindowRender::server_ = nullptr;
+testing_support::PrivateXServer* WindowRender::server_ = nullptr;
 
 TEST_F(WindowRender, TheWindowDrawsFramesUntilItIsToldToQuit) {
     struct Case {
