@@ -12,6 +12,7 @@ const Clock& Component::GetClock() const { return gameObject_->GetScene().GetClo
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled || isTransform_) return;
+    GetScene().MarkHierarchyChanged();
     enabled_ = enabled;
     RefreshEnabledState();
 }

@@ -55,6 +55,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.gameObject_ = this;
     components_.push_back(std::move(component));
+    scene_->MarkHierarchyChanged();
     scene_->Register(c);
     c.RefreshEnabledState();
 }
@@ -62,6 +63,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
     Transform& old = *transform_;
     Transform& fresh = *replacement;
+    scene_->MarkHierarchyChanged();
     fresh.gameObject_ = this;
     fresh.isTransform_ = true;
     fresh.localPosition_ = old.localPosition_;
@@ -88,6 +90,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
+    scene_->MarkHierarchyChanged();
     activeSelf_ = active;
     RefreshActiveInHierarchy();
 }

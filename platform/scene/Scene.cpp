@@ -40,6 +40,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     go.sceneIndex_ = objects_.size();
     objects_.push_back(std::move(object));
     ++liveObjects_;
+    MarkHierarchyChanged();
     Transform& t = go.GetTransform();
     if (parent) {
         t.parent_ = parent;
@@ -129,10 +130,12 @@ void Scene::DestroyNow(Component& c) {
         return;
     }
     if (c.destroying_) return;
+    MarkHierarchyChanged();
     ShutDown(c);
     auto& list = c.GetGameObject().components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
+    MarkHierarchyChanged();
 }
 
 void Scene::DestroyNow(GameObject& go) {
@@ -144,6 +147,7 @@ void Scene::DestroyNow(GameObject& go) {
         return true;
     });
     for (GameObject* g : hierarchy) g->destroying_ = true;
+    MarkHierarchyChanged();
     std::vector<Ref<GameObject>> refs(hierarchy.begin(), hierarchy.end());
     for (auto& ref : refs) {
         GameObject* g = ref.Get();
@@ -161,6 +165,7 @@ void Scene::DestroyNow(GameObject& go) {
         RemoveRoot(t);
     }
     ReleaseObject(go);
+    MarkHierarchyChanged();
 }
 
 void Scene::ReleaseObject(GameObject& go) {

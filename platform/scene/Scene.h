@@ -14,6 +14,7 @@
 #include "platform/scene/SceneSystem.h"
 #include "platform/scene/Transform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +58,16 @@ public:
     // Root objects in child order.
     const std::vector<Transform*>& GetRoots() const { return roots_; }
     std::size_t ObjectCount() const { return liveObjects_; }
+
+    // Grows whenever the scene's structure may have changed: an object made or destroyed, a transform
+    // re-parented or moved among its siblings, a component added, removed, replaced or switched on or
+    // off (SetEnabled), an object switched on or off (SetActive). It does not grow when a pose, a
+    // name or a field changes. A destruction counts when it starts (look-ups stop finding what it
+    // destroys) and again once it is complete (after the OnDisable and OnDestroy calls it makes), so
+    // whatever a cache remembered while the version stayed the same is still alive. Caches built
+    // from a hierarchy (the UI's ray casts and layout) keep it and trust what they remember while it
+    // is the same.
+    std::uint64_t GetHierarchyVersion() const { return hierarchyVersion_; }
 
     // Runs one frame of `frameSeconds` (unscaled).
     void Step(float frameSeconds);
@@ -148,6 +159,7 @@ private:
     void AwakenPending();
     void AddRoot(Transform& t);
     void RemoveRoot(Transform& t);
+    void MarkHierarchyChanged() { ++hierarchyVersion_; }
 
     std::string name_;
     Role role_;
@@ -156,6 +168,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null where destroyed
     std::size_t liveObjects_ = 0;
     std::size_t deadSlots_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
     std::vector<Transform*> roots_;
     std::array<PhaseList, FramePhaseCount> phases_{PhaseList(FramePhase::Update), PhaseList(FramePhase::FixedUpdate),
                                                    PhaseList(FramePhase::LateUpdate)};

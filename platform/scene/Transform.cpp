@@ -3,6 +3,8 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace eng {
 
@@ -10,17 +12,31 @@ Transform::Transform() = default;
 
 Transform::~Transform() = default;
 
+namespace {
+// Whether two values are the same bit for bit (so -0 differs from 0, and a NaN equals its copy).
+template <class T> bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+} // namespace
+
+// Setting the value a transform already has changes nothing: its world pose stays cached and its
+// pose version stays put.
 void Transform::SetLocalPosition(Vec3 p) {
+    if (SameBits(p, localPosition_)) return;
     localPosition_ = p;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalRotation(Quat q) {
-    localRotation_ = q.Normalized();
+    Quat normalized = q.Normalized();
+    if (SameBits(normalized, localRotation_)) return;
+    localRotation_ = normalized;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
+    if (SameBits(s, localScale_)) return;
     localScale_ = s;
     MarkWorldDirty();
 }
@@ -87,6 +103,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quat worldRotation = GetRotation();
     Vec3 worldScale = GetLossyScale();
     Scene& scene = GetScene();
+    scene.MarkHierarchyChanged();
     if (parent_) {
         std::erase(parent_->children_, this);
     } else {
@@ -124,7 +141,9 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-    auto& list = parent_ ? parent_->children_ : GetScene().roots_;
+    Scene& scene = GetScene();
+    scene.MarkHierarchyChanged();
+    auto& list = parent_ ? parent_->children_ : scene.roots_;
     std::erase(list, this);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a GameObject, local to its parent, and the parent/child hierarchy.
-// World values are derived on demand and cached until this transform or an ancestor changes.
+// World values are derived on demand and cached until this transform or an ancestor changes; setting
+// a local value that is already there (bit for bit) changes nothing.
 
 #include "platform/core/Mat4.h"
 #include "platform/core/Quat.h"
@@ -75,7 +76,8 @@ public:
     const Mat4& GetLocalToWorldMatrix() const;
     Mat4 GetWorldToLocalMatrix() const { return GetLocalToWorldMatrix().Inverse(); }
 
-    // Grows whenever the world pose may have changed (this transform or an ancestor was touched).
+    // Grows whenever the world pose may have changed (this transform or an ancestor was given a new
+    // local value, a parent or a replacement transform).
     std::uint64_t GetPoseVersion() const { return poseVersion_; }
 
 private:

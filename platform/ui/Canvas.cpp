@@ -1,31 +1,43 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace eng {
-namespace {
 
-void LayoutChildren(Transform& parent) {
-    auto* grid = parent.GetGameObject().GetComponent<GridLayoutGroup>();
-    int placed = 0;
-    for (int i = 0; i < parent.GetChildCount(); ++i) {
-        Transform* child = parent.GetChild(i);
-        if (auto* rect = dynamic_cast<RectTransform*>(child)) {
-            if (grid && grid->IsActiveAndEnabled() && child->GetGameObject().GetActiveSelf()) {
-                grid->Place(*rect, placed++);
-            } else {
-                rect->ApplyLayout();
-            }
-        }
-        LayoutChildren(*child);
-    }
+void Canvas::RememberLayout(Transform& t, int parent) {
+    GameObject& go = t.GetGameObject();
+    int index = static_cast<int>(layoutNodes_.size());
+    layoutNodes_.push_back({&go, dynamic_cast<RectTransform*>(&t), go.GetComponent<GridLayoutGroup>(), parent, {}, 0});
+    for (int i = 0; i < t.GetChildCount(); ++i) RememberLayout(*t.GetChild(i), index);
 }
 
-} // namespace
-
-void Canvas::Layout() { LayoutChildren(GetTransform()); }
+void Canvas::Layout() {
+    std::uint64_t version = GetScene().GetHierarchyVersion();
+    if (version != layoutVersion_) {
+        layoutNodes_.clear();
+        RememberLayout(GetTransform(), -1);
+        layoutVersion_ = version;
+    }
+    // The canvas itself is not placed; its size may come from rectangles above it.
+    LayoutNode& root = layoutNodes_.front();
+    root.Placed = 0;
+    if (root.Rect) root.Size = root.Rect->GetSize();
+    for (std::size_t i = 1; i < layoutNodes_.size(); ++i) {
+        LayoutNode& node = layoutNodes_[i];
+        node.Placed = 0;
+        if (!node.Rect) continue;
+        LayoutNode& parent = layoutNodes_[static_cast<std::size_t>(node.Parent)];
+        if (GridLayoutGroup* grid = parent.Grid; grid && grid->IsActiveAndEnabled() && node.Object->GetActiveSelf()) {
+            grid->AssignCell(*node.Rect, parent.Placed++);
+        }
+        // A rectangle whose parent is no rectangle keeps its place, and measures from a size of zero.
+        if (parent.Rect) node.Rect->ApplyLayoutIn(parent.Rect->GetRectOfSize(parent.Size));
+        node.Size = node.Rect->GetSizeIn(parent.Rect ? parent.Size : Vec2{});
+    }
+}
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Field("RenderMode", &Canvas::RenderMode).Field("WorldCamera", &Canvas::WorldCamera).Field("SortingOrder", &Canvas::SortingOrder);

@@ -3,11 +3,17 @@
 // camera through which pointer rays reach them. Each frame, after the updates, the canvas lays out
 // its elements (anchors, and grid layouts in child order).
 
+#include "platform/core/Vec2.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Component.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace eng {
 
+class GridLayoutGroup;
+class RectTransform;
 template <class T> class TypeBuilder;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
@@ -20,10 +26,31 @@ public:
 
     void Start() override { Layout(); }
     void LateUpdate() override { Layout(); }
-    // Places every element below the canvas now.
+    // Places every element below the canvas now, depth first, parents before their children: each
+    // rectangle in its parent's rectangle, and the rectangles under an active and enabled grid as
+    // that grid's cells, in child order (children that are not active themselves get no cell).
+    // Elements that are already in place are not touched, so a layout that changes nothing leaves
+    // every world pose cached.
     void Layout();
 
     static void Reflect(TypeBuilder<Canvas>& t);
+
+private:
+    // The elements below the canvas in layout order, the canvas's own transform first, remembered
+    // while the scene's hierarchy version stays the same. Each pass reads their settings anew.
+    struct LayoutNode {
+        GameObject* Object;
+        RectTransform* Rect;     // null when the transform is not a rectangle
+        GridLayoutGroup* Grid;   // the grid on this object, if any
+        int Parent;              // node index; -1 for the canvas itself
+        Vec2 Size;               // worked out anew by each pass (rectangles only)
+        int Placed;              // the cells the grid has given out so far in this pass
+    };
+    void RememberLayout(Transform& t, int parent);
+
+    static constexpr std::uint64_t kNotRemembered = ~std::uint64_t{0};
+    std::vector<LayoutNode> layoutNodes_;
+    std::uint64_t layoutVersion_ = kNotRemembered;  // the hierarchy version layoutNodes_ was made at
 };
 
 } // namespace eng

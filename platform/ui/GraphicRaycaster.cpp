@@ -2,6 +2,7 @@
 
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -134,33 +135,29 @@ void GraphicRaycaster::RebuildCache() {
     }
 }
 
-bool GraphicRaycaster::CastThroughCache(const Ray& ray, Vec3 eye, Vec2 screenPosition, std::vector<Hit>& hits) {
+bool GraphicRaycaster::CastThroughCache(const Ray& ray, Vec3 eye, Vec2 screenPosition, bool check, std::vector<Hit>& hits) {
     constexpr std::size_t kAhead = 8;
     if (nodes_.empty()) return false;  // not built yet: the canvas itself is always remembered
     for (std::size_t index = 0; index < nodes_.size(); ++index) {
         if (index + kAhead < nodes_.size()) {
             const Node& later = nodes_[index + kAhead];
             Prefetch(later.Ahead[0], later.IsRect ? sizeof(RectTransform) : sizeof(Transform));
-            Prefetch(later.Ahead[1], sizeof(GameObject));
-            Prefetch(later.Ahead[2], sizeof(void*));
-            Prefetch(later.Ahead[3], sizeof(Component));
+            if (check) {
+                Prefetch(later.Ahead[1], sizeof(GameObject));
+                Prefetch(later.Ahead[2], sizeof(void*));
+                Prefetch(later.Ahead[3], sizeof(Component));
+            }
             for (std::uint32_t i = later.TargetBegin; i < later.TargetEnd; ++i) Prefetch(targets_[i], sizeof(Graphic));
         }
         Node& node = nodes_[index];
-        if (!IsUnchanged(node)) return false;
+        if (check && !IsUnchanged(node)) return false;
         if (!node.IsRect) continue;
         // The size RectTransform::GetSize gives, carried down from the parent instead of looked up
         // through all the parents for every element.
         const auto& rect = static_cast<const RectTransform&>(*node.Object);
         const Node* parent = node.Parent >= 0 ? &nodes_[static_cast<std::size_t>(node.Parent)] : nullptr;
-        if (!parent) {
-            node.Size = rect.GetSize();
-        } else {
-            Vec2 parentSize = parent->IsRect ? parent->Size : Vec2{};
-            node.Size = {parentSize.x * (rect.AnchorMax.x - rect.AnchorMin.x) + rect.SizeDelta.x,
-                         parentSize.y * (rect.AnchorMax.y - rect.AnchorMin.y) + rect.SizeDelta.y};
-        }
-        Rect local{-rect.Pivot.x * node.Size.x, -rect.Pivot.y * node.Size.y, node.Size.x, node.Size.y};
+        node.Size = !parent ? rect.GetSize() : rect.GetSizeIn(parent->IsRect ? parent->Size : Vec2{});
+        Rect local = rect.GetRectOfSize(node.Size);
         for (std::uint32_t i = node.TargetBegin; i < node.TargetEnd; ++i) {
             Graphic* graphic = targets_[i];
             // Inactive objects and disabled graphics are remembered but not hit.
@@ -185,10 +182,16 @@ void GraphicRaycaster::Raycast(Vec2 screenPosition, std::vector<Hit>& hits) {
     Ray ray = camera->ScreenPointToRay(screenPosition);
     Vec3 eye = camera->GetTransform().GetPosition();
     std::size_t first = hits.size();
-    if (CastThroughCache(ray, eye, screenPosition, hits)) return;
+    // While the scene's hierarchy version stays the same, the remembered hierarchy needs no check.
+    const std::uint64_t version = GetScene().GetHierarchyVersion();
+    if (CastThroughCache(ray, eye, screenPosition, version != checkedVersion_, hits)) {
+        checkedVersion_ = version;
+        return;
+    }
     hits.resize(first);
     RebuildCache();
-    CastThroughCache(ray, eye, screenPosition, hits);
+    checkedVersion_ = version;
+    CastThroughCache(ray, eye, screenPosition, false, hits);
 }
 
 void GraphicRaycaster::Reflect(TypeBuilder<GraphicRaycaster>& t) {

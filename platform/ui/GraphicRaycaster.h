@@ -53,8 +53,10 @@ private:
     // read only once its (already checked) parent still lists it. Components change only by
     // adding at the end, removing, or replacing the transform, and instance ids are never reused,
     // so the transform's id, the component count and the last component's id tell any change
-    // apart. A change rebuilds the memory and casts again. Going through a flat list lets each cast
-    // fetch the objects a few places ahead from memory while it checks the current one.
+    // apart. A change rebuilds the memory and casts again. The check is skipped while the scene's
+    // hierarchy version is the one at which the memory was last made or found unchanged. Going
+    // through a flat list lets each cast fetch the objects a few places ahead from memory while it
+    // works on the current one.
     struct Node {
         Transform* Object;            // read only after the check above
         const void* Ahead[4];         // what the check reads: transform, object, components, last one
@@ -72,12 +74,14 @@ private:
     };
 
     bool IsUnchanged(const Node& node) const;
-    // Casts against the remembered hierarchy; false (with hits partly appended) when it changed.
-    bool CastThroughCache(const Ray& ray, Vec3 eye, Vec2 screenPosition, std::vector<Hit>& hits);
+    // Casts against the remembered hierarchy, checking it on the way when `check` is set; false
+    // (with hits partly appended) when it changed or was never made.
+    bool CastThroughCache(const Ray& ray, Vec3 eye, Vec2 screenPosition, bool check, std::vector<Hit>& hits);
     void RebuildCache();
 
     std::vector<Node> nodes_;
     std::vector<eng::Graphic*> targets_;   // the graphics of rectangle nodes
+    std::uint64_t checkedVersion_ = 0;     // the hierarchy version nodes_ is known to match
 };
 
 } // namespace eng

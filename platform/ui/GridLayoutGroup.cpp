@@ -7,7 +7,7 @@
 
 namespace eng {
 
-void GridLayoutGroup::Place(RectTransform& child, int index) const {
+void GridLayoutGroup::AssignCell(RectTransform& child, int index) const {
     int columns = std::max(1, ConstraintCount);
     int column = index % columns;
     int row = index / columns;
@@ -17,7 +17,6 @@ void GridLayoutGroup::Place(RectTransform& child, int index) const {
     float left = Padding.x + column * (CellSize.x + Spacing.x);
     float top = Padding.y + row * (CellSize.y + Spacing.y);
     child.AnchoredPosition = {left + CellSize.x * child.Pivot.x, -(top + CellSize.y * (1.0f - child.Pivot.y))};
-    child.ApplyLayout();
 }
 
 void GridLayoutGroup::Reflect(TypeBuilder<GridLayoutGroup>& t) {

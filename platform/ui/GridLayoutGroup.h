@@ -18,8 +18,9 @@ public:
     Vec2 Padding;            // left and top inset
     int ConstraintCount = 1; // columns
 
-    // Sizes and places `child` as the index-th cell.
-    void Place(RectTransform& child, int index) const;
+    // Gives `child` the anchors, size and anchored position of the index-th cell; the canvas's
+    // layout then places it in the grid's rectangle.
+    void AssignCell(RectTransform& child, int index) const;
 
     static void Reflect(TypeBuilder<GridLayoutGroup>& t);
 };

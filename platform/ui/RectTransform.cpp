@@ -7,21 +7,22 @@ namespace {
 const RectTransform* ParentRect(const Transform& t) { return dynamic_cast<const RectTransform*>(t.GetParent()); }
 } // namespace
 
-Vec2 RectTransform::GetSize() const {
-    const RectTransform* parent = ParentRect(*this);
-    Vec2 parentSize = parent ? parent->GetSize() : Vec2{};
+Vec2 RectTransform::GetSizeIn(Vec2 parentSize) const {
     return {parentSize.x * (AnchorMax.x - AnchorMin.x) + SizeDelta.x, parentSize.y * (AnchorMax.y - AnchorMin.y) + SizeDelta.y};
 }
 
-Rect RectTransform::GetRect() const {
-    Vec2 size = GetSize();
-    return {-Pivot.x * size.x, -Pivot.y * size.y, size.x, size.y};
+Vec2 RectTransform::GetSize() const {
+    const RectTransform* parent = ParentRect(*this);
+    return GetSizeIn(parent ? parent->GetSize() : Vec2{});
 }
 
+Rect RectTransform::GetRect() const { return GetRectOfSize(GetSize()); }
+
 void RectTransform::ApplyLayout() {
-    const RectTransform* parent = ParentRect(*this);
-    if (!parent) return;
-    Rect p = parent->GetRect();
+    if (const RectTransform* parent = ParentRect(*this)) ApplyLayoutIn(parent->GetRect());
+}
+
+void RectTransform::ApplyLayoutIn(const Rect& p) {
     // The anchor box's corner plus the pivot's share of the anchors' stretch, then the offset.
     Vec2 anchorMin{p.X + p.Width * AnchorMin.x, p.Y + p.Height * AnchorMin.y};
     Vec2 anchorMax{p.X + p.Width * AnchorMax.x, p.Y + p.Height * AnchorMax.y};

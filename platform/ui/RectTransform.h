@@ -33,7 +33,16 @@ public:
     Rect GetRect() const;
     Vec2 GetSize() const;
     // Places the element in its parent from the anchors, anchored position and size (keeps local z).
+    // The local position is written only when it differs, so a layout that changes nothing leaves the
+    // world poses cached.
     void ApplyLayout();
+
+    // GetSize, GetRect and ApplyLayout given the parent's size, this element's size and the parent's
+    // rectangle: for passes that carry sizes down a hierarchy instead of looking them up through
+    // every parent for each element.
+    Vec2 GetSizeIn(Vec2 parentSize) const;
+    Rect GetRectOfSize(Vec2 size) const { return {-Pivot.x * size.x, -Pivot.y * size.y, size.x, size.y}; }
+    void ApplyLayoutIn(const Rect& parentRect);
 
     void SetAnchoredPosition(Vec2 p) {
         AnchoredPosition = p;

@@ -70,6 +70,23 @@ TEST(VRUISystem, EachFrameSendsExitAndEnterThenDragThenThePressOrReleaseEvents) 
     EXPECT_EQ(t.Frame(), Journal{});
 }
 
+// The UI's ray casts and layout trust what they remember while the scene's structure stays the
+// same: hovering, pressing and sweeping over a board, with the cursor and line shown all along,
+// must not look like a change of structure.
+TEST(VRUISystem, PointingAndPressingLeaveTheScenesStructureAlone) {
+    RecordingBoard t;
+    t.rig.Aim(*t.a);
+    t.rig.Step(2);
+    const std::uint64_t version = t.rig.scene.GetHierarchyVersion();
+    t.rig.SetTrigger(1.0f);
+    EXPECT_EQ(t.Frame(), (Journal{"A.Down", "A.BeginDrag"}));
+    t.rig.AimAt(t.a->GetTransform().GetPosition() + Vec3{0.05f, 0.05f, 0.0f});
+    t.rig.SetTrigger(0.0f);
+    EXPECT_EQ(t.Frame(), (Journal{"A.Drag", "A.Click", "A.Up", "A.EndDrag"}));
+    t.rig.Step(3);
+    EXPECT_EQ(t.rig.scene.GetHierarchyVersion(), version);
+}
+
 TEST(VRUISystem, PressingAButtonAndReleasingOverEmptySpaceSendsNeitherClickNorPointerUpToIt) {
     RecordingBoard t;
     t.rig.Aim(*t.a);

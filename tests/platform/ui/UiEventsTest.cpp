@@ -74,6 +74,15 @@ struct UiWorld {
 
 class UiScene : public ::testing::Test, public UiWorld {};
 
+// Runs `call` from its OnDisable.
+class DisableHook : public Component {
+public:
+    std::function<void()> call;
+    void OnDisable() override {
+        if (call) call();
+    }
+};
+
 TEST_F(UiScene, RaycastAllPutsTheNearestCanvasFirstAndTheTopGraphicOfACanvasFirst) {
     Canvas& far = MakeWorldCanvas(scene, "Far", {0, 0, 3}, {400, 400}, camera);
     MakeImage(scene, "FarPanel", far.GetTransform(), {0, 0}, {300, 300});
@@ -171,6 +180,14 @@ TEST(UiRaycast, SeesEveryChangeOfTheCanvasSinceTheLastCast) {
         {"a graphic added", [](UiWorld& w) { MakeImage(w.scene, "New", w.canvas->GetTransform(), {0, 0}, {10, 10}); },
          {"New", "Front", "Back"}},
         {"a graphic destroyed now", [&](UiWorld& w) { w.scene.DestroyImmediate(find(w, "Front")); }, {"Back"}},
+        {"a graphic destroyed while it casts from its OnDisable",
+         [&](UiWorld& w) {
+             GameObject& front = *find(w, "Front");
+             front.AddComponent<DisableHook>().call = [&w] { w.Cast(); };
+             w.scene.DestroyImmediate(&front);
+         },
+         {"Back"}},
+        {"an object made elsewhere", [](UiWorld& w) { w.scene.CreateObject("Unrelated"); }, {"Front", "Back"}},
         {"a graphic destroyed at the end of the frame",
          [&](UiWorld& w) {
              w.scene.Destroy(find(w, "Front"));

@@ -1,0 +1,78 @@
+// One whole frame (Scene::Step) of the real command room with a board of N command buttons, the
+// right controller resting on one of them: the XR poll, every component's update, the VR UI
+// module's ray cast and the canvases' layout. Nothing in the room moves or changes between frames.
+// The room has no renderer here (bench/render measures drawing).
+
+#include "app/AppTypes.h"
+#include "client/PopulateGrid.h"
+#include "platform/core/Log.h"
+#include "platform/json/JsonNode.h"
+#include "platform/reflect/ResourceStore.h"
+#include "platform/reflect/SceneLoader.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/xr/XRSystem.h"
+#include "platform/xr/simulated/SimulatedXRBackend.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 72.0f;
+
+// A list reply of `count` commands, ten to a computer.
+std::string MakeReply(int count) {
+    std::string reply = R"({"records": [)";
+    for (int i = 0; i < count; ++i) {
+        reply += (i ? "," : "") + std::string(R"({"name": "Command )") + std::to_string(i) + R"(", "computer": {"name": "Computer )" +
+                 std::to_string(i / 10) + R"("}})";
+    }
+    return reply + "]}";
+}
+
+void CommandRoomStep(benchmark::State& state) {
+    RegisterAppTypes(eng::TypeRegistry::Global());
+    eng::Log::SetEchoToStderr(false);
+    const int count = static_cast<int>(state.range(0));
+
+    eng::Scene scene("command-room");
+    auto backend = std::make_unique<eng::SimulatedXRBackend>();
+    backend->AddInputSubsystem();
+    eng::SimulatedDevice& right = backend->AddController(eng::InputDeviceCharacteristics::Right, "Oculus Touch Controller", "Oculus");
+    right.Connect();
+    scene.AddSystem<eng::XRSystem>(std::move(backend));
+    const std::filesystem::path assets = eng::ResourceStore::DefaultAssetsRoot();
+    auto& resources = scene.AddSystem(std::make_shared<eng::ResourceStore>(assets));
+    eng::SceneLoader(eng::TypeRegistry::Global(), &resources).LoadFile(scene, assets / "scenes" / "command-room.json");
+
+    auto* board = scene.FindObjectOfType<PopulateGrid>();
+    board->BuildButtons(eng::JsonNode::Parse(MakeReply(count)).Root["records"], "benchmark-token");
+    scene.Step(kFrameSeconds);  // starts the buttons and lays them out
+
+    // Aims the controller (and its anchor, which the room's pose driver moves the same way) at the
+    // middle button.
+    eng::GameObject& aimed = board->GetTransform().GetChild(count / 2)->GetGameObject();
+    eng::Transform& anchor = scene.FindByPath("Player/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
+    anchor.LookAt(aimed.GetTransform().GetPosition());
+    right.SetPose(anchor.GetLocalPosition(), anchor.GetLocalRotation());
+    for (int i = 0; i < 20; ++i) scene.Step(kFrameSeconds);  // longer than the button's colour fade
+    auto* button = aimed.GetComponent<eng::Button>();
+    if (!button || button->GetState() != eng::SelectionState::Highlighted) {
+        state.SkipWithError("the pointer does not rest on the aimed button");
+        return;
+    }
+    const std::uint64_t structure = scene.GetHierarchyVersion();
+    for (auto _ : state) {
+        scene.Step(kFrameSeconds);
+        benchmark::ClobberMemory();
+    }
+    // A room standing still keeps the UI's remembered hierarchies trusted.
+    if (scene.GetHierarchyVersion() != structure) state.SkipWithError("the room's structure changed while it stood still");
+}
+BENCHMARK(CommandRoomStep)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
