@@ -8,11 +8,12 @@
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,6 +22,7 @@ constexpr int kBoxes = 1000;
 constexpr float kStep = 0.02f;
 constexpr int kSteps = 500;  // 10 s of simulated time
 constexpr float kHalf = 0.25f;
+constexpr int kRounds = 5;   // rounds of both sides
 
 // A 10 × 10 × 10 lattice of boxes, each turned a little differently so that the stacks topple.
 struct Placement {
@@ -33,9 +35,6 @@ std::vector<Placement> Lattice() {
         int x = i % 10, z = (i / 10) % 10, y = i / 100;
         eng::Quat q = eng::Quat::Euler(static_cast<float>((i * 7) % 23), static_cast<float>((i * 37) % 90),
                                        static_cast<float>((i * 11) % 19));
-        // A rotation that normalising leaves as it is: transforms normalise what they are given, and
-        // both runs must start from the very same poses to follow the same course.
-        for (int k = 0; k < 8 && !(q.Normalized() == q); ++k) q = q.Normalized();
         out.push_back({{(x - 4.5f) * 0.8f, 0.5f + y * 0.7f, (z - 4.5f) * 0.8f}, q});
     }
     return out;
@@ -45,68 +44,70 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
-// The facility: a scene of objects with box colliders and rigid bodies, run frame by frame.
-struct FacilityRun {
-    double seconds = 0;
+// Where every box ended up (its body's pose) and how many fell asleep: the two sides must agree on
+// both, or they did not simulate the same thing.
+struct BoxesOutcome {
     int asleep = 0;
+    std::vector<std::pair<eng::Vec3, eng::Quat>> poses;
+};
 
-    void Run() {
-        eng::Scene scene("Boxes");
-        scene.AddSystem<eng::PhysicsWorld>();
-        eng::GameObject& ground = scene.CreateObject("Ground");
+// The facility: a scene of objects with box colliders and rigid bodies, run frame by frame.
+class FacilityBoxes {
+public:
+    FacilityBoxes() : scene_("Boxes") {
+        eng::PhysicsWorld& world = scene_.AddSystem<eng::PhysicsWorld>();
+        eng::GameObject& ground = scene_.CreateObject("Ground");
         ground.GetTransform().SetPosition({0, -0.5f, 0});
         ground.AddComponent<eng::BoxCollider>().Size = {200, 1, 200};
-        std::vector<eng::Rigidbody*> bodies;
         for (const Placement& p : Lattice()) {
-            eng::GameObject& box = scene.CreateObject("Box");
+            eng::GameObject& box = scene_.CreateObject("Box");
             box.GetTransform().SetPositionAndRotation(p.position, p.rotation);
             box.AddComponent<eng::BoxCollider>().Size = eng::Vec3::One() * (2 * kHalf);
-            bodies.push_back(&box.AddComponent<eng::Rigidbody>());
+            bodies_.push_back(&box.AddComponent<eng::Rigidbody>());
         }
-        scene.Step(0.0f);  // builds the world
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kSteps; ++i) scene.Step(kStep);
-        seconds = Seconds(start, std::chrono::steady_clock::now());
-        asleep = 0;
-        for (eng::Rigidbody* rb : bodies) asleep += rb->IsSleeping() ? 1 : 0;
+        scene_.Step(0.0f);
+        world.SyncTransforms();  // builds the world before the timed steps, as the plain side does
     }
+    void Step() { scene_.Step(kStep); }
+    BoxesOutcome Outcome() const {
+        BoxesOutcome out;
+        for (const eng::Rigidbody* rb : bodies_) {
+            out.asleep += rb->IsSleeping() ? 1 : 0;
+            out.poses.emplace_back(rb->GetPosition(), rb->GetRotation());
+        }
+        return out;
+    }
+
+private:
+    eng::Scene scene_;
+    std::vector<eng::Rigidbody*> bodies_;
 };
 
 btScalar Friction(const btCollisionObject* a, const btCollisionObject* b) {
-    return std::sqrt(a->getFriction() * b->getFriction());
+    return std::sqrt(std::max(a->getFriction() * b->getFriction(), btScalar(0)));
 }
 btScalar Bounciness(const btCollisionObject* a, const btCollisionObject* b) {
     return std::max(a->getRestitution(), b->getRestitution());
 }
 
-// Plain Bullet with the facility's world settings: the same broadphase, solver, gravity, friction,
-// damping, sleeping thresholds and step; after each step the moving bodies' poses are read out, as a
-// game would.
-struct BulletRun {
-    double seconds = 0;
-    int asleep = 0;
-
-    void Run() {
+// Plain Bullet with the facility's world settings: the same broadphase, solver, gravity, combination
+// of friction and bounciness, margins, inertia, damping, sleeping thresholds and step, and the objects
+// added in the same order from the same poses (a transform keeps its rotation normalised, so the
+// facility's bodies start from the normalised rotation). After each step the moving bodies' poses are
+// read out, as a game would.
+class BulletBoxes {
+public:
+    BulletBoxes() {
         gCalculateCombinedFrictionCallback = &Friction;
         gCalculateCombinedRestitutionCallback = &Bounciness;
-        btDefaultCollisionConfiguration configuration;
-        btCollisionDispatcher dispatcher(&configuration);
-        btDbvtBroadphase broadphase;
-        btSequentialImpulseConstraintSolver solver;
-        btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-        world.setGravity({0, -9.81f, 0});
-        world.setForceUpdateAllAabbs(false);
-
-        btBoxShape groundShape({100, 0.5f, 100});
-        groundShape.setMargin(0.04f);
-        btCollisionObject ground;
-        ground.setCollisionShape(&groundShape);
-        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
-        ground.setFriction(0.6f);
-        world.addCollisionObject(&ground);
-
-        std::vector<std::unique_ptr<btBoxShape>> shapes;
-        std::vector<std::unique_ptr<btRigidBody>> bodies;
+        world_.setGravity({0, -9.81f, 0});
+        world_.setForceUpdateAllAabbs(false);
+        groundShape_.setMargin(0.04f);
+        ground_.setCollisionShape(&groundShape_);
+        ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
+        ground_.setInterpolationWorldTransform(ground_.getWorldTransform());
+        ground_.setFriction(0.6f);
+        world_.addCollisionObject(&ground_);
         const float angularDamping = 1.0f - std::pow(1.0f / (1.0f + 0.05f * kStep), 1.0f / kStep);
         for (const Placement& p : Lattice()) {
             auto shape = std::make_unique<btBoxShape>(btVector3(kHalf, kHalf, kHalf));
@@ -114,62 +115,110 @@ struct BulletRun {
             btVector3 inertia;
             shape->calculateLocalInertia(1.0f, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape.get(), inertia);
-            info.m_startWorldTransform = btTransform(btQuaternion(p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w),
-                                                     {p.position.x, p.position.y, p.position.z});
+            const eng::Quat q = p.rotation.Normalized();
+            info.m_startWorldTransform =
+                btTransform(btQuaternion(q.x, q.y, q.z, q.w), {p.position.x, p.position.y, p.position.z});
             auto body = std::make_unique<btRigidBody>(info);
             body->setFriction(0.6f);
             body->setDamping(0.0f, angularDamping);
             body->setSleepingThresholds(0.1f, 0.1f);
-            world.addRigidBody(body.get());
-            shapes.push_back(std::move(shape));
-            bodies.push_back(std::move(body));
+            world_.addRigidBody(body.get());
+            shapes_.push_back(std::move(shape));
+            bodies_.push_back(std::move(body));
         }
-        std::vector<btTransform> poses(bodies.size());
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kSteps; ++i) {
-            world.stepSimulation(kStep, 0, kStep);
-            for (std::size_t b = 0; b < bodies.size(); ++b) {
-                if (bodies[b]->isActive()) poses[b] = bodies[b]->getWorldTransform();
-            }
-        }
-        seconds = Seconds(start, std::chrono::steady_clock::now());
-        benchmark::DoNotOptimize(poses.data());
-        asleep = 0;
-        for (auto& body : bodies) asleep += body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
-        for (auto& body : bodies) world.removeRigidBody(body.get());
-        world.removeCollisionObject(&ground);
+        poses_.resize(bodies_.size());
     }
+    ~BulletBoxes() {
+        for (auto& body : bodies_) world_.removeRigidBody(body.get());
+        world_.removeCollisionObject(&ground_);
+    }
+    BulletBoxes(const BulletBoxes&) = delete;
+    BulletBoxes& operator=(const BulletBoxes&) = delete;
+
+    void Step() {
+        world_.stepSimulation(kStep, 0, kStep);
+        for (std::size_t b = 0; b < bodies_.size(); ++b) {
+            if (bodies_[b]->isActive()) poses_[b] = bodies_[b]->getWorldTransform();
+        }
+        benchmark::DoNotOptimize(poses_.data());
+    }
+    BoxesOutcome Outcome() const {
+        BoxesOutcome out;
+        for (const auto& body : bodies_) {
+            out.asleep += body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
+            const btTransform& t = body->getWorldTransform();
+            const btQuaternion r = t.getRotation();
+            out.poses.emplace_back(eng::Vec3{t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()},
+                                   eng::Quat{r.x(), r.y(), r.z(), r.w()});
+        }
+        return out;
+    }
+
+private:
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_{&configuration_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
+    btBoxShape groundShape_{btVector3(100, 0.5f, 100)};
+    btCollisionObject ground_;
+    std::vector<std::unique_ptr<btBoxShape>> shapes_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    std::vector<btTransform> poses_;
 };
 
+template <class Side> double TimedStep(Side& side) {
+    auto start = std::chrono::steady_clock::now();
+    side.Step();
+    return Seconds(start, std::chrono::steady_clock::now());
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
 // 1,000 boxes settling on a plane for 10 s of simulated time, through the facility and through plain
-// Bullet; the iteration time is the facility's.
+// Bullet. Each round builds both and steps them in turns (which side goes first alternates), every step
+// timed on its own, so that whatever else the machine does meanwhile slows both alike. The counters are
+// the medians over the rounds and their ratio; the iteration time is the facility's.
+// pose_mismatches counts the boxes whose final pose differs between the two sides: 0 when both
+// simulated the very same thing, so that the ratio is the facility's own cost. (Friction and
+// bounciness combine by the same rules on both sides; the callbacks are process-wide, so both use the
+// ones set last.)
 void PhysicsBoxes(benchmark::State& state) {
     eng::Log::SetEchoToStderr(false);
-    double facility = 0, bullet = 0;
-    int runs = 0;
-    FacilityRun f;
-    BulletRun b;
+    std::vector<double> facilityTimes, bulletTimes;
+    BoxesOutcome f, b;
     for (auto _ : state) {
-        // Alternate which goes first so that neither always finds the caches warm.
-        if (runs % 2 == 0) {
-            f.Run();
-            b.Run();
-        } else {
-            b.Run();
-            f.Run();
+        BulletBoxes plain;
+        FacilityBoxes facility;
+        double facilitySeconds = 0, bulletSeconds = 0;
+        for (int i = 0; i < kSteps; ++i) {
+            const bool facilityFirst = i % 2 == 0;
+            if (facilityFirst) facilitySeconds += TimedStep(facility);
+            bulletSeconds += TimedStep(plain);
+            if (!facilityFirst) facilitySeconds += TimedStep(facility);
         }
-        state.SetIterationTime(f.seconds);
-        facility += f.seconds;
-        bullet += b.seconds;
-        ++runs;
+        state.SetIterationTime(facilitySeconds);
+        facilityTimes.push_back(facilitySeconds);
+        bulletTimes.push_back(bulletSeconds);
+        f = facility.Outcome();
+        b = plain.Outcome();
     }
-    state.counters["facility_ms"] = facility / runs * 1e3;
-    state.counters["bullet_ms"] = bullet / runs * 1e3;
-    state.counters["overhead_ratio"] = facility / bullet;
+    int mismatches = 0;
+    for (std::size_t i = 0; i < f.poses.size(); ++i) mismatches += f.poses[i] == b.poses[i] ? 0 : 1;
+    const double facilityMedian = Median(facilityTimes);
+    const double bulletMedian = Median(bulletTimes);
+    state.counters["facility_ms"] = facilityMedian * 1e3;
+    state.counters["bullet_ms"] = bulletMedian * 1e3;
+    state.counters["overhead_ratio"] = facilityMedian / bulletMedian;
     state.counters["asleep_facility"] = f.asleep;
     state.counters["asleep_bullet"] = b.asleep;
+    state.counters["pose_mismatches"] = mismatches;
 }
-BENCHMARK(PhysicsBoxes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PhysicsBoxes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 // 10,000 ray casts per frame against 1,000 static boxes scattered over 100 m × 100 m.
 void PhysicsRaycasts(benchmark::State& state) {

@@ -20,7 +20,8 @@ float BulletDamping(float drag, float dt) {
 
 } // namespace
 
-BodyEntry::BodyEntry(BulletWorld& world_, Rigidbody& rigidbody_) : world(world_), rigidbody(rigidbody_) {
+BodyEntry::BodyEntry(BulletWorld& world_, Rigidbody& rigidbody_)
+    : world(world_), rigidbody(rigidbody_), gameObject(rigidbody_.GetGameObject()), transform(rigidbody_.GetTransform()) {
     link.body = this;
 }
 
@@ -61,7 +62,13 @@ void BodyEntry::ApplySettings(float dt) {
     if (!body || (settingsApplied && s == applied && dampingStep == dt)) return;
     if (hasTriangles && settingsApplied && s.IsKinematic != applied.IsKinematic) world.MarkDirty(*this);
 
-    motion = s.IsKinematic ? Motion::Kinematic : Motion::Dynamic;
+    const Motion newMotion = s.IsKinematic ? Motion::Kinematic : Motion::Dynamic;
+    if (newMotion != motion) {
+        // Which pairs meet depends on it.
+        for (ColliderEntry* e : solids) world.MarkPairRulesChanged(*e);
+        for (ColliderEntry* e : triggers) world.MarkPairRulesChanged(*e);
+    }
+    motion = newMotion;
     btCollisionShape* shape = body->getCollisionShape();
     if (IsKinematic()) {
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);

@@ -43,38 +43,43 @@ struct BodyEntry {
     // Velocity of the body at a world point.
     Vec3 VelocityAt(Vec3 point) const;
 
+    // What the step reads for every body comes first, packed together; the rest after it.
     BulletWorld& world;
     Rigidbody& rigidbody;
+    GameObject& gameObject;                      // the body's object
+    Transform& transform;                        // its transform (read and written every step)
     std::unique_ptr<btRigidBody> body;           // null until the first build
-    std::unique_ptr<btCompoundShape> compound;   // several colliders, or one off the body's origin
-    btEmptyShape emptyShape;                     // a body without colliders
-    KinematicTarget kinematicTarget;
     ObjectLink link;
-    std::vector<ColliderEntry*> solids;          // colliders of the shape, in compound child order
-    std::vector<ColliderEntry*> triggers;        // trigger colliders that move with the body
-    std::vector<JointEntry*> joints;             // joints that use the body, either side
-    Vec3 centerOfMass;                           // in the object's frame (metres, object rotation)
-    RigidbodySettings applied;
-    bool settingsApplied = false;
-    float dampingStep = 0.0f;                    // the step length the damping was converted for
     Motion motion = Motion::Dynamic;
-    std::uint64_t poseVersion = ~std::uint64_t{0};
     bool inWorld = false;
-    bool dirty = false;                          // shape and mass must be rebuilt
-    bool queued = false;                         // listed for the next flush
-    std::vector<ColliderEntry*> children;        // the built compound's children by index
     bool wasActive = true;
-    bool hasTriangles = false;
+    bool solidsOnChildren = false;               // some solid is on a child object (as built)
     // Moves asked for the next step.
     bool moveToPosition = false;
     bool moveToRotation = false;
-    Vec3 movePosition;
-    Quat moveRotation;
+    std::uint64_t poseVersion = ~std::uint64_t{0};
+    Vec3 centerOfMass;                           // in the object's frame (metres, object rotation)
     // Velocity before the step, for the relative velocity of contacts.
     Vec3 preStepVelocity;
     // Interpolation: the object poses of the previous and the latest step.
     Vec3 previousPosition, latestPosition;
     Quat previousRotation, latestRotation;
+    RigidbodySettings applied;
+    bool settingsApplied = false;
+    float dampingStep = 0.0f;                    // the step length the damping was converted for
+
+    bool dirty = false;                          // shape and mass must be rebuilt
+    bool queued = false;                         // listed for the next flush
+    bool hasTriangles = false;
+    Vec3 movePosition;
+    Quat moveRotation;
+    std::vector<ColliderEntry*> solids;          // colliders of the shape, in compound child order
+    std::vector<ColliderEntry*> triggers;        // trigger colliders that move with the body
+    std::vector<JointEntry*> joints;             // joints that use the body, either side
+    std::vector<ColliderEntry*> children;        // the built compound's children by index
+    std::unique_ptr<btCompoundShape> compound;   // several colliders, or one off the body's origin
+    btEmptyShape emptyShape;                     // a body without colliders
+    KinematicTarget kinematicTarget;
 };
 
 } // namespace eng::bullet

@@ -10,10 +10,10 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
-#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace eng::bullet {
 namespace {
@@ -21,6 +21,8 @@ namespace {
 // Sleep once slower than this (m/s, rad/s) for two seconds.
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
+// How many entries ahead the per-step sweeps ask for the memory they will read.
+constexpr int kPrefetchAhead = 8;
 
 btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b) {
     return std::sqrt(std::max(a->getFriction() * b->getFriction(), btScalar(0)));
@@ -35,14 +37,37 @@ template <class T> void EraseValue(std::vector<T*>& list, T* value) { std::erase
 class EngineDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    bool IsPredictive(const btPersistentManifold* m) const {
-        for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
-            if (m_predictiveManifolds[i] == m) return true;
-        }
-        return false;
+    // Lists them, sorted, for binary search.
+    void ListPredictive(std::vector<const btPersistentManifold*>& out) const {
+        out.clear();
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i) out.push_back(m_predictiveManifolds[i]);
+        std::sort(out.begin(), out.end());
     }
-    bool HasPredictive() const { return m_predictiveManifolds.size() > 0; }
 };
+
+Motion MotionOf(const ObjectLink& link) { return link.body ? link.body->motion : link.ownMotion; }
+
+// The per-step sweeps read each entry and then what it names, all over memory: ask for the entry two
+// strides ahead and, through `named`, for what it names one stride ahead.
+template <class T, class F> void PrefetchAhead(const std::vector<std::unique_ptr<T>>& list, std::size_t i, F&& named) {
+    if (i + 2 * kPrefetchAhead < list.size()) __builtin_prefetch(list[i + 2 * kPrefetchAhead].get());
+    if (i + kPrefetchAhead < list.size()) named(*list[i + kPrefetchAhead]);
+}
+
+// Delivery reads the colliders of each event, then the objects and bodies they name, all over memory:
+// ask for the colliders two strides ahead and for what they name one stride ahead.
+void PrefetchForDelivery(const std::vector<ContactTracker::Event>& events, std::size_t i) {
+    if (i + 2 * kPrefetchAhead < events.size()) {
+        __builtin_prefetch(events[i + 2 * kPrefetchAhead].a);
+        __builtin_prefetch(events[i + 2 * kPrefetchAhead].b);
+    }
+    if (i + kPrefetchAhead < events.size()) {
+        for (const ColliderEntry* e : {events[i + kPrefetchAhead].a, events[i + kPrefetchAhead].b}) {
+            __builtin_prefetch(&e->gameObject);
+            if (e->body) __builtin_prefetch(e->body->body.get());
+        }
+    }
+}
 
 bool Awake(const ColliderEntry& e) {
     if (e.body) return e.body->body && e.body->body->isActive();
@@ -51,28 +76,56 @@ bool Awake(const ColliderEntry& e) {
 
 } // namespace
 
-class BulletWorld::Dispatcher : public btCollisionDispatcher {
+// Decides whether the broadphase makes a pair: the layers first, from the proxies alone, then the
+// rules of ObjectsMeet.
+class BulletWorld::PairFilter : public btOverlapFilterCallback {
 public:
-    Dispatcher(btCollisionConfiguration* configuration, BulletWorld& owner)
-        : btCollisionDispatcher(configuration), world(owner) {}
+    explicit PairFilter(const BulletWorld& owner) : world(owner) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) {
+            return false;
+        }
+        const ObjectLink* a = LinkOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        const ObjectLink* b = LinkOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        return !a || !b || world.ObjectsMeet(*a, *b);
+    }
+    const BulletWorld& world;
+};
+
+// Goes over the broadphase's pairs after a rule changed: drops those that no longer meet and clears
+// the contacts that compound children made before their pair was filtered out.
+class BulletWorld::PairSweep : public btOverlapCallback {
+public:
+    explicit PairSweep(BulletWorld& owner) : world(owner) {}
+    bool processOverlap(btBroadphasePair& pair) override {
+        if (!world.pairFilter_->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1)) return true;
+        auto compound = [](const btBroadphaseProxy* p) {
+            return static_cast<const btCollisionObject*>(p->m_clientObject)->getCollisionShape()->isCompound();
+        };
+        if (compound(pair.m_pProxy0) || compound(pair.m_pProxy1)) world.ClearFilteredChildren(pair);
+        return false;
+    }
     BulletWorld& world;
 };
 
-// Broadphase: never pair static with static, nor two parts of one body. Everything that can change
-// while objects overlap (layers, ignores, kinematic flags) is decided per step in the near callback.
-class BulletWorld::PairFilter : public btOverlapFilterCallback {
+namespace {
+
+// Offers the pair cache every proxy whose bounds meet one proxy's; the pair filter decides.
+class PairFinder : public btBroadphaseAabbCallback {
 public:
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const ObjectLink* a = LinkOf(static_cast<btCollisionObject*>(p0->m_clientObject));
-        const ObjectLink* b = LinkOf(static_cast<btCollisionObject*>(p1->m_clientObject));
-        if (!a || !b) {
-            return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
-                   (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
-        }
-        if (a->body && a->body == b->body) return false;
-        return a->body || b->body || a->ownMotion != Motion::Static || b->ownMotion != Motion::Static;
+    PairFinder(btOverlappingPairCache& pairs, btBroadphaseProxy& proxy) : pairs_(pairs), proxy_(proxy) {}
+    bool process(const btBroadphaseProxy* other) override {
+        if (other != &proxy_) pairs_.addOverlappingPair(&proxy_, const_cast<btBroadphaseProxy*>(other));
+        return true;
     }
+
+private:
+    btOverlappingPairCache& pairs_;
+    btBroadphaseProxy& proxy_;
 };
+
+} // namespace
 
 BulletWorld::BulletWorld() {
     gCompoundChildShapePairCallback = &ChildPairCallback;
@@ -80,10 +133,9 @@ BulletWorld::BulletWorld() {
     gCalculateCombinedFrictionCallback = &CombinedFriction;
     gCalculateCombinedRestitutionCallback = &CombinedBounciness;
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<Dispatcher>(configuration_.get(), *this);
-    dispatcher_->setNearCallback(&NearCallback);
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    pairFilter_ = std::make_unique<PairFilter>();
+    pairFilter_ = std::make_unique<PairFilter>(*this);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<EngineDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -129,33 +181,22 @@ ColliderEntry* BulletWorld::Resolve(const ObjectLink& link, int childIndex) {
 bool BulletWorld::ObjectsMeet(const ObjectLink& a, const ObjectLink& b) const {
     if (!a.alive || !b.alive) return false;
     if (a.body && a.body == b.body) return false;
-    Motion ma = a.GetMotion();
-    Motion mb = b.GetMotion();
+    Motion ma = MotionOf(a);
+    Motion mb = MotionOf(b);
     if (a.trigger || b.trigger) {
         if (ma == Motion::Static && mb == Motion::Static) return false;
     } else if (ma != Motion::Dynamic && mb != Motion::Dynamic) {
         return false;
     }
-    if (a.single && b.single) return CollidersMeet(*a.single, *b.single);
-    return true;
+    return !(a.single && b.single && Ignored(*a.single, *b.single));
 }
 
 bool BulletWorld::CollidersMeet(const ColliderEntry& a, const ColliderEntry& b) const {
-    if (!LayersCollide(a.layer, b.layer)) return false;
-    return !(a.ignoresPairs && b.ignoresPairs && IsIgnored(a.collider, b.collider));
+    return LayersCollide(a.layer, b.layer) && !Ignored(a, b);
 }
 
-void BulletWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    BulletWorld& world = static_cast<Dispatcher&>(dispatcher).world;
-    const ObjectLink* a = LinkOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-    const ObjectLink* b = LinkOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
-    if (a && b && !world.ObjectsMeet(*a, *b)) {
-        // Points from before the pair was filtered out would keep pushing: drop them.
-        world.ClearManifolds(pair);
-        return;
-    }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-    if (a && b && (!a->single || !b->single)) world.ClearFilteredChildren(pair);
+bool BulletWorld::Ignored(const ColliderEntry& a, const ColliderEntry& b) const {
+    return !ignoredPairs_.empty() && a.ignoresPairs && b.ignoresPairs && IsIgnored(a.collider, b.collider);
 }
 
 bool BulletWorld::ChildPairCallback(const btCollisionShape* a, const btCollisionShape* b) {
@@ -163,13 +204,6 @@ bool BulletWorld::ChildPairCallback(const btCollisionShape* a, const btCollision
     const auto* eb = static_cast<const ColliderEntry*>(b->getUserPointer());
     if (!ea || !eb) return true;
     return ea->world.CollidersMeet(*ea, *eb);
-}
-
-void BulletWorld::ClearManifolds(btBroadphasePair& pair) {
-    if (!pair.m_algorithm) return;
-    manifoldScratch_.resize(0);
-    pair.m_algorithm->getAllContactManifolds(manifoldScratch_);
-    for (int i = 0; i < manifoldScratch_.size(); ++i) manifoldScratch_[i]->clearManifold();
 }
 
 void BulletWorld::ClearFilteredChildren(btBroadphasePair& pair) {
@@ -202,8 +236,11 @@ void BulletWorld::SetLayerCollision(int a, int b, bool collide) {
         layerMasks_[static_cast<std::size_t>(x)] = collide ? layerMasks_[static_cast<std::size_t>(x)] | bit
                                                            : layerMasks_[static_cast<std::size_t>(x)] & ~bit;
     };
+    const auto before = layerMasks_;
     set(a, b);
     set(b, a);
+    if (layerMasks_ == before) return;
+    for (auto& e : colliders_) MarkPairRulesChanged(*e);
 }
 
 void BulletWorld::SetIgnored(Collider& a, Collider& b, bool ignore) {
@@ -225,6 +262,7 @@ void BulletWorld::SetIgnored(Collider& a, Collider& b, bool ignore) {
     for (Collider* c : {&a, &b}) {
         if (!c->entry_) continue;
         c->entry_->ignoresPairs = c->ignoredPairs_ > 0;
+        MarkPairRulesChanged(*c->entry_);
         if (c->entry_->body && c->entry_->body->body) c->entry_->body->body->activate(true);
     }
 }
@@ -271,6 +309,45 @@ void BulletWorld::MarkDirty(BodyEntry& entry) {
     if (entry.queued) return;
     entry.queued = true;
     dirtyBodies_.push_back(&entry);
+}
+
+void BulletWorld::MarkPairRulesChanged(ColliderEntry& entry) {
+    entry.pairRulesChanged = true;
+    pairRulesChanged_ = true;
+}
+
+std::pair<int, int> BulletWorld::FilterOf(const ObjectLink& link) const {
+    constexpr int kAll = -1;
+    if (!link.single) return {kAll, kAll};
+    const auto layer = static_cast<std::size_t>(link.single->layer);
+    return {static_cast<int>(1u << layer), static_cast<int>(layerMasks_[layer])};
+}
+
+void BulletWorld::ApplyPairRules() {
+    if (!pairRulesChanged_ || delivering_ > 0) return;
+    pairRulesChanged_ = false;
+    auto refreshFilter = [&](btCollisionObject* object) {
+        btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr;
+        if (!proxy) return;
+        std::tie(proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask) = FilterOf(*LinkOf(object));
+    };
+    for (auto& e : colliders_) refreshFilter(e->object.get());
+    for (auto& b : bodies_) refreshFilter(b->body.get());
+    btOverlappingPairCache& pairs = *broadphase_->getOverlappingPairCache();
+    PairSweep sweep(*this);
+    pairs.processAllOverlappingPairs(&sweep, dispatcher_.get());
+    // Pairs that the old rules kept out: the broadphase looks for new pairs only around objects that
+    // move, so look around each collider concerned.
+    for (auto& up : colliders_) {
+        ColliderEntry& e = *up;
+        if (!e.pairRulesChanged) continue;
+        e.pairRulesChanged = false;
+        btCollisionObject* object = e.OwnsObject() ? e.object.get() : e.body->body.get();
+        auto* proxy = object ? static_cast<btDbvtProxy*>(object->getBroadphaseHandle()) : nullptr;
+        if (!proxy) continue;
+        PairFinder finder(pairs, *proxy);
+        broadphase_->aabbTest(proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), finder);
+    }
 }
 
 void BulletWorld::Attach(ColliderEntry& entry, BodyEntry* body) {
@@ -404,11 +481,11 @@ void BulletWorld::RemoveJoint(Joint& joint) {
 }
 
 void BulletWorld::AddToWorld(btCollisionObject& object, bool rigidBody) {
-    constexpr int kAll = -1;
+    auto [group, mask] = FilterOf(*LinkOf(&object));
     if (rigidBody) {
-        dynamics_->addRigidBody(static_cast<btRigidBody*>(&object), kAll, kAll);
+        dynamics_->addRigidBody(static_cast<btRigidBody*>(&object), group, mask);
     } else {
-        dynamics_->addCollisionObject(&object, kAll, kAll);
+        dynamics_->addCollisionObject(&object, group, mask);
     }
 }
 
@@ -491,6 +568,7 @@ void BulletWorld::Flush() {
             if (!j->constraint && !j->broken) j->Build(fixedStep_);
         }
     }
+    ApplyPairRules();
 }
 
 void BulletWorld::BuildCollider(ColliderEntry& e) {
@@ -544,7 +622,9 @@ void BulletWorld::BuildBody(BodyEntry& b) {
     b.motion = rb.IsKinematic ? Motion::Kinematic : Motion::Dynamic;
     bool allowTriangles = b.IsKinematic();
     b.hasTriangles = false;
+    b.solidsOnChildren = false;
     for (ColliderEntry* e : b.solids) {
+        b.solidsOnChildren = b.solidsOnChildren || &e->gameObject != &b.gameObject;
         Collider& c = e->collider;
         e->desc = c.DescribeShape();
         e->scale = c.GetTransform().GetLossyScale();
@@ -632,13 +712,22 @@ void BulletWorld::BuildBody(BodyEntry& b) {
 // ---- the step ----------------------------------------------------------------------------------
 
 void BulletWorld::RefreshSettings() {
-    for (auto& up : bodies_) {
-        if (up->body) up->ApplySettings(fixedStep_);
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        PrefetchAhead(bodies_, i, [](const BodyEntry& b) { __builtin_prefetch(&b.rigidbody); });
+        BodyEntry& b = *bodies_[i];
+        if (b.body) b.ApplySettings(fixedStep_);
     }
-    for (auto& up : colliders_) {
-        ColliderEntry& e = *up;
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        PrefetchAhead(colliders_, i, [](const ColliderEntry& e) {
+            __builtin_prefetch(&e.collider);
+            __builtin_prefetch(&e.gameObject);
+        });
+        ColliderEntry& e = *colliders_[i];
         Collider& c = e.collider;
-        e.layer = e.gameObject.GetLayer();
+        if (int layer = e.gameObject.GetLayer(); layer != e.layer) {
+            e.layer = layer;
+            MarkPairRulesChanged(e);
+        }
         if (e.dirty) continue;
         const Transform& t = e.gameObject.GetTransform();
         std::uint64_t version = t.GetPoseVersion();
@@ -655,7 +744,7 @@ void BulletWorld::RefreshSettings() {
                     Vec3 p;
                     Quat q;
                     e.ShapePose(p, q);
-                    const Transform& bt = e.body->rigidbody.GetTransform();
+                    const Transform& bt = e.body->transform;
                     Quat inverse = Quat::Inverse(bt.GetRotation());
                     btTransform now = ToBt(inverse * (p - bt.GetPosition()) - e.body->centerOfMass, inverse * q);
                     const btTransform& built = e.body->compound->getChildTransform(e.childIndex);
@@ -671,10 +760,14 @@ void BulletWorld::RefreshSettings() {
 }
 
 void BulletWorld::SyncPoses() {
-    for (auto& up : bodies_) {
-        BodyEntry& b = *up;
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        PrefetchAhead(bodies_, i, [](const BodyEntry& b) {
+            __builtin_prefetch(&b.transform);
+            __builtin_prefetch(b.body.get());
+        });
+        BodyEntry& b = *bodies_[i];
         if (!b.body || !b.inWorld) continue;
-        const Transform& t = b.rigidbody.GetGameObject().GetTransform();
+        const Transform& t = b.transform;
         std::uint64_t version = t.GetPoseVersion();
         bool moved = b.moveToPosition || b.moveToRotation;
         if (moved) {
@@ -706,8 +799,12 @@ void BulletWorld::SyncPoses() {
 }
 
 void BulletWorld::WriteBack() {
-    for (auto& up : bodies_) {
-        BodyEntry& b = *up;
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        PrefetchAhead(bodies_, i, [](const BodyEntry& b) {
+            __builtin_prefetch(&b.transform);
+            __builtin_prefetch(b.body.get());
+        });
+        BodyEntry& b = *bodies_[i];
         if (!b.body || !b.inWorld) continue;
         if (b.IsKinematic()) {
             if (!b.moveToPosition && !b.moveToRotation) continue;
@@ -720,15 +817,24 @@ void BulletWorld::WriteBack() {
         Vec3 p;
         Quat q;
         b.ObjectFromBody(b.body->getWorldTransform(), p, q);
-        Transform& t = b.rigidbody.GetGameObject().GetTransform();
-        t.SetPositionAndRotation(p, q);
-        b.poseVersion = t.GetPoseVersion();
+        b.transform.SetPositionAndRotation(p, q);
         b.previousPosition = b.latestPosition;
         b.previousRotation = b.latestRotation;
         b.latestPosition = p;
         b.latestRotation = q;
-        // The body's own move is no change of its colliders' placement.
-        for (ColliderEntry* e : b.solids) e->poseVersion = e->gameObject.GetTransform().GetPoseVersion();
+        TookPose(b);
+    }
+}
+
+void BulletWorld::TookPose(BodyEntry& b) {
+    b.poseVersion = b.transform.GetPoseVersion();
+    // The body's own move is no change of its colliders' placement.
+    if (b.link.single) {
+        b.link.single->poseVersion = b.poseVersion;
+        return;
+    }
+    for (ColliderEntry* e : b.solids) {
+        e->poseVersion = b.solidsOnChildren ? e->gameObject.GetTransform().GetPoseVersion() : b.poseVersion;
     }
 }
 
@@ -738,8 +844,9 @@ void BulletWorld::Interpolate(const Clock& clock) {
     float alpha = std::clamp(ahead / clock.FixedDeltaTime, 0.0f, 1.0f);
     for (auto& up : bodies_) {
         BodyEntry& b = *up;
+        if (!b.body || !b.inWorld || b.IsKinematic() || !b.wasActive) continue;
         RigidbodyInterpolation mode = b.rigidbody.Interpolation;
-        if (mode == RigidbodyInterpolation::None || !b.body || !b.inWorld || b.IsKinematic() || !b.wasActive) continue;
+        if (mode == RigidbodyInterpolation::None) continue;
         Vec3 p;
         Quat q;
         if (mode == RigidbodyInterpolation::Interpolate) {
@@ -751,10 +858,8 @@ void BulletWorld::Interpolate(const Clock& clock) {
             float speed = w.Magnitude();
             q = speed > 1e-6f ? Quat::AngleAxis(speed * ahead * Mathf::Rad2Deg, w) * b.latestRotation : b.latestRotation;
         }
-        Transform& t = b.rigidbody.GetTransform();
-        t.SetPositionAndRotation(p, q);
-        b.poseVersion = t.GetPoseVersion();
-        for (ColliderEntry* e : b.solids) e->poseVersion = e->gameObject.GetTransform().GetPoseVersion();
+        b.transform.SetPositionAndRotation(p, q);
+        TookPose(b);
     }
 }
 
@@ -780,7 +885,10 @@ void BulletWorld::Step(float dt) {
     RemoveBrokenJoints();
     CollectContacts();
     ++delivering_;
-    for (std::size_t i = 0; i < events_.size(); ++i) Deliver(events_[i]);
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        PrefetchForDelivery(events_, i);
+        Deliver(events_[i]);
+    }
     EndDelivery();
 }
 
@@ -796,12 +904,17 @@ void BulletWorld::RemoveBrokenJoints() {
 void BulletWorld::CollectContacts() {
     tracker_.BeginStep();
     events_.clear();
-    auto* dynamics = static_cast<EngineDynamicsWorld*>(dynamics_.get());
-    bool predictive = dynamics->HasPredictive();
+    static_cast<EngineDynamicsWorld*>(dynamics_.get())->ListPredictive(predictive_);
+    btPersistentManifold** manifolds = dispatcher_->getInternalManifoldPointer();
     for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
-        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        // The manifolds lie all over memory and the step has pushed them out of the cache: fetch the
+        // ones a few places ahead while this one is read. (The public fields sit next to the point
+        // count and the bodies.)
+        if (i + kPrefetchAhead < n) __builtin_prefetch(&manifolds[i + kPrefetchAhead]->m_companionIdA);
+        btPersistentManifold* m = manifolds[i];
         int points = m->getNumContacts();
-        if (points == 0 || (predictive && dynamics->IsPredictive(m))) continue;
+        if (points == 0) continue;
+        if (!predictive_.empty() && std::binary_search(predictive_.begin(), predictive_.end(), m)) continue;
         const ObjectLink* l0 = LinkOf(m->getBody0());
         const ObjectLink* l1 = LinkOf(m->getBody1());
         if (!l0 || !l1 || !l0->alive || !l1->alive) continue;
@@ -812,7 +925,7 @@ void BulletWorld::CollectContacts() {
                 for (int k = 0; k < points && !overlapping; ++k) overlapping = m->getContactPoint(k).getDistance() <= 0.0f;
                 if (!overlapping) continue;
             }
-            tracker_.AddContact(*l0->single, *l1->single, trigger, m, -1, -1, true);
+            tracker_.AddContact({l0->single, -1}, {l1->single, -1}, trigger, m, true, i);
             continue;
         }
         // A compound body: its child manifolds hold the points of one child pair each.
@@ -826,7 +939,7 @@ void BulletWorld::CollectContacts() {
             if (!a || !b || (a == lastA && b == lastB)) continue;
             lastA = a;
             lastB = b;
-            tracker_.AddContact(*a, *b, trigger, m, l0->single ? -1 : pt.m_index0, l1->single ? -1 : pt.m_index1, true);
+            tracker_.AddContact({a, l0->single ? -1 : pt.m_index0}, {b, l1->single ? -1 : pt.m_index1}, trigger, m, true, -1);
         }
     }
     tracker_.FinishStep(events_);
@@ -847,10 +960,10 @@ template <class F> void SendTo(GameObject& go, F&& call) {
 
 // The collider's own object, then its body's object when that is another one.
 template <class F> void SendToSide(const ColliderEntry& side, F&& call) {
-    GameObject& own = side.collider.GetGameObject();
+    GameObject& own = side.gameObject;
     SendTo(own, call);
     if (side.body && side.link.alive) {
-        GameObject& bodyObject = side.body->rigidbody.GetGameObject();
+        GameObject& bodyObject = side.body->gameObject;
         if (&bodyObject != &own) SendTo(bodyObject, call);
     }
 }

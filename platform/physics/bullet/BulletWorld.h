@@ -3,6 +3,11 @@
 // the scene, filters pairs (layer matrix, ignored pairs, which kinds of objects meet), runs the step and
 // delivers the notifications.
 //
+// Pairs are filtered when the broadphase makes them: each object's broadphase proxy carries its layer
+// as its filter group and the layers that layer meets as its mask, and the pair filter adds the rules
+// that need more than that. Stepping itself runs no filter. When a rule changes (a layer, the layer
+// matrix, an ignore, a kinematic flag) the pairs are sorted out again before the next step.
+//
 // While notifications run, user code may disable or destroy colliders and bodies. Their Bullet objects
 // then stay in the dynamics world, marked dead, until the delivery ends, so that the contact manifolds a
 // Collision reads stay valid; rebuilds wait for the next step.
@@ -16,6 +21,7 @@
 #include <array>
 #include <memory>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -42,6 +48,8 @@ public:
     void RemoveJoint(Joint& joint);
     void MarkDirty(ColliderEntry& entry);
     void MarkDirty(BodyEntry& entry);
+    // A pair rule of the collider changed: its pairs are filtered again before the next step.
+    void MarkPairRulesChanged(ColliderEntry& entry);
 
     // The frame loop.
     void Step(float fixedDeltaTime);
@@ -60,7 +68,8 @@ public:
     void ForgetIgnores(Collider& collider);
 
     // Pair rules. Objects: static with static never meet; triggers meet anything non-static; solids
-    // meet when one side is dynamic; parts of one body never meet. Colliders: layer matrix and ignores.
+    // meet when one side is dynamic; parts of one body never meet; ignored pairs never meet (the layer
+    // matrix is left to the broadphase proxies). Colliders: the layer matrix and ignored pairs.
     bool ObjectsMeet(const ObjectLink& a, const ObjectLink& b) const;
     bool CollidersMeet(const ColliderEntry& a, const ColliderEntry& b) const;
     // The collider a manifold point or query result names: the object's own, or a compound child.
@@ -76,13 +85,16 @@ public:
     void RemoveFromWorld(btCollisionObject& object, bool rigidBody);
 
 private:
-    class Dispatcher;
     class PairFilter;
+    class PairSweep;
 
-    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     static bool ChildPairCallback(const btCollisionShape* a, const btCollisionShape* b);
-    void ClearManifolds(btBroadphasePair& pair);
+    bool Ignored(const ColliderEntry& a, const ColliderEntry& b) const;
     void ClearFilteredChildren(btBroadphasePair& pair);
+    // The broadphase filter group and mask of an object: its collider's layer and the layers it meets,
+    // or everything for a compound body (whose children are filtered one by one).
+    std::pair<int, int> FilterOf(const ObjectLink& link) const;
+    void ApplyPairRules();
 
     BodyEntry* FindBodyFor(const Collider& collider) const;
     void Attach(ColliderEntry& entry, BodyEntry* body);
@@ -91,6 +103,8 @@ private:
     void RefreshSettings();
     void SyncPoses();
     void WriteBack();
+    // After the body's transform was set from the physics: its colliders have not moved against it.
+    static void TookPose(BodyEntry& body);
     void RemoveBrokenJoints();
     void CollectContacts();
     void Deliver(const ContactTracker::Event& event);
@@ -100,7 +114,7 @@ private:
     void EndDelivery();
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
-    std::unique_ptr<Dispatcher> dispatcher_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<PairFilter> pairFilter_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
@@ -118,11 +132,12 @@ private:
     // Ignored pairs by their colliders' instance ids (lower first).
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::pair<Collider*, Collider*>> ignoredPairs_;
     float fixedStep_ = 0.02f;
+    bool pairRulesChanged_ = false;  // some collider is marked to be filtered again
 
     ContactTracker tracker_;
     std::vector<ContactTracker::Event> events_;
-    std::vector<ContactTracker::Event> exitEvents_;
     btManifoldArray manifoldScratch_;
+    std::vector<const btPersistentManifold*> predictive_;  // this step's continuous-collision manifolds, sorted
     int delivering_ = 0;
     std::vector<std::pair<btCollisionObject*, bool>> pendingRemovals_;
     std::vector<std::unique_ptr<ColliderEntry>> retiredColliders_;

@@ -8,17 +8,14 @@
 
 namespace eng::bullet {
 
-Motion ObjectLink::GetMotion() const { return body ? body->motion : ownMotion; }
-
 ColliderEntry::ColliderEntry(BulletWorld& world_, Collider& collider_, bool character_)
-    : world(world_), collider(collider_), gameObject(collider_.GetGameObject()), character(character_) {
+    : world(world_), collider(collider_), gameObject(collider_.GetGameObject()), id(collider_.GetInstanceId()),
+      character(character_) {
     link.single = this;
     link.ownMotion = character ? Motion::Kinematic : Motion::Static;
 }
 
 ColliderEntry::~ColliderEntry() = default;
-
-std::uint64_t ColliderEntry::Id() const { return collider.GetInstanceId(); }
 
 void ColliderEntry::ShapePose(Vec3& position, Quat& rotation) const {
     const Transform& t = gameObject.GetTransform();

@@ -29,32 +29,34 @@ struct ColliderEntry {
 
     // Has a collision object of its own rather than being part of a body's shape.
     bool OwnsObject() const { return body == nullptr || trigger; }
-    std::uint64_t Id() const;
     // World pose of the shape (its centre and the object's rotation, upright shapes unrotated).
     void ShapePose(Vec3& position, Quat& rotation) const;
     // Sets the own object's pose from the transform and refreshes its bounds in the broadphase.
     void SyncObjectPose();
 
+    // What the step reads for every collider and contact comes first, packed together.
     BulletWorld& world;
     Collider& collider;
     GameObject& gameObject;           // the collider's object (its transform is read every step)
-    const bool character;
     BodyEntry* body = nullptr;        // attached rigid body
-    ColliderShape desc;               // the geometry the shape was built from
-    Vec3 scale = Vec3::One();         // lossy scale baked into the shape
-    PhysicsMaterial material;
-    bool trigger = false;             // IsTrigger as built
-    BuiltShape shape;
-    std::unique_ptr<btCollisionObject> object;  // own object, when OwnsObject()
+    const std::uint64_t id;           // the collider's instance id
     ObjectLink link;                  // user pointer of `object`
-    int childIndex = -1;              // index in the body's compound shape, or -1
     std::uint64_t poseVersion = ~std::uint64_t{0};
     int layer = 0;
     int livePairs = 0;                // contact pairs the tracker holds for this collider
+    int childIndex = -1;              // index in the body's compound shape, or -1
+    const bool character;
+    bool trigger = false;             // IsTrigger as built
     bool ignoresPairs = false;        // some pair with this collider is ignored
+    bool pairRulesChanged = false;    // its pairs must be filtered again
     bool inWorld = false;             // `object` is in the Bullet world
     bool dirty = false;               // shape or object must be rebuilt
     bool queued = false;              // listed for the next flush
+    PhysicsMaterial material;
+    ColliderShape desc;               // the geometry the shape was built from
+    Vec3 scale = Vec3::One();         // lossy scale baked into the shape
+    BuiltShape shape;
+    std::unique_ptr<btCollisionObject> object;  // own object, when OwnsObject()
 };
 
 } // namespace eng::bullet

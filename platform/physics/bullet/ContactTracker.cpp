@@ -20,46 +20,44 @@ std::size_t ContactTracker::Home(std::uint64_t lo, std::uint64_t hi) const {
 
 std::size_t ContactTracker::Find(std::uint64_t lo, std::uint64_t hi) const {
     for (std::size_t i = Home(lo, hi);; i = (i + 1) & (slots_.size() - 1)) {
-        const Pair& p = slots_[i];
-        if (p.lo == 0) return kNone;
-        if (p.lo == lo && p.hi == hi) return i;
+        const Slot& s = slots_[i];
+        if (s.lo == 0) return kNone;
+        if (s.lo == lo && s.hi == hi) return i;
     }
 }
 
-std::size_t ContactTracker::Insert(std::uint64_t lo, std::uint64_t hi) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    std::size_t i = Home(lo, hi);
+std::size_t ContactTracker::FindPair(std::uint64_t lo, std::uint64_t hi, int place) const {
+    if (place >= 0 && static_cast<std::size_t>(place) < byPlace_.size()) {
+        std::size_t index = byPlace_[static_cast<std::size_t>(place)];
+        if (index < pairs_.size() && pairs_[index].lo == lo && pairs_[index].hi == hi) return index;
+    }
+    std::size_t slot = Find(lo, hi);
+    return slot == kNone ? kNone : slots_[slot].pair;
+}
+
+void ContactTracker::Insert(std::size_t pair) {
+    std::size_t i = Home(pairs_[pair].lo, pairs_[pair].hi);
     while (slots_[i].lo != 0) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = Pair{};
-    slots_[i].lo = lo;
-    slots_[i].hi = hi;
-    ++count_;
-    return i;
+    slots_[i] = {pairs_[pair].lo, pairs_[pair].hi, pair};
 }
 
-void ContactTracker::Grow() {
-    std::vector<Pair> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Pair{});
-    std::vector<std::size_t> touched;
-    touched.reserve(touched_.size());
-    for (std::size_t slot : touched_) touched.push_back(slot);
-    std::vector<std::size_t> moved(old.size(), kNone);
-    for (std::size_t s = 0; s < old.size(); ++s) {
-        if (old[s].lo == 0) continue;
-        std::size_t i = Home(old[s].lo, old[s].hi);
-        while (slots_[i].lo != 0) i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = old[s];
-        moved[s] = i;
+void ContactTracker::AddPair(const Pair& pair) {
+    pairs_.push_back(pair);
+    if (pairs_.size() * 2 <= slots_.size()) {
+        Insert(pairs_.size() - 1);
+        return;
     }
-    for (std::size_t k = 0; k < touched_.size(); ++k) touched_[k] = moved[touched[k]];
+    // Half full: a table twice the size, with every pair (the new one too) put in again.
+    slots_.assign(slots_.size() * 2, Slot{});
+    for (std::size_t k = 0; k < pairs_.size(); ++k) Insert(k);
 }
 
-void ContactTracker::EraseSlot(std::size_t slot) {
-    Pair& gone = slots_[slot];
+void ContactTracker::ErasePair(std::size_t index) {
+    Pair& gone = pairs_[index];
     --gone.a->livePairs;
     --gone.b->livePairs;
     // Backward-shift deletion keeps every probe sequence unbroken.
-    std::size_t hole = slot;
+    std::size_t hole = Find(gone.lo, gone.hi);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = (hole + 1) & mask; slots_[i].lo != 0; i = (i + 1) & mask) {
         std::size_t home = Home(slots_[i].lo, slots_[i].hi);
@@ -69,8 +67,13 @@ void ContactTracker::EraseSlot(std::size_t slot) {
             hole = i;
         }
     }
-    slots_[hole] = Pair{};
-    --count_;
+    slots_[hole] = Slot{};
+    // The last pair takes the freed place.
+    if (index + 1 != pairs_.size()) {
+        gone = pairs_.back();
+        slots_[Find(gone.lo, gone.hi)].pair = index;
+    }
+    pairs_.pop_back();
 }
 
 void ContactTracker::BeginStep() {
@@ -79,29 +82,30 @@ void ContactTracker::BeginStep() {
     touched_.clear();
 }
 
-void ContactTracker::AddContact(ColliderEntry& x, ColliderEntry& y, bool trigger, btPersistentManifold* manifold,
-                                int childX, int childY, bool xIsBody0) {
-    bool xLower = x.Id() < y.Id();
-    ColliderEntry& a = xLower ? x : y;
-    ColliderEntry& b = xLower ? y : x;
-    std::size_t slot = Find(a.Id(), b.Id());
-    if (slot == kNone) {
-        slot = Insert(a.Id(), b.Id());
-        Pair& p = slots_[slot];
-        p.a = &a;
-        p.b = &b;
-        p.trigger = trigger;
-        p.isNew = true;
-        ++a.livePairs;
-        ++b.livePairs;
+void ContactTracker::AddContact(Side x, Side y, bool trigger, btPersistentManifold* manifold, bool xIsBody0, int place) {
+    bool xLower = x.collider->id < y.collider->id;
+    const Side& a = xLower ? x : y;
+    const Side& b = xLower ? y : x;
+    const std::uint64_t lo = a.collider->id;
+    const std::uint64_t hi = b.collider->id;
+    std::size_t index = FindPair(lo, hi, place);
+    if (index == kNone) {
+        index = pairs_.size();
+        AddPair({lo, hi, a.collider, b.collider, stamp_ - 1, -1, -1, trigger, false, true});
+        ++a.collider->livePairs;
+        ++b.collider->livePairs;
     }
-    Pair& p = slots_[slot];
+    if (place >= 0) {
+        if (static_cast<std::size_t>(place) >= byPlace_.size()) byPlace_.resize(static_cast<std::size_t>(place) + 1, kNone);
+        byPlace_[static_cast<std::size_t>(place)] = index;
+    }
+    Pair& p = pairs_[index];
     int record = static_cast<int>(records_.size());
-    records_.push_back({manifold, xLower ? childX : childY, xLower ? childY : childX, xLower == xIsBody0, -1});
+    records_.push_back({manifold, a.child, b.child, xLower == xIsBody0, -1});
     if (p.seen != stamp_) {
         p.seen = stamp_;
         p.firstRecord = record;
-        touched_.push_back(slot);
+        touched_.push_back(index);
     } else {
         records_[static_cast<std::size_t>(p.lastRecord)].next = record;
     }
@@ -109,37 +113,36 @@ void ContactTracker::AddContact(ColliderEntry& x, ColliderEntry& y, bool trigger
 }
 
 void ContactTracker::FinishStep(std::vector<Event>& events) {
-    for (std::size_t slot : touched_) {
-        Pair& p = slots_[slot];
+    for (std::size_t index : touched_) {
+        Pair& p = pairs_[index];
         events.push_back({p.isNew ? EventType::Enter : EventType::Stay, p.a, p.b, p.trigger, p.firstRecord});
         p.isNew = false;
     }
-    for (std::size_t i = 0; i < slots_.size();) {
-        Pair& p = slots_[i];
-        if (p.lo == 0 || p.seen == stamp_) {
+    for (std::size_t i = 0; i < pairs_.size();) {
+        const Pair& p = pairs_[i];
+        if (p.seen == stamp_) {
             ++i;
             continue;
         }
         if (p.entered) events.push_back({EventType::Exit, p.a, p.b, p.trigger, -1});
-        EraseSlot(i);  // a later entry may have moved into slot i: look at it again
+        ErasePair(i);  // the last pair moved into place i: look at it again
     }
 }
 
 void ContactTracker::MarkEntered(const ColliderEntry& a, const ColliderEntry& b) {
-    std::size_t slot = Find(a.Id(), b.Id());
-    if (slot != kNone) slots_[slot].entered = true;
+    std::size_t index = FindPair(a.id, b.id, -1);
+    if (index != kNone) pairs_[index].entered = true;
 }
 
 void ContactTracker::Forget(ColliderEntry& collider, std::vector<Event>& exits) {
-    if (collider.livePairs == 0) return;
-    for (std::size_t i = 0; i < slots_.size() && collider.livePairs > 0;) {
-        Pair& p = slots_[i];
-        if (p.lo == 0 || (p.a != &collider && p.b != &collider)) {
+    for (std::size_t i = 0; i < pairs_.size() && collider.livePairs > 0;) {
+        const Pair& p = pairs_[i];
+        if (p.a != &collider && p.b != &collider) {
             ++i;
             continue;
         }
         if (p.entered) exits.push_back({EventType::Exit, p.a, p.b, p.trigger, -1});
-        EraseSlot(i);
+        ErasePair(i);
     }
 }
 

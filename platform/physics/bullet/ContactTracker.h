@@ -1,7 +1,8 @@
 #pragma once
-// Turns the contact manifolds of a step into enter, stay and exit events per collider pair. Pairs live
-// in an open-addressing table keyed by the colliders' instance ids; after the first steps nothing is
-// allocated per step.
+// Turns the contact manifolds of a step into enter, stay and exit events per collider pair. The live
+// pairs sit side by side in one array; an open-addressing table finds a pair by its colliders'
+// instance ids, and the place a manifold had in the dispatcher's list last step finds its pair again
+// without the table. After the first steps nothing is allocated per step.
 
 #include "platform/physics/Collision.h"
 
@@ -34,12 +35,19 @@ public:
         int next;
     };
 
+    // One side of a contact: the collider and the child index that picks its points in the manifold
+    // (-1: all).
+    struct Side {
+        ColliderEntry* collider;
+        int child;
+    };
+
     ContactTracker();
 
     void BeginStep();
-    // The two colliders touched in `manifold`; childX/childY pick their points (-1: all).
-    void AddContact(ColliderEntry& x, ColliderEntry& y, bool trigger, btPersistentManifold* manifold, int childX,
-                    int childY, bool xIsBody0);
+    // The two colliders touched in `manifold`. `place` is the manifold's index in the dispatcher's
+    // list, or -1 when the manifold holds several pairs.
+    void AddContact(Side x, Side y, bool trigger, btPersistentManifold* manifold, bool xIsBody0, int place);
     // Appends this step's events: enters and stays in the order the pairs were first met, then exits.
     void FinishStep(std::vector<Event>& events);
     // Marks a pair's enter as delivered, so that its end is reported.
@@ -54,30 +62,37 @@ public:
 
 private:
     struct Pair {
-        std::uint64_t lo = 0;   // 0: empty slot (instance ids start at 1)
+        std::uint64_t lo;   // instance ids of a and b
+        std::uint64_t hi;
+        ColliderEntry* a;
+        ColliderEntry* b;
+        std::uint32_t seen; // the step that last touched it
+        int firstRecord;
+        int lastRecord;
+        bool trigger;
+        bool entered;
+        bool isNew;
+    };
+    struct Slot {
+        std::uint64_t lo = 0;   // 0: empty (instance ids start at 1)
         std::uint64_t hi = 0;
-        ColliderEntry* a = nullptr;
-        ColliderEntry* b = nullptr;
-        std::uint32_t seen = 0;
-        int firstRecord = -1;
-        int lastRecord = -1;
-        bool trigger = false;
-        bool entered = false;
-        bool isNew = false;
+        std::size_t pair = 0;   // index in pairs_
     };
 
     std::size_t Find(std::uint64_t lo, std::uint64_t hi) const;  // slot index or npos
-    std::size_t Insert(std::uint64_t lo, std::uint64_t hi);
-    void EraseSlot(std::size_t slot);
-    void Grow();
+    std::size_t FindPair(std::uint64_t lo, std::uint64_t hi, int place) const;  // index in pairs_ or npos
+    void Insert(std::size_t pair);       // puts pairs_[pair] in the table
+    void AddPair(const Pair& pair);      // appends a pair and puts it in the table, growing it when half full
+    void ErasePair(std::size_t index);
     std::size_t Home(std::uint64_t lo, std::uint64_t hi) const;
     template <class F> void ForEachPoint(int firstRecord, F&& visit) const;
 
-    std::vector<Pair> slots_;
-    std::size_t count_ = 0;
+    std::vector<Pair> pairs_;
+    std::vector<Slot> slots_;
     std::uint32_t stamp_ = 0;
     std::vector<Record> records_;
-    std::vector<std::size_t> touched_;   // slots first touched this step, in order
+    std::vector<std::size_t> touched_;   // pairs first touched this step, in order
+    std::vector<std::size_t> byPlace_;   // pair fed by the manifold at each place of the dispatcher's list
 };
 
 } // namespace eng::bullet

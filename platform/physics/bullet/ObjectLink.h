@@ -17,8 +17,6 @@ struct ObjectLink {
     Motion ownMotion = Motion::Static;  // for objects without a body: static colliders, characters
     bool trigger = false;
     bool alive = true;                // false once its collider or body left the world
-
-    Motion GetMotion() const;
 };
 
 } // namespace eng::bullet

@@ -200,7 +200,7 @@ void Queries::OverlapSphere(Vec3 position, float radius, QueryFilter filter, boo
     std::vector<ColliderEntry*> found;
     OverlapCallback callback(probe, filter, firstOnly, found);
     world_.Dynamics().contactTest(&probe, callback);
-    std::sort(found.begin(), found.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->Id() < b->Id(); });
+    std::sort(found.begin(), found.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
     for (ColliderEntry* e : found) out.push_back(&e->collider);
 }
 

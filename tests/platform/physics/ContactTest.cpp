@@ -1,10 +1,12 @@
-// Trigger and collision notifications, who receives them, and per-pair collision ignoring.
+// Trigger and collision notifications, who receives them, and the rules that keep pairs apart (ignored
+// pairs, the layer matrix, layers).
 
 #include "PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -80,26 +82,134 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"ObjectDestroyed", [](eng::GameObject& p) { p.GetScene().Destroy(&p); }}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
-TEST(Contacts, IgnoredPairPassesThroughAndCollidesAgainOnceLifted) {
+// The ways a pair of colliders stops meeting: `keepApart(s, still, crate, on)` puts the rule in place
+// (on) or lifts it. The crate is on layer 8, `still` on layer 0; a compound crate keeps its collider
+// on a child object.
+struct RuleCase {
+    const char* name;
+    bool compound;
+    std::function<void(PhysicsScene& s, eng::Collider& still, eng::Collider& crate, bool on)> keepApart;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
+class PairRules : public ::testing::TestWithParam<RuleCase> {
+protected:
+    // A 1 m crate resting on the ground at x; its collider is on the crate or on a child of it.
+    eng::Collider& Crate(float x) {
+        crate = &s.scene.CreateObject("Crate");
+        crate->GetTransform().SetPosition({x, 0.5f, 0});
+        eng::GameObject& shape = GetParam().compound ? s.scene.CreateObject("Part", &crate->GetTransform()) : *crate;
+        auto& collider = shape.AddComponent<eng::BoxCollider>();
+        shape.SetLayer(8);
+        crate->SetLayer(8);
+        body = &s.Body(*crate);
+        return collider;
+    }
+    float CrateX() const { return crate->GetTransform().GetPosition().x; }
+    float CrateY() const { return crate->GetTransform().GetPosition().y; }
+
     PhysicsScene s;
-    eng::GameObject& floor = s.Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
-    eng::GameObject& crate = s.Box("Crate", {0, 0.5f, 0});
-    eng::Rigidbody& rb = s.Body(crate);
+    eng::GameObject* crate = nullptr;
+    eng::Rigidbody* body = nullptr;
+};
+
+// Put in place while the two touch, the rule lets them pass through each other at once; lifted, they
+// collide again.
+TEST_P(PairRules, AppliedWhileTouchingPassThroughAndCollideAgainOnceLifted) {
+    auto& floor = *s.Box("Floor", {0, -0.5f, 0}, {10, 1, 10}).GetComponent<eng::Collider>();
+    eng::Collider& crateCollider = Crate(0.0f);
     s.Run(0.5f);
-    ASSERT_NEAR(crate.GetTransform().GetPosition().y, 0.5f, 0.05f);  // resting
+    ASSERT_NEAR(CrateY(), 0.5f, 0.05f);  // resting
+
+    GetParam().keepApart(s, floor, crateCollider, true);
+    s.Run(0.5f);
+    EXPECT_LT(CrateY(), -0.5f);  // fell through while touching
+
+    body->SetPosition({0, 2, 0});
+    body->SetVelocity(Vec3::Zero());
+    GetParam().keepApart(s, floor, crateCollider, false);
+    s.Run(1.5f);
+    EXPECT_NEAR(CrateY(), 0.5f, 0.05f);
+}
+
+// Lifted while the two overlap and neither moves, the rule lets them collide: the crate is pushed out
+// of the wall it was put into.
+TEST_P(PairRules, LiftedWhileOverlappingPushApart) {
+    eng::GameObject& ground = s.Box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    ground.SetLayer(1);
+    auto& wall = *s.Box("Wall", {0.9f, 0.5f, 0}).GetComponent<eng::Collider>();  // 0.1 m into the crate
+    eng::Collider& crateCollider = Crate(0.0f);
+    GetParam().keepApart(s, wall, crateCollider, true);
+    s.Run(0.5f);
+    ASSERT_NEAR(CrateX(), 0.0f, 0.01f);  // resting in the wall
+
+    GetParam().keepApart(s, wall, crateCollider, false);
+    s.Run(0.5f);
+    EXPECT_LT(CrateX(), -0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PairRules,
+    ::testing::Values(
+        RuleCase{"IgnoredPair", false,
+                 [](PhysicsScene& s, eng::Collider& a, eng::Collider& b, bool on) { s.world.IgnoreCollision(a, b, on); }},
+        RuleCase{"IgnoredPairOfACompoundChild", true,
+                 [](PhysicsScene& s, eng::Collider& a, eng::Collider& b, bool on) { s.world.IgnoreCollision(a, b, on); }},
+        RuleCase{"LayerMatrix", false,
+                 [](PhysicsScene& s, eng::Collider&, eng::Collider&, bool on) { s.world.IgnoreLayerCollision(0, 8, on); }},
+        RuleCase{"LayerOfTheObject", false,
+                 [](PhysicsScene& s, eng::Collider&, eng::Collider& b, bool on) {
+                     s.world.IgnoreLayerCollision(0, 9);
+                     b.GetGameObject().SetLayer(on ? 9 : 8);
+                 }},
+        RuleCase{"LayerOfACompoundChild", true,
+                 [](PhysicsScene& s, eng::Collider&, eng::Collider& b, bool on) {
+                     s.world.IgnoreLayerCollision(0, 9);
+                     b.GetGameObject().SetLayer(on ? 9 : 8);
+                 }}),
+    [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+
+// A kinematic body does not meet static colliders; turned dynamic where it overlaps one, it does.
+TEST(Contacts, BodyTurnedDynamicInsideAWallIsPushedOut) {
+    PhysicsScene s;
+    s.Box("Wall", {0.9f, 0, 0});
+    eng::GameObject& crate = s.Box("Crate", Vec3::Zero());
+    eng::Rigidbody& rb = s.Body(crate, 1.0f, true);
+    rb.UseGravity = false;
+    s.Run(0.5f);
+    ASSERT_EQ(crate.GetTransform().GetPosition().x, 0.0f);
+
+    rb.IsKinematic = false;
+    s.Run(0.5f);
+    EXPECT_LT(crate.GetTransform().GetPosition().x, -0.05f);
+}
+
+// Many pairs at once: each enters once, and each leaves once when the floor goes, and enters again when
+// it comes back.
+TEST(Contacts, ManyPairsEachEnterOnceAndExitOnce) {
+    PhysicsScene s;
+    eng::GameObject& floor = s.Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    Recorder& floorLog = floor.AddComponent<Recorder>();
+    constexpr int kSide = 20;
+    for (int i = 0; i < kSide * kSide; ++i) {
+        const float x = static_cast<float>(i % kSide) * 1.5f - 15.0f;
+        const float z = static_cast<float>(i / kSide) * 1.5f - 15.0f;
+        s.Body(s.Sphere("Ball", {x, 0.55f, z}));
+    }
+    s.Run(0.5f);
+    EXPECT_EQ(floorLog.Count("CollisionEnter:Ball"), kSide * kSide);
+    EXPECT_EQ(floorLog.Count("CollisionExit:Ball"), 0);
 
     auto* floorCollider = floor.GetComponent<eng::Collider>();
-    auto* crateCollider = crate.GetComponent<eng::Collider>();
-    s.world.IgnoreCollision(*floorCollider, *crateCollider);
-    EXPECT_TRUE(s.world.GetIgnoreCollision(*crateCollider, *floorCollider));
-    s.Run(0.5f);
-    EXPECT_LT(crate.GetTransform().GetPosition().y, -0.5f);  // fell through while touching
-
-    rb.SetPosition({0, 2, 0});
-    rb.SetVelocity(Vec3::Zero());
-    s.world.IgnoreCollision(*floorCollider, *crateCollider, false);
-    s.Run(1.5f);
-    EXPECT_NEAR(crate.GetTransform().GetPosition().y, 0.5f, 0.05f);
+    for (int round = 1; round <= 2; ++round) {
+        floorCollider->SetEnabled(false);
+        s.Frame();
+        EXPECT_EQ(floorLog.Count("CollisionExit:Ball"), round * kSide * kSide);
+        floorCollider->SetEnabled(true);
+        s.Frame();
+        EXPECT_EQ(floorLog.Count("CollisionEnter:Ball"), (round + 1) * kSide * kSide);
+    }
 }
 
 // Notifications go to the enabled components of the collider's object and of its body's object;
