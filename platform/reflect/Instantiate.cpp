@@ -51,18 +51,22 @@ GameObject& CloneObjects(const GameObject& original, Scene& scene, Transform* pa
 
 } // namespace
 
-GameObject& Instantiate(const GameObject& original, Scene& scene, Transform* parent) {
-    const TypeRegistry& registry = TypeRegistry::Global();
+GameObject& InstantiateCopy(const GameObject& original, Scene& scene, Transform* parent, const TypeRegistry& registry) {
     Scene::ConstructionScope scope(scene);
     RefRemap remap;
     std::vector<Pair> pairs;
     GameObject& root = CloneObjects(original, scene, parent, registry, remap, pairs);
-    root.SetName(original.GetName() + "(Clone)");
     for (const Pair& p : pairs) {
         for (const FieldInfo& field : p.type->fields) {
             if (field.copy) field.copy(*p.original, *p.copy, remap);
         }
     }
+    return root;
+}
+
+GameObject& Instantiate(const GameObject& original, Scene& scene, Transform* parent) {
+    GameObject& root = InstantiateCopy(original, scene, parent, TypeRegistry::Global());
+    root.SetName(original.GetName() + "(Clone)");
     return root;
 }
 

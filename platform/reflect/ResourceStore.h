@@ -6,10 +6,10 @@
 #include "platform/scene/Scene.h"
 
 #include <filesystem>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace eng {
 
@@ -31,7 +31,7 @@ private:
     const TypeRegistry& registry_;
     Scene holder_;
     std::unordered_map<std::string, Ref<GameObject>> cache_;
-    std::set<std::string> loading_;
+    std::vector<std::string> loading_;  // the templates being built, outermost first
 };
 
 } // namespace eng

@@ -1,5 +1,6 @@
 #include "platform/reflect/SceneLoader.h"
 
+#include "platform/reflect/TemplateInstance.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 
@@ -9,7 +10,8 @@
 namespace eng {
 namespace {
 
-const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "transform", "components", "children"};
+const char* const kObjectKeys[] = {"name",      "template",  "tag",        "layer",   "active",
+                                   "transform", "overrides", "components", "children"};
 
 bool IsObjectKey(const std::string& key) {
     for (const char* k : kObjectKeys) {
@@ -113,7 +115,12 @@ GameObject& SceneLoader::BuildObject(Scene& scene, const Json& object, Transform
         if (!IsObjectKey(key)) ctx.Fail("unknown key \"" + key + "\"");
     }
 
-    GameObject& go = scene.CreateObject(name, parent);
+    if (object.contains("overrides") && !object.contains("template")) {
+        ctx.SetLocation(path, "overrides");
+        ctx.Fail("overrides need a \"template\"");
+    }
+    GameObject& go = object.contains("template") ? TemplateInstance::Create(object, name, parent, path, ctx)
+                                                 : scene.CreateObject(name, parent);
     try {
         if (object.contains("tag")) {
             ctx.SetLocation(path, "tag");
