@@ -61,6 +61,18 @@ GameObject* ResourceStore::LoadTemplate(std::string_view name, std::string& erro
     return root;
 }
 
+std::shared_ptr<void> ResourceStore::GetSharedAsset(std::string_view folder, std::string_view name, std::string_view extension,
+                                                    const std::function<std::shared_ptr<void>(const std::filesystem::path&)>& load) {
+    std::string key = std::string(folder) + "/" + std::string(name);
+    if (auto it = shared_.find(key); it != shared_.end()) return it->second;
+    if (!IsPlainName(name)) throw FieldError("\"" + std::string(name) + "\" is not an asset name");
+    std::filesystem::path file = root_ / folder / (std::string(name) + std::string(extension));
+    if (!std::filesystem::is_regular_file(file)) throw FieldError("no " + key + " asset: " + file.string() + ": cannot be read");
+    std::shared_ptr<void> asset = load(file);
+    shared_.emplace(std::move(key), asset);
+    return asset;
+}
+
 GameObject* ResourceStore::GetTemplate(std::string_view name) {
     std::string error;
     GameObject* root = LoadTemplate(name, error);

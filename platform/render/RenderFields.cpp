@@ -1,38 +1,11 @@
 #include "platform/render/RenderFields.h"
 
+#include "platform/render/MaterialFile.h"
+
 namespace eng {
 
 void FieldCodec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Material>& v, ReadContext& ctx) {
-    if (j.is_null()) {
-        v.reset();
-        return;
-    }
-    if (!j.is_object()) throw FieldError("expected a material {\"Shader\": name, \"_Color\": [r, g, b, a], ...}");
-    auto material = std::make_shared<Material>();
-    for (const auto& [key, value] : j.items()) {
-        if (key == "Shader") {
-            std::string shader;
-            FieldCodec<std::string>::Read(value, shader, ctx);
-            material->SetShaderName(std::move(shader));
-        } else if (key == "Name") {
-            FieldCodec<std::string>::Read(value, material->Name, ctx);
-        } else if (key == "RenderQueue") {
-            int queue = -1;
-            FieldCodec<int>::Read(value, queue, ctx);
-            material->SetRenderQueue(queue);
-        } else if (key == "Keywords") {
-            std::vector<std::string> keywords;
-            FieldCodec<std::vector<std::string>>::Read(value, keywords, ctx);
-            for (const std::string& k : keywords) material->EnableKeyword(k);
-        } else if (value.is_array()) {
-            material->SetColor(key, codec_detail::ReadColor(value));
-        } else if (value.is_number()) {
-            material->SetFloat(key, codec_detail::ReadFloat(value));
-        } else {
-            throw FieldError("material property \"" + key + "\" must be a colour or a number");
-        }
-    }
-    v = std::move(material);
+    v = MaterialFile::Read(j, ctx);
 }
 
 Json FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& v, const WriteContext& ctx) {

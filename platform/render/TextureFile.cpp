@@ -1,0 +1,16 @@
+#include "platform/render/TextureFile.h"
+
+#include "platform/reflect/ResourceStore.h"
+
+namespace eng {
+
+std::shared_ptr<Texture2D> TextureFile::Get(ResourceStore& resources, std::string_view name) {
+    return resources.GetShared<Texture2D>("textures", name, ".png", [](const std::filesystem::path& file) {
+        Bitmap image;
+        std::string error;
+        if (!Bitmap::LoadPng(file, image, error)) throw FieldError(error);
+        return Texture2D::FromBitmap(image);
+    });
+}
+
+} // namespace eng
