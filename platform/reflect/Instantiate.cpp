@@ -51,11 +51,13 @@ GameObject& CloneObjects(const GameObject& original, Scene& scene, Transform* pa
 
 } // namespace
 
-GameObject& InstantiateCopy(const GameObject& original, Scene& scene, Transform* parent, const TypeRegistry& registry) {
+GameObject& InstantiateCopy(const GameObject& original, Scene& scene, Transform* parent, const std::string& name,
+                            const TypeRegistry& registry) {
     Scene::ConstructionScope scope(scene);
     RefRemap remap;
     std::vector<Pair> pairs;
     GameObject& root = CloneObjects(original, scene, parent, registry, remap, pairs);
+    root.SetName(name);  // before the fields are copied: event lists keep their targets' paths in the copy
     for (const Pair& p : pairs) {
         for (const FieldInfo& field : p.type->fields) {
             if (field.copy) field.copy(*p.original, *p.copy, remap);
@@ -65,9 +67,7 @@ GameObject& InstantiateCopy(const GameObject& original, Scene& scene, Transform*
 }
 
 GameObject& Instantiate(const GameObject& original, Scene& scene, Transform* parent) {
-    GameObject& root = InstantiateCopy(original, scene, parent, TypeRegistry::Global());
-    root.SetName(original.GetName() + "(Clone)");
-    return root;
+    return InstantiateCopy(original, scene, parent, original.GetName() + "(Clone)", TypeRegistry::Global());
 }
 
 GameObject& Instantiate(const GameObject& original, Scene& scene, Vec3 position, Quat rotation, Transform* parent) {

@@ -30,8 +30,7 @@ GameObject& TemplateInstance::Create(const Json& object, const std::string& name
         ctx.Fail(e.what());
     }
 
-    GameObject& root = InstantiateCopy(*original, ctx.GetScene(), parent, ctx.GetRegistry());
-    root.SetName(name);
+    GameObject& root = InstantiateCopy(*original, ctx.GetScene(), parent, name, ctx.GetRegistry());
     try {
         if (const Json* overrides = Member(object, "overrides")) {
             ctx.SetLocation(path, "overrides");

@@ -14,10 +14,18 @@ public:
     std::string Label;
     float Power = 0.0f;
     Ref<GameObject> Target;
+    EventList<> OnSwitch;
     std::string seen;
 
+    void Toggle() { seen += "toggled;"; }
+
     static void Reflect(TypeBuilder<Widget>& t) {
-        t.Field("Label", &Widget::Label).Field("Power", &Widget::Power).Field("Target", &Widget::Target).State("seen", &Widget::seen);
+        t.Field("Label", &Widget::Label)
+            .Field("Power", &Widget::Power)
+            .Field("Target", &Widget::Target)
+            .Field("OnSwitch", &Widget::OnSwitch)
+            .State("seen", &Widget::seen)
+            .Method("Toggle", &Widget::Toggle);
     }
 };
 
@@ -72,6 +80,14 @@ TEST_F(TemplateInstanceTest, OverridesReachEveryLevelAndAddedPartsJoinTheRoot) {
     EXPECT_FLOAT_EQ(WidgetAt("Plain/Shade/Bulb").Power, 60.0f);
     EXPECT_EQ(WidgetAt("Plain").Target.Get(), &At("Plain/Shade/Bulb"));
     EXPECT_EQ(resources.GetTemplate("Lamp")->GetComponent<Widget>()->Label, "lamp");
+
+    // Bound calls follow the instance too, and say where their target now is.
+    Widget& shade = WidgetAt("Reading/Shade");
+    ASSERT_EQ(shade.OnSwitch.Calls.size(), 1u);
+    EXPECT_EQ(shade.OnSwitch.Calls[0].TargetPath, "Reading/Shade/Bulb");
+    shade.OnSwitch.Invoke();
+    EXPECT_EQ(WidgetAt("Reading/Shade/Bulb").seen, "toggled;");
+    EXPECT_EQ(WidgetAt("Plain/Shade/Bulb").seen, "");
 }
 
 TEST_F(TemplateInstanceTest, NestedTemplatesKeepTheirReferencesInsideEachInstance) {
