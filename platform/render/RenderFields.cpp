@@ -15,6 +15,11 @@ Json FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material
     if (!v->Name.empty()) out["Name"] = v->Name;
     for (const auto& [name, color] : v->GetColors()) out[name] = FieldCodec<Color>::Write(color, ctx);
     for (const auto& [name, value] : v->GetFloats()) out[name] = value;
+    for (const auto& [name, slot] : v->GetTextures()) {
+        out[name] = {{"Texture", slot.Value ? Json(slot.Value->Name) : Json()},
+                     {"Scale", FieldCodec<Vec2>::Write(slot.Scale, ctx)},
+                     {"Offset", FieldCodec<Vec2>::Write(slot.Offset, ctx)}};
+    }
     if (!v->GetKeywords().empty()) out["Keywords"] = Json(std::vector<std::string>(v->GetKeywords().begin(), v->GetKeywords().end()));
     return out;
 }

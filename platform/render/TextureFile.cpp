@@ -5,11 +5,13 @@
 namespace eng {
 
 std::shared_ptr<Texture2D> TextureFile::Get(ResourceStore& resources, std::string_view name) {
-    return resources.GetShared<Texture2D>("textures", name, ".png", [](const std::filesystem::path& file) {
+    return resources.GetShared<Texture2D>("textures", name, ".png", [name](const std::filesystem::path& file) {
         Bitmap image;
         std::string error;
         if (!Bitmap::LoadPng(file, image, error)) throw FieldError(error);
-        return Texture2D::FromBitmap(image);
+        auto texture = Texture2D::FromBitmap(image);
+        texture->Name = name;
+        return texture;
     });
 }
 

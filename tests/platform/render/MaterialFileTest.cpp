@@ -1,6 +1,7 @@
 // Shared materials and textures by name from the assets folder, next to inline materials.
 
 #include "platform/reflect/ResourceStore.h"
+#include "platform/reflect/SceneDump.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Bitmap.h"
@@ -91,6 +92,10 @@ TEST_F(SharedMaterials, TextureSlotsLoadEachPngOnceWithItsScaleAndOffset) {
     EXPECT_EQ(inlined.GetMainTexture(), texture);
     EXPECT_EQ(inlined.GetColor(), Color(0, 0, 1, 1));  // inline materials keep working beside named ones
     EXPECT_EQ(RendererOf(1).SharedMaterials.at(0), RendererOf(0).SharedMaterials.at(0));
+
+    // The dump shows each slot by the texture's name, in the form a file gives it.
+    Json dumped = DumpScene(scene, TypeRegistry::Global())["objects"][0]["components"][0]["Materials"][0]["_MainTex"];
+    EXPECT_EQ(dumped, Json::parse(R"({"Texture": "Checker", "Scale": [4, 2], "Offset": [0.5, 0]})"));
 }
 
 TEST_F(SharedMaterials, BadNamesAndFilesAreErrorsNamingTheFieldAndTheFile) {
