@@ -3,7 +3,8 @@
 // "active", "transform" ({"position", "rotation" (Euler degrees), "scale"}), "components"
 // ([{"type": "PairCode", "<setting>": value, ...}]) and "children". A scene file wraps its root
 // objects as {"name": ..., "layers": {"8": "Grabbable"}, "objects": [...]}; a template file is one
-// object. Every error names the file, the object path and the field.
+// object. An object with "template" (and "overrides") is an instance of a template (see
+// TemplateInstance). Every error names the file, the object path and the field.
 
 #include "platform/reflect/ReadContext.h"
 
