@@ -44,13 +44,14 @@ protected:
     void LoadRenderers(int count, const std::string& materials) {
         Json objects = Json::array();
         for (int i = 0; i < count; ++i) {
-            objects.push_back({{"name", "R" + std::to_string(i)},
+            objects.push_back({{"name", NameOf(i)},
                                {"components", Json::array({{{"type", "MeshRenderer"}, {"Materials", Json::parse(materials)}}})}});
         }
         SceneLoader(TypeRegistry::Global(), &resources).LoadJson(scene, Json{{"name", "room"}, {"objects", objects}}, "room.json");
     }
 
-    MeshRenderer& RendererOf(int i) { return *scene.FindByPath("R" + std::to_string(i))->GetComponent<MeshRenderer>(); }
+    static std::string NameOf(int i) { return std::string("R").append(std::to_string(i)); }
+    MeshRenderer& RendererOf(int i) { return *scene.FindByPath(NameOf(i))->GetComponent<MeshRenderer>(); }
 
     testing_support::TempDir dir;
     ResourceStore resources{dir.Path()};
