@@ -227,7 +227,7 @@ void VantrelApp::RunFrames() {
 
 bool VantrelApp::WriteDump() const {
     std::ofstream out(options_.dumpFile);
-    out << eng::DumpScene(*scene_, eng::TypeRegistry::Global()).dump(1) << "\n";
+    out << eng::DumpScene(*scene_, eng::TypeRegistry::Global()).Dump(1) << "\n";
     if (!out) {
         std::fprintf(stderr, "vantrel-vr: cannot write %s\n", options_.dumpFile.c_str());
         return false;

@@ -73,14 +73,17 @@ protected:
     ResourceStore resources{std::filesystem::path(VR_TEST_FIXTURES)};
 };
 
-Json SceneWith(Json objects) { return Json{{"name", "test"}, {"objects", std::move(objects)}}; }
+// A scene file named "test" with the given objects list (JSON text).
+JsonNode SceneWith(std::string_view objects) {
+    return JsonNode::Parse(R"({"name": "test", "objects": )" + std::string(objects) + "}").Root;
+}
 
 } // namespace
 
 TEST_F(ReflectTest, LoadsEveryValueKindAndResolvesReferencesBeforeAwake) {
     Scene scene;
     SceneLoader loader(registry, &resources);
-    Json doc = SceneWith(Json::parse(R"([
+    JsonNode doc = SceneWith(R"([
       {"name": "Room", "layer": "UI", "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0]},
        "components": [{"type": "Probe", "Speed": 2.5, "Count": 7, "Flag": true, "Label": "hi", "State": "Busy",
                        "Offset": [1, 0, 0], "Tint": [1, 0, 0, 0.5], "Paint": "#FF800040", "Layers": ["UI", 3],
@@ -90,7 +93,7 @@ TEST_F(ReflectTest, LoadsEveryValueKindAndResolvesReferencesBeforeAwake) {
                                   {"target": "Room/Child", "component": "Probe", "method": "Say", "argument": "bound"}],
                        "OnText": [{"target": "Room/Child", "component": "Probe", "method": "Say"}]}],
        "children": [{"name": "Child", "active": false, "components": [{"type": "Probe"}]}]}
-    ])"));
+    ])");
     int loadedAwake = -1;
     scene.AddLoadedListener([&](Scene& s) { loadedAwake = s.Find("Room")->GetComponent<Probe>()->awakeCount; });
     loader.LoadJson(scene, doc, "inline");
@@ -125,12 +128,13 @@ TEST_F(ReflectTest, LoadsEveryValueKindAndResolvesReferencesBeforeAwake) {
     p->OnText.Invoke("x");
     EXPECT_EQ(fromCode, "x");
 
-    Json dump = DumpScene(scene, registry);
-    const Json& probe = dump["objects"][0]["components"][0];
-    EXPECT_EQ(probe["type"], "Probe");
-    EXPECT_EQ(probe["State"], "Busy");
-    EXPECT_EQ(probe["Other"], "Room/Child");
-    EXPECT_EQ(dump["objects"][0]["children"][0]["active"], false);
+    JsonNode dump = DumpScene(scene, registry);
+    const JsonNode probe = dump["objects"][0]["components"][0];
+    EXPECT_EQ(probe["type"].AsString(), "Probe");
+    EXPECT_EQ(probe["State"].AsString(), "Busy");
+    EXPECT_EQ(probe["Other"].AsString(), "Room/Child");
+    EXPECT_TRUE(dump["objects"][0]["children"][0]["active"].IsBool());
+    EXPECT_FALSE(dump["objects"][0]["children"][0]["active"].AsBool(true));
 }
 
 TEST_F(ReflectTest, BadFilesNameFileObjectAndField) {
@@ -167,11 +171,11 @@ TEST_F(ReflectTest, BadFilesNameFileObjectAndField) {
         Scene scene;
         SceneLoader loader(registry, &resources);
         if (!c.message) {
-            EXPECT_NO_THROW(loader.LoadJson(scene, SceneWith(Json::parse(c.objects)), "inline"));
+            EXPECT_NO_THROW(loader.LoadJson(scene, SceneWith(c.objects), "inline"));
             continue;
         }
         try {
-            loader.LoadJson(scene, SceneWith(Json::parse(c.objects)), "inline");
+            loader.LoadJson(scene, SceneWith(c.objects), "inline");
             ADD_FAILURE() << "no error";
         } catch (const SceneFileError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -181,7 +185,7 @@ TEST_F(ReflectTest, BadFilesNameFileObjectAndField) {
 }
 
 TEST_F(ReflectTest, OverridesReplaceSettingsBeforeCreationAndRejectUnknownPaths) {
-    Json doc = SceneWith(Json::parse(R"([{"name": "Room", "children": [{"name": "Board", "components": [{"type": "Probe"}]}]}])"));
+    JsonNode doc = SceneWith(R"([{"name": "Room", "children": [{"name": "Board", "components": [{"type": "Probe"}]}]}])");
     Scene scene;
     SceneLoader loader(registry, &resources);
     loader.LoadJson(scene, doc, "inline",
@@ -216,7 +220,7 @@ TEST_F(ReflectTest, InstantiatedTemplateRemapsInternalReferences) {
 
     Scene scene;
     GameObject& outside = scene.CreateObject("Outside");
-    GameObject& copy = Instantiate(*tpl, scene, &outside.GetTransform());
+    GameObject& copy = *Instantiate(*tpl, scene, &outside.GetTransform());
     EXPECT_EQ(copy.GetName(), "Gadget(Clone)");
     auto* p = copy.GetComponent<Probe>();
     GameObject* label = copy.GetTransform().Find("Label") ? &copy.GetTransform().Find("Label")->GetGameObject() : nullptr;
@@ -232,12 +236,12 @@ TEST_F(ReflectTest, InstantiatedTemplateRemapsInternalReferences) {
     EXPECT_EQ(tpl->GetTransform().Find("Label")->GetGameObject().GetComponent<Probe>()->received, "");
 
     // A second copy is independent of the first.
-    GameObject& second = Instantiate(*tpl, scene, {0, 1, 0}, Quat::Identity());
+    GameObject& second = *Instantiate(*tpl, scene, {0, 1, 0}, Quat::Identity());
     EXPECT_NE(second.GetComponent<Probe>()->Other.Get(), label);
     EXPECT_EQ(second.GetTransform().GetPosition(), Vec3(0, 1, 0));
 
     // References to objects outside the copied hierarchy stay as they are.
     p->Items = {Ref<GameObject>(&outside)};
-    GameObject& third = Instantiate(copy, scene);
+    GameObject& third = *Instantiate(copy, scene);
     EXPECT_EQ(third.GetComponent<Probe>()->Items[0].Get(), &outside);
 }
