@@ -26,8 +26,8 @@ std::string ObjectName(const JsonNode& object) {
     return name.IsString() && !name.AsString().empty() ? name.AsString() : "(unnamed object)";
 }
 
-// "objects/0/children/2/components/1/Mesh" read against the tree as far as it was parsed: the
-// object path ("Room/Board") and the field ("MeshFilter.Mesh") where a parse stopped.
+// The member path where a parse stopped ({"objects", "0", "children", "2", "components", "1", "Mesh"}),
+// read against the tree as far as it was parsed: the object path and field ("Room/Board: MeshFilter.Mesh").
 std::string DescribeParsePosition(const JsonNode& partial, const std::vector<std::string>& path) {
     std::string objectPath;
     std::string field;
@@ -63,7 +63,10 @@ std::string DescribeParsePosition(const JsonNode& partial, const std::vector<std
             field = type.IsString() ? type.AsString() : "components";
             i += 2;
         }
-        for (; i < path.size(); ++i) field += (field.empty() ? "" : ".") + path[i];
+        for (; i < path.size(); ++i) {
+            const bool isIndex = path[i].find_first_not_of("0123456789") == std::string::npos;
+            field += isIndex ? "[" + path[i] + "]" : (field.empty() ? "" : ".") + path[i];
+        }
     }
     std::string where = objectPath;
     if (!field.empty()) where += (where.empty() ? "" : ": ") + field;
