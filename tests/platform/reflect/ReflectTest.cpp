@@ -13,6 +13,30 @@ namespace {
 
 enum class Mood { Calm = 0, Busy = 1 };
 
+// A set of bits: any combination of its members is a value.
+enum class Access { None = 0, Read = 1, Write = 2 };
+constexpr Access operator|(Access a, Access b) { return static_cast<Access>(static_cast<int>(a) | static_cast<int>(b)); }
+
+// A plain setting struct with members of several kinds, a reference among them.
+struct Spring {
+    float Stiffness = 1.0f;
+    Mood Mode = Mood::Calm;
+    Ref<GameObject> Anchor;
+    static void Reflect(StructBuilder<Spring>& s) {
+        s.Field("Stiffness", &Spring::Stiffness).Field("Mode", &Spring::Mode).Field("Anchor", &Spring::Anchor);
+    }
+};
+
+class Rig : public Component {
+public:
+    Spring Main;
+    std::vector<Spring> Extra;
+    Access Rights = Access::None;
+    static void Reflect(TypeBuilder<Rig>& t) {
+        t.Field("Spring", &Rig::Main).Field("Extra", &Rig::Extra).Field("Rights", &Rig::Rights);
+    }
+};
+
 class Probe : public Component {
 public:
     float Speed = 1.5f;
@@ -68,6 +92,8 @@ protected:
     void SetUp() override {
         registry.RegisterEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Busy", Mood::Busy}});
         registry.Register<Probe>("Probe");
+        registry.RegisterEnum<Access>("Access", {{"None", Access::None}, {"Read", Access::Read}, {"Write", Access::Write}});
+        registry.Register<Rig>("Rig");
     }
     TypeRegistry& registry = TypeRegistry::Global();
     ResourceStore resources{std::filesystem::path(VR_TEST_FIXTURES)};
@@ -181,6 +207,57 @@ TEST_F(ReflectTest, BadFilesNameFileObjectAndField) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
         EXPECT_EQ(scene.ObjectCount(), 0u);  // nothing half-built is left
+    }
+}
+
+TEST_F(ReflectTest, SettingStructsReadWriteAndCopyTheirMembersByName) {
+    Scene scene;
+    SceneLoader loader(registry, &resources);
+    loader.LoadJson(scene, SceneWith(R"([{"name": "R", "children": [{"name": "Child"}],
+        "components": [{"type": "Rig", "Spring": {"Stiffness": 4, "Anchor": "R/Child"}, "Rights": 3,
+                        "Extra": [{"Mode": "Busy"}, {}]}]}])"),
+                    "inline");
+    GameObject* r = scene.Find("R");
+    auto* rig = r->GetComponent<Rig>();
+    EXPECT_FLOAT_EQ(rig->Main.Stiffness, 4.0f);
+    EXPECT_EQ(rig->Main.Mode, Mood::Calm);  // left out: keeps its value
+    EXPECT_EQ(rig->Main.Anchor.Get(), scene.FindByPath("R/Child"));
+    EXPECT_EQ(rig->Rights, Access::Read | Access::Write);
+    ASSERT_EQ(rig->Extra.size(), 2u);
+    EXPECT_EQ(rig->Extra[0].Mode, Mood::Busy);
+
+    const JsonNode dumped = DumpScene(scene, registry)["objects"][0]["components"][0]["Spring"];
+    EXPECT_EQ(dumped.Dump(), R"({"Anchor":"R/Child","Mode":"Calm","Stiffness":4.0})");
+
+    // A copy's struct references point into the copy.
+    GameObject* copy = Instantiate(*r, scene);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponent<Rig>()->Main.Anchor.Get(), &copy->GetTransform().GetChild(0)->GetGameObject());
+}
+
+TEST_F(ReflectTest, ErrorsInsideASettingStructNameTheMember) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"([{"name": "R", "components": [{"type": "Rig", "Spring": {"Stiffness": "stiff"}}]}])",
+         "inline: R: Rig.Spring.Stiffness: expected a number"},
+        {R"([{"name": "R", "components": [{"type": "Rig", "Spring": {"Anchor": "Nope"}}]}])",
+         "inline: R: Rig.Spring.Anchor: no object at \"Nope\""},  // resolved after the file, still named
+        {R"([{"name": "R", "components": [{"type": "Rig", "Extra": [{}, {"Mode": "Angry"}]}]}])",
+         "inline: R: Rig.Extra.Mode: \"Angry\" is not a member of Mood"},
+        {R"([{"name": "R", "components": [{"type": "Rig", "Spring": {"Stiff": 1}}]}])", "inline: R: Rig.Spring: unknown member \"Stiff\""},
+        {R"([{"name": "R", "components": [{"type": "Rig", "Spring": 1}]}])",
+         "inline: R: Rig.Spring: expected an object with Stiffness, Mode, Anchor"},
+        {R"([{"name": "R", "components": [{"type": "Rig", "Rights": 4}]}])", "inline: R: Rig.Rights: 4 is not a member of Access"},
+        {R"([{"name": "R", "components": [{"type": "Rig", "Rights": -1}]}])", "inline: R: Rig.Rights: -1 is not a member of Access"},
+    };
+    for (auto [objects, message] : cases) {
+        SCOPED_TRACE(objects);
+        Scene scene;
+        try {
+            SceneLoader(registry, &resources).LoadJson(scene, SceneWith(objects), "inline");
+            ADD_FAILURE() << "no error";
+        } catch (const SceneFileError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
     }
 }
 
