@@ -240,8 +240,6 @@ std::optional<std::int64_t> JsonNode::AsInteger() const {
     return static_cast<std::int64_t>(value);
 }
 
-bool JsonNode::IsIntegerText() const { return IsNumber() && !Value(value_).is_number_float(); }
-
 bool JsonNode::AsBool(bool fallback) const { return IsBool() ? Value(value_).get<bool>() : fallback; }
 
 std::size_t JsonNode::Size() const { return IsArray() || IsObject() ? Value(value_).size() : 0; }

@@ -77,8 +77,6 @@ public:
     // A whole number's exact value (1, -7, 2.0, 1e3), when it fits a 64-bit signed integer; nothing
     // for fractions, numbers out of that range and anything that is not a number.
     std::optional<std::int64_t> AsInteger() const;
-    // The number was written without a fraction or exponent ("12", not "12.0").
-    bool IsIntegerText() const;
     // A boolean's value; fallback for anything that is not a boolean.
     bool AsBool(bool fallback = false) const;
 

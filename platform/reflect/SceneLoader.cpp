@@ -32,7 +32,8 @@ std::string DescribeParsePosition(const JsonNode& partial, const std::vector<std
     std::string objectPath;
     std::string field;
     auto enter = [&objectPath](const JsonNode& object) {
-        objectPath += (objectPath.empty() ? "" : "/") + ObjectName(object);
+        if (!objectPath.empty()) objectPath += '/';
+        objectPath += ObjectName(object);
     };
     auto index = [](const std::string& segment) {
         std::size_t i = 0;

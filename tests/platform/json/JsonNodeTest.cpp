@@ -292,8 +292,6 @@ TEST(JsonNodeTest, AsIntegerGivesExactWholeNumbersAndNothingThatWouldOverflow) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseOrFail(c.text).AsInteger(), c.expected);
     }
-    EXPECT_TRUE(ParseOrFail("12").IsIntegerText());
-    EXPECT_FALSE(ParseOrFail("12.0").IsIntegerText());
 }
 
 // ---- building and writing --------------------------------------------------------------------------

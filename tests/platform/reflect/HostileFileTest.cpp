@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -31,7 +33,13 @@ std::string Nested(std::size_t depth, const std::string& open, const std::string
     return text;
 }
 
-std::string SceneOf(const std::string& objects) { return R"({"name": "t", "objects": )" + objects + "}"; }
+std::string Join(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) text += part;
+    return text;
+}
+
+std::string SceneOf(std::string_view objects) { return Join({R"({"name": "t", "objects": )", objects, "}"}); }
 
 class HostileFileTest : public ::testing::Test {
 protected:
@@ -98,15 +106,15 @@ TEST_F(HostileFileTest, EachIsALoadingErrorNamingFileObjectAndField) {
         {"--set beside an object whose name is not a string",
          SceneOf(R"([{"name":5},{"name":"B","components":[{"type":"Text"}]}])"), {"B/Text.FontSize=3"},
          "t.json: (unnamed object): name: expected a string"},
-        {"children nested 20,000 deep", SceneOf("[" + Nested(20000, R"({"name":"A","children":[)", "", "]}") + "]"), {},
-         "t.json: " + Nested(63, "A/", "", "") + "(unnamed object): not valid JSON: JSON nested deeper than 128 levels"},
+        {"children nested 20,000 deep", SceneOf(Nested(20000, R"([{"name":"A","children":)", "[]", "}]")), {},
+         Join({"t.json: ", Nested(63, "A/", "", ""), "(unnamed object): not valid JSON: JSON nested deeper than 128 levels"})},
         {"event argument nested 200,000 deep",
-         SceneOf(R"([{"name":"A","components":[{"type":"Button","OnClick":[{"target":"A","method":"SetActive","argument":)" +
-                 Nested(200000, "[", "", "]") + "}]}]}]"),
+         SceneOf(Join({R"([{"name":"A","components":[{"type":"Button","OnClick":[{"target":"A","method":"SetActive","argument":)",
+                       Nested(200000, "[", "", "]"), "}]}]}]"})),
          {}, "t.json: A: Button.OnClick[0].argument"},
         {"array nested 200,000 deep beside a template reference",
-         SceneOf(R"([{"name":"A","components":[{"type":"UIPointer","cursor":{"template":"X","extra":)" + Nested(200000, "[", "", "]") +
-                 "}}]}]"),
+         SceneOf(Join({R"([{"name":"A","components":[{"type":"UIPointer","cursor":{"template":"X","extra":)", Nested(200000, "[", "", "]"),
+                       "}}]}]"})),
          {}, "t.json: A: UIPointer.cursor.extra"},
         {"whole-number field far beyond int", SceneOf(R"([{"name":"A","components":[{"type":"Text","FontSize":1e300}]}])"), {},
          "t.json: A: Text.FontSize: number 1e+300 out of range"},
