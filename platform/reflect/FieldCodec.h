@@ -191,12 +191,22 @@ struct FieldCodec<Ref<T>> {
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
+    // An error in an element names it: "Probe.Items[2]".
     static void Read(const JsonNode& j, std::vector<T>& v, ReadContext& ctx) {
         if (!j.IsArray()) throw FieldError("expected a list");
         // Sized first: deferred reference readers keep the address of their element.
         v.clear();
         v.resize(j.Size());
-        for (std::size_t i = 0; i < v.size(); ++i) FieldCodec<T>::Read(j[i], v[i], ctx);
+        const std::string outer = ctx.GetField();
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            ctx.SetField(outer + "[" + std::to_string(i) + "]");
+            try {
+                FieldCodec<T>::Read(j[i], v[i], ctx);
+            } catch (const FieldError& e) {
+                ctx.Fail(e.what());
+            }
+        }
+        ctx.SetField(outer);
     }
     static JsonNode Write(const std::vector<T>& v, const WriteContext& ctx) {
         JsonNode out = JsonNode::Array();

@@ -242,7 +242,9 @@ TEST_F(ReflectTest, ErrorsInsideASettingStructNameTheMember) {
         {R"([{"name": "R", "components": [{"type": "Rig", "Spring": {"Anchor": "Nope"}}]}])",
          "inline: R: Rig.Spring.Anchor: no object at \"Nope\""},  // resolved after the file, still named
         {R"([{"name": "R", "components": [{"type": "Rig", "Extra": [{}, {"Mode": "Angry"}]}]}])",
-         "inline: R: Rig.Extra.Mode: \"Angry\" is not a member of Mood"},
+         "inline: R: Rig.Extra[1].Mode: \"Angry\" is not a member of Mood"},
+        {R"([{"name": "R", "components": [{"type": "Rig", "Extra": [{"Anchor": "R"}, {"Anchor": "Gone"}]}]}])",
+         "inline: R: Rig.Extra[1].Anchor: no object at \"Gone\""},
         {R"([{"name": "R", "components": [{"type": "Rig", "Spring": {"Stiff": 1}}]}])", "inline: R: Rig.Spring: unknown member \"Stiff\""},
         {R"([{"name": "R", "components": [{"type": "Rig", "Spring": 1}]}])",
          "inline: R: Rig.Spring: expected an object with Stiffness, Mode, Anchor"},
