@@ -45,10 +45,11 @@ std::vector<Step> MakeWorkload(unsigned seed) {
     std::mt19937 random(seed);
     auto pick = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };
     const std::size_t lengths[] = {0, 12, 3000, 20000};
+    const char* const keys[] = {"k0", "k1", "k2", "k3", "k4", "k5"};
     std::vector<Step> steps(3);
     for (Step& step : steps) {
         for (int change = 1 + pick(4); change > 0; --change) {
-            std::string key = "k" + std::to_string(pick(6));
+            const std::string key = keys[pick(6)];
             switch (pick(4)) {
             case 0:
                 step.push_back({key, std::nullopt});
