@@ -17,12 +17,12 @@ bool IsOfType(const TypeInfo* type, const TypeInfo* wanted) {
 
 } // namespace
 
-GameObject& TemplateInstance::Create(const Json& object, const std::string& name, Transform* parent,
+GameObject& TemplateInstance::Create(const JsonNode& object, const std::string& name, Transform* parent,
                                      const std::string& path, ReadContext& ctx) {
     ctx.SetLocation(path, "template");
-    const Json* templateName = Member(object, "template");
-    if (!templateName || !templateName->is_string()) ctx.Fail("expected a template name");
-    const std::string templateText = templateName->get<std::string>();
+    const JsonNode templateName = object["template"];
+    if (!templateName.IsString()) ctx.Fail("expected a template name");
+    const std::string templateText = templateName.AsString();
     GameObject* original = nullptr;
     try {
         original = ctx.ResolveTemplate(templateText);
@@ -30,12 +30,14 @@ GameObject& TemplateInstance::Create(const Json& object, const std::string& name
         ctx.Fail(e.what());
     }
 
-    GameObject& root = InstantiateCopy(*original, ctx.GetScene(), parent, name, ctx.GetRegistry());
+    GameObject* copy = InstantiateCopy(*original, ctx.GetScene(), parent, name, ctx.GetRegistry());
+    if (!copy) ctx.Fail("template \"" + templateText + "\" is being copied already");
+    GameObject& root = *copy;
     try {
-        if (const Json* overrides = Member(object, "overrides")) {
+        if (const JsonNode overrides = object["overrides"]; !overrides.IsMissing()) {
             ctx.SetLocation(path, "overrides");
-            if (!overrides->is_object()) ctx.Fail("expected {\"OBJECT_PATH/COMPONENT.FIELD\": value, ...}");
-            for (const auto& [address, value] : overrides->items()) {
+            if (!overrides.IsObject()) ctx.Fail("expected {\"OBJECT_PATH/COMPONENT.FIELD\": value, ...}");
+            for (const auto& [address, value] : overrides.Members()) {
                 ctx.SetLocation(path, address);
                 ApplyOverride(root, templateText, address, value, ctx);
             }
@@ -48,7 +50,7 @@ GameObject& TemplateInstance::Create(const Json& object, const std::string& name
 }
 
 void TemplateInstance::ApplyOverride(GameObject& root, const std::string& templateName, const std::string& address,
-                                     const Json& value, ReadContext& ctx) {
+                                     const JsonNode& value, ReadContext& ctx) {
     // OBJECT_PATH/COMPONENT.FIELD: the field after the last '.', the component after the last '/' before it.
     std::size_t dot = address.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == address.size()) {

@@ -26,12 +26,12 @@ public:
     // Makes the instance described by `object` (which has a "template" key) as a child of `parent`
     // (nullptr: a root) and applies its overrides. `path` is the instance's object path, for errors.
     // On failure nothing of the instance is left in the scene.
-    static GameObject& Create(const Json& object, const std::string& name, Transform* parent, const std::string& path,
+    static GameObject& Create(const JsonNode& object, const std::string& name, Transform* parent, const std::string& path,
                               ReadContext& ctx);
 
 private:
     static void ApplyOverride(GameObject& root, const std::string& templateName, const std::string& address,
-                              const Json& value, ReadContext& ctx);
+                              const JsonNode& value, ReadContext& ctx);
 };
 
 } // namespace eng

@@ -17,25 +17,25 @@ ResourceStore& Resources(ReadContext& ctx, std::string_view what, std::string_vi
 
 } // namespace
 
-std::shared_ptr<Material> MaterialFile::Read(const Json& j, ReadContext& ctx) {
-    if (j.is_null()) return nullptr;
-    if (j.is_string()) {
-        const std::string name = j.get<std::string>();
+std::shared_ptr<Material> MaterialFile::Read(const JsonNode& j, ReadContext& ctx) {
+    if (j.IsNull()) return nullptr;
+    if (j.IsString()) {
+        const std::string name = j.AsString();
         return Get(Resources(ctx, "material", name), name, ctx);
     }
-    if (!j.is_object()) throw FieldError("expected a material name or {\"Shader\": name, \"_Color\": [r, g, b, a], ...}");
+    if (!j.IsObject()) throw FieldError("expected a material name or {\"Shader\": name, \"_Color\": [r, g, b, a], ...}");
     return ReadInline(j, ctx);
 }
 
 std::shared_ptr<Material> MaterialFile::Get(ResourceStore& resources, std::string_view name, ReadContext& ctx) {
     return resources.GetShared<Material>("materials", name, ".json", [&ctx](const std::filesystem::path& file) {
-        Json j;
+        JsonNode j;
         try {
             j = SceneLoader::ReadJsonFile(file);
         } catch (const SceneFileError& e) {
             throw FieldError(e.what());
         }
-        if (!j.is_object()) throw FieldError(file.string() + ": a material file holds one object");
+        if (!j.IsObject()) throw FieldError(file.string() + ": a material file holds one object");
         try {
             return ReadInline(j, ctx);
         } catch (const FieldError& e) {
@@ -44,9 +44,9 @@ std::shared_ptr<Material> MaterialFile::Get(ResourceStore& resources, std::strin
     });
 }
 
-std::shared_ptr<Material> MaterialFile::ReadInline(const Json& j, ReadContext& ctx) {
+std::shared_ptr<Material> MaterialFile::ReadInline(const JsonNode& j, ReadContext& ctx) {
     auto material = std::make_shared<Material>();
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& [key, value] : j.Members()) {
         if (key == "Shader") {
             std::string shader;
             FieldCodec<std::string>::Read(value, shader, ctx);
@@ -61,11 +61,11 @@ std::shared_ptr<Material> MaterialFile::ReadInline(const Json& j, ReadContext& c
             std::vector<std::string> keywords;
             FieldCodec<std::vector<std::string>>::Read(value, keywords, ctx);
             for (const std::string& k : keywords) material->EnableKeyword(k);
-        } else if (value.is_array()) {
+        } else if (value.IsArray()) {
             material->SetColor(key, codec_detail::ReadColor(value));
-        } else if (value.is_number()) {
+        } else if (value.IsNumber()) {
             material->SetFloat(key, codec_detail::ReadFloat(value));
-        } else if (value.is_string() || value.is_object()) {
+        } else if (value.IsString() || value.IsObject()) {
             ReadTextureSlot(key, value, *material, ctx);
         } else {
             throw FieldError("material property \"" + key + "\" must be a colour, a number or a texture");
@@ -74,26 +74,26 @@ std::shared_ptr<Material> MaterialFile::ReadInline(const Json& j, ReadContext& c
     return material;
 }
 
-void MaterialFile::ReadTextureSlot(const std::string& slot, const Json& j, Material& material, ReadContext& ctx) {
-    const Json* name = j.is_string() ? &j : Member(j, "Texture");
-    if (!name || !name->is_string()) throw FieldError("texture slot \"" + slot + "\" needs a texture name");
-    if (j.is_object()) {
-        for (const auto& [key, value] : j.items()) {
+void MaterialFile::ReadTextureSlot(const std::string& slot, const JsonNode& j, Material& material, ReadContext& ctx) {
+    const JsonNode name = j.IsString() ? j : j["Texture"];
+    if (!name.IsString()) throw FieldError("texture slot \"" + slot + "\" needs a texture name");
+    if (j.IsObject()) {
+        for (const std::string& key : j.Keys()) {
             if (key != "Texture" && key != "Scale" && key != "Offset") {
                 throw FieldError("texture slot \"" + slot + "\": unknown key \"" + key + "\" (Texture, Scale, Offset)");
             }
         }
     }
-    const std::string textureName = name->get<std::string>();
+    const std::string textureName = name.AsString();
     material.SetTexture(slot, TextureFile::Get(Resources(ctx, "texture", textureName), textureName));
-    if (const Json* scale = Member(j, "Scale")) {
+    if (const JsonNode scale = j["Scale"]; !scale.IsMissing()) {
         Vec2 v;
-        FieldCodec<Vec2>::Read(*scale, v, ctx);
+        FieldCodec<Vec2>::Read(scale, v, ctx);
         material.SetTextureScale(slot, v);
     }
-    if (const Json* offset = Member(j, "Offset")) {
+    if (const JsonNode offset = j["Offset"]; !offset.IsMissing()) {
         Vec2 v;
-        FieldCodec<Vec2>::Read(*offset, v, ctx);
+        FieldCodec<Vec2>::Read(offset, v, ctx);
         material.SetTextureOffset(slot, v);
     }
 }

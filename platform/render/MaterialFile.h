@@ -21,13 +21,13 @@ namespace eng {
 class MaterialFile {
 public:
     // The material `j` describes (nullptr for null); throws FieldError on a bad value.
-    static std::shared_ptr<Material> Read(const Json& j, ReadContext& ctx);
+    static std::shared_ptr<Material> Read(const JsonNode& j, ReadContext& ctx);
     // The shared material assets/materials/<name>.json.
     static std::shared_ptr<Material> Get(ResourceStore& resources, std::string_view name, ReadContext& ctx);
 
 private:
-    static std::shared_ptr<Material> ReadInline(const Json& j, ReadContext& ctx);
-    static void ReadTextureSlot(const std::string& slot, const Json& j, Material& material, ReadContext& ctx);
+    static std::shared_ptr<Material> ReadInline(const JsonNode& j, ReadContext& ctx);
+    static void ReadTextureSlot(const std::string& slot, const JsonNode& j, Material& material, ReadContext& ctx);
 };
 
 } // namespace eng

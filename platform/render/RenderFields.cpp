@@ -4,28 +4,34 @@
 
 namespace eng {
 
-void FieldCodec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Material>& v, ReadContext& ctx) {
+void FieldCodec<std::shared_ptr<Material>>::Read(const JsonNode& j, std::shared_ptr<Material>& v, ReadContext& ctx) {
     v = MaterialFile::Read(j, ctx);
 }
 
-Json FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& v, const WriteContext& ctx) {
-    if (!v) return nullptr;
-    Json out = Json::object();
-    out["Shader"] = v->GetShaderName();
-    if (!v->Name.empty()) out["Name"] = v->Name;
-    for (const auto& [name, color] : v->GetColors()) out[name] = FieldCodec<Color>::Write(color, ctx);
-    for (const auto& [name, value] : v->GetFloats()) out[name] = value;
+JsonNode FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& v, const WriteContext& ctx) {
+    if (!v) return JsonNode::Null();
+    JsonNode out = JsonNode::Object();
+    out.Set("Shader", JsonNode::String(v->GetShaderName()));
+    if (!v->Name.empty()) out.Set("Name", JsonNode::String(v->Name));
+    for (const auto& [name, color] : v->GetColors()) out.Set(name, FieldCodec<Color>::Write(color, ctx));
+    for (const auto& [name, value] : v->GetFloats()) out.Set(name, JsonNode::Number(value));
     for (const auto& [name, slot] : v->GetTextures()) {
-        out[name] = {{"Texture", slot.Value ? Json(slot.Value->Name) : Json()},
-                     {"Scale", FieldCodec<Vec2>::Write(slot.Scale, ctx)},
-                     {"Offset", FieldCodec<Vec2>::Write(slot.Offset, ctx)}};
+        JsonNode entry = JsonNode::Object();
+        entry.Set("Texture", slot.Value ? JsonNode::String(slot.Value->Name) : JsonNode::Null());
+        entry.Set("Scale", FieldCodec<Vec2>::Write(slot.Scale, ctx));
+        entry.Set("Offset", FieldCodec<Vec2>::Write(slot.Offset, ctx));
+        out.Set(name, std::move(entry));
     }
-    if (!v->GetKeywords().empty()) out["Keywords"] = Json(std::vector<std::string>(v->GetKeywords().begin(), v->GetKeywords().end()));
+    if (!v->GetKeywords().empty()) {
+        JsonNode keywords = JsonNode::Array();
+        for (const std::string& keyword : v->GetKeywords()) keywords.Append(JsonNode::String(keyword));
+        out.Set("Keywords", std::move(keywords));
+    }
     return out;
 }
 
-void FieldCodec<std::shared_ptr<const Mesh>>::Read(const Json& j, std::shared_ptr<const Mesh>& v, ReadContext& ctx) {
-    if (j.is_null()) {
+void FieldCodec<std::shared_ptr<const Mesh>>::Read(const JsonNode& j, std::shared_ptr<const Mesh>& v, ReadContext& ctx) {
+    if (j.IsNull()) {
         v.reset();
         return;
     }
@@ -34,20 +40,14 @@ void FieldCodec<std::shared_ptr<const Mesh>>::Read(const Json& j, std::shared_pt
     v = Mesh::GetPrimitive(shape);
 }
 
-Json FieldCodec<std::shared_ptr<const Mesh>>::Write(const std::shared_ptr<const Mesh>& v, const WriteContext& ctx) {
-    if (!v) return nullptr;
+JsonNode FieldCodec<std::shared_ptr<const Mesh>>::Write(const std::shared_ptr<const Mesh>& v, const WriteContext& ctx) {
+    if (!v) return JsonNode::Null();
     if (v->IsPrimitive()) return FieldCodec<PrimitiveMesh>::Write(v->GetPrimitiveShape(), ctx);
-    return v->Name.empty() ? Json("(mesh)") : Json(v->Name);
+    return JsonNode::String(v->Name.empty() ? "(mesh)" : v->Name);
 }
 
-void FieldCodec<ParticleBurst>::Read(const Json& j, ParticleBurst& v, ReadContext& ctx) {
-    if (!j.is_object()) throw FieldError("expected a burst {\"Time\": seconds, \"Count\": particles}");
-    if (const Json* time = Member(j, "Time")) FieldCodec<float>::Read(*time, v.Time, ctx);
-    if (const Json* count = Member(j, "Count")) FieldCodec<int>::Read(*count, v.Count, ctx);
-}
-
-void FieldCodec<ViewportRect>::Read(const Json& j, ViewportRect& v, ReadContext&) {
-    if (!j.is_array() || j.size() != 4) throw FieldError("expected [x, y, width, height] in 0..1");
+void FieldCodec<ViewportRect>::Read(const JsonNode& j, ViewportRect& v, ReadContext&) {
+    if (!j.IsArray() || j.Size() != 4) throw FieldError("expected [x, y, width, height] in 0..1");
     v = {codec_detail::ReadFloat(j[0]), codec_detail::ReadFloat(j[1]), codec_detail::ReadFloat(j[2]), codec_detail::ReadFloat(j[3])};
 }
 

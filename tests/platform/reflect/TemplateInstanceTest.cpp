@@ -34,7 +34,9 @@ protected:
     void SetUp() override { registry.Register<Widget>("Widget"); }
 
     void Load(const char* objects) {
-        SceneLoader(registry, &resources).LoadJson(scene, Json{{"name", "room"}, {"objects", Json::parse(objects)}}, "room.json");
+        JsonParseResult parsed = JsonNode::Parse(std::string(R"({"name": "room", "objects": )") + objects + "}");
+        ASSERT_TRUE(parsed.Ok()) << parsed.Error;
+        SceneLoader(registry, &resources).LoadJson(scene, parsed.Root, "room.json");
     }
     GameObject& At(const std::string& path) {
         GameObject* go = scene.FindByPath(path);

@@ -42,12 +42,20 @@ protected:
 
     // A scene of `count` objects, each with a renderer drawn with `materials`.
     void LoadRenderers(int count, const std::string& materials) {
-        Json objects = Json::array();
+        JsonNode objects = JsonNode::Array();
         for (int i = 0; i < count; ++i) {
-            objects.push_back({{"name", NameOf(i)},
-                               {"components", Json::array({{{"type", "MeshRenderer"}, {"Materials", Json::parse(materials)}}})}});
+            JsonNode renderer = JsonNode::Object();
+            renderer.Set("type", JsonNode::String("MeshRenderer"));
+            renderer.Set("Materials", JsonNode::Parse(materials).Root);
+            JsonNode object = JsonNode::Object();
+            object.Set("name", JsonNode::String(NameOf(i)));
+            object.Set("components", JsonNode::Array().Append(renderer));
+            objects.Append(object);
         }
-        SceneLoader(TypeRegistry::Global(), &resources).LoadJson(scene, Json{{"name", "room"}, {"objects", objects}}, "room.json");
+        JsonNode document = JsonNode::Object();
+        document.Set("name", JsonNode::String("room"));
+        document.Set("objects", objects);
+        SceneLoader(TypeRegistry::Global(), &resources).LoadJson(scene, document, "room.json");
     }
 
     static std::string NameOf(int i) { return std::string("R").append(std::to_string(i)); }
@@ -95,8 +103,8 @@ TEST_F(SharedMaterials, TextureSlotsLoadEachPngOnceWithItsScaleAndOffset) {
     EXPECT_EQ(RendererOf(1).SharedMaterials.at(0), RendererOf(0).SharedMaterials.at(0));
 
     // The dump shows each slot by the texture's name, in the form a file gives it.
-    Json dumped = DumpScene(scene, TypeRegistry::Global())["objects"][0]["components"][0]["Materials"][0]["_MainTex"];
-    EXPECT_EQ(dumped, Json::parse(R"({"Texture": "Checker", "Scale": [4, 2], "Offset": [0.5, 0]})"));
+    JsonNode dumped = DumpScene(scene, TypeRegistry::Global())["objects"][0]["components"][0]["Materials"][0]["_MainTex"];
+    EXPECT_EQ(dumped.Dump(), R"({"Offset":[0.5,0.0],"Scale":[4.0,2.0],"Texture":"Checker"})");
 }
 
 TEST_F(SharedMaterials, BadNamesAndFilesAreErrorsNamingTheFieldAndTheFile) {
@@ -109,11 +117,12 @@ TEST_F(SharedMaterials, BadNamesAndFilesAreErrorsNamingTheFieldAndTheFile) {
     struct Case {
         const char* materials;
         const char* message;
+        const char* alsoSays = "";
     };
     const Case cases[] = {
-        {R"(["Nope"])", "room.json: R0: MeshRenderer.Materials: no materials/Nope asset"},
+        {R"(["Nope"])", "room.json: R0: MeshRenderer.Materials[0]: no materials/Nope asset"},
         {R"(["../scenes/x"])", "\"../scenes/x\" is not an asset name"},
-        {R"(["Broken"])", "Broken.json: not valid JSON"},
+        {R"(["Broken"])", "materials/Broken.json: ", "not valid JSON"},
         {R"(["Odd"])", "Odd.json: expected [r, g, b, a]"},
         {R"(["NoImage"])", "no textures/Missing asset"},
         {R"(["BadImage"])", "Garbage.png"},
@@ -127,6 +136,7 @@ TEST_F(SharedMaterials, BadNamesAndFilesAreErrorsNamingTheFieldAndTheFile) {
             error = e.what();
         }
         EXPECT_NE(error.find(c.message), std::string::npos) << c.materials << "\n  gave: " << error;
+        EXPECT_NE(error.find(c.alsoSays), std::string::npos) << c.materials << "\n  gave: " << error;
         EXPECT_EQ(scene.ObjectCount(), 0u);
     }
 }
