@@ -48,11 +48,13 @@ public:
     static JsonNode ReadJsonFile(const std::filesystem::path& file);
 
 private:
-    // An override found in the document: the component entry it changes.
+    // An override found in the document: the component entry it changes, or, for a setting inside a
+    // template instance, the instance's entry and the address inside the template.
     struct PlacedOverride {
         JsonNode component;
         std::string field;
         JsonNode value;
+        std::string instanceAddress;  // OBJECT_PATH/COMPONENT.FIELD inside the instance; empty otherwise
     };
 
     GameObject& BuildObject(Scene& scene, const JsonNode& object, Transform* parent, const std::string& parentPath,

@@ -18,7 +18,8 @@ bool IsOfType(const TypeInfo* type, const TypeInfo* wanted) {
 } // namespace
 
 GameObject& TemplateInstance::Create(const JsonNode& object, const std::string& name, Transform* parent,
-                                     const std::string& path, ReadContext& ctx) {
+                                     const std::string& path, ReadContext& ctx,
+                                     const std::vector<std::pair<std::string, JsonNode>>& extra) {
     ctx.SetLocation(path, "template");
     const JsonNode templateName = object["template"];
     if (!templateName.IsString()) ctx.Fail("expected a template name");
@@ -41,6 +42,10 @@ GameObject& TemplateInstance::Create(const JsonNode& object, const std::string& 
                 ctx.SetLocation(path, address);
                 ApplyOverride(root, templateText, address, value, ctx);
             }
+        }
+        for (const auto& [address, value] : extra) {
+            ctx.SetLocation(path, address);
+            ApplyOverride(root, templateText, address, value, ctx);
         }
     } catch (...) {
         ctx.GetScene().DestroyImmediate(&root);

@@ -15,6 +15,8 @@
 #include "platform/reflect/ReadContext.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -24,10 +26,11 @@ class Transform;
 class TemplateInstance {
 public:
     // Makes the instance described by `object` (which has a "template" key) as a child of `parent`
-    // (nullptr: a root) and applies its overrides. `path` is the instance's object path, for errors.
-    // On failure nothing of the instance is left in the scene.
+    // (nullptr: a root) and applies its overrides, then `extra` ones (address, value) given from
+    // outside the file (the command line). `path` is the instance's object path, for errors. On
+    // failure nothing of the instance is left in the scene.
     static GameObject& Create(const JsonNode& object, const std::string& name, Transform* parent, const std::string& path,
-                              ReadContext& ctx);
+                              ReadContext& ctx, const std::vector<std::pair<std::string, JsonNode>>& extra = {});
 
 private:
     static void ApplyOverride(GameObject& root, const std::string& templateName, const std::string& address,

@@ -33,10 +33,12 @@ class TemplateInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override { registry.Register<Widget>("Widget"); }
 
-    void Load(const char* objects) {
+    void Load(const char* objects, const std::vector<std::string>& sets = {}) {
+        std::vector<SceneOverride> overrides;
+        for (const std::string& text : sets) overrides.push_back(SceneOverride::Parse(text));
         JsonParseResult parsed = JsonNode::Parse(std::string(R"({"name": "room", "objects": )") + objects + "}");
         ASSERT_TRUE(parsed.Ok()) << parsed.Error;
-        SceneLoader(registry, &resources).LoadJson(scene, parsed.Root, "room.json");
+        SceneLoader(registry, &resources).LoadJson(scene, parsed.Root, "room.json", overrides);
     }
     GameObject& At(const std::string& path) {
         GameObject* go = scene.FindByPath(path);
@@ -105,6 +107,23 @@ TEST_F(TemplateInstanceTest, NestedTemplatesKeepTheirReferencesInsideEachInstanc
     }
     EXPECT_FLOAT_EQ(WidgetAt("Left/Lamp/Shade/Bulb").Power, 40.0f);  // the desk's override of the lamp
     EXPECT_FLOAT_EQ(WidgetAt("Right/Lamp/Shade/Bulb").Power, 75.0f); // the scene's override of the desk's
+}
+
+TEST_F(TemplateInstanceTest, CommandLineSettingsReachInsideInstances) {
+    Load(R"([{"name": "Left", "template": "Desk", "overrides": {"Widget.Label": "from the file"}}])",
+         {"Left/Lamp/Shade/Bulb/Widget.Power=99", "Left/Widget.Label=from the command line"});
+    EXPECT_FLOAT_EQ(WidgetAt("Left/Lamp/Shade/Bulb").Power, 99.0f);
+    EXPECT_EQ(WidgetAt("Left").Label, "from the command line");  // applied after the file's own overrides
+
+    std::string error;
+    try {
+        Load(R"([{"name": "Right", "template": "Desk"}])", {"Right/Lamp/Shelf/Widget.Power=1"});
+    } catch (const SceneFileError& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("room.json: Right: Lamp/Shelf/Widget.Power: template \"Desk\" has no object \"Lamp/Shelf\""),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(TemplateInstanceTest, BadInstancesNameTheFileTheObjectAndTheField) {
