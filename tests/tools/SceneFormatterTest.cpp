@@ -92,6 +92,8 @@ TEST(SceneFormatter, ValuesKeepWhatTheyRead) {
         {"0.30000000000000004", "0.30000000000000004"},
         {"1e-7", "1e-07"},
         {"123456789", "123456789"},
+        {"9007199254740993", "9007199254740993"},  // 2^53 + 1: a double would make it ...992
+        {"1e3", "1000"},
         {"\"tab\\tquote\\\"back\\\\slash\"", "\"tab\\tquote\\\"back\\\\slash\""},
         {"\"\\u0001\"", "\"\\u0001\""},
         {"\"caf\\u00e9 \xe2\x9c\x93\"", "\"caf\xc3\xa9 \xe2\x9c\x93\""},  // escapes become UTF-8, UTF-8 stays

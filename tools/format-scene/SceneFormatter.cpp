@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace tools {
@@ -81,14 +82,18 @@ void WriteString(std::string_view s, std::string& out) {
     out += '"';
 }
 
-void WriteNumber(double v, std::string& out) {
+void WriteNumber(const JsonNode& number, std::string& out) {
+    const double v = number.AsNumber();
     // Negative zero keeps its sign only as a fraction: the JSON reader takes "-0" for the integer 0.
     if (v == 0.0 && std::signbit(v)) {
         out += "-0.0";
         return;
     }
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, v);  // shortest text that reads back exactly
+    // Whole numbers exactly (beyond 2^53 a double would round them), the rest in the shortest text
+    // that reads back to the same double.
+    const std::optional<std::int64_t> whole = number.AsInteger();
+    auto result = whole ? std::to_chars(buffer, buffer + sizeof buffer, *whole) : std::to_chars(buffer, buffer + sizeof buffer, v);
     out.append(buffer, result.ptr);
 }
 
@@ -144,7 +149,7 @@ void WriteValue(const JsonNode& v, Role role, int depth, std::string& out) {
     } else if (v.IsString()) {
         WriteString(v.AsString(), out);
     } else if (v.IsNumber()) {
-        WriteNumber(v.AsNumber(), out);
+        WriteNumber(v, out);
     } else if (v.IsBool()) {
         out += v.AsBool() ? "true" : "false";
     } else {
