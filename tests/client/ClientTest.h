@@ -4,6 +4,7 @@
 // against the stand-in. Game time moves only when a test says so; waiting for the network steps
 // frames of zero seconds. Every test ends with a scan of the log for tokens.
 
+#include "tests/support/CommandRoomRig.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -96,7 +97,7 @@ protected:
     testing_support::LogCapture log_;
     std::string settingsPath_;
     std::unique_ptr<standin::StandinServer> server_;
-    std::unique_ptr<eng::Scene> scene_;
+    std::unique_ptr<testing_support::CommandRoomRig> room_;
 
 private:
     static standin::TlsFiles* tls_;
