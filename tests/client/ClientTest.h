@@ -60,7 +60,8 @@ protected:
     // Destroys the scene; its settings store writes what is pending.
     void CloseScene();
 
-    // Steps zero-second frames (game time stands still) until done holds, or fails after 10 s.
+    // Steps zero-second frames (game time stands still) until done holds, pausing a millisecond between
+    // frames for the stand-in; fails after 10000 frames.
     ::testing::AssertionResult StepUntil(const std::function<bool()>& done, const std::string& what);
     // Steps until no request is in flight.
     ::testing::AssertionResult WaitForNetwork();
