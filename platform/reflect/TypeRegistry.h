@@ -54,7 +54,8 @@ struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     const TypeInfo* base = nullptr;
-    // Makes a component of this type with the frame phases its class overrides (unset when abstract).
+    // Makes a component of this type with the frame phases its class overrides; empty for abstract
+    // types and those without a default constructor.
     std::function<NewComponent()> create;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;

@@ -5,7 +5,7 @@
 #include "platform/scene/Component.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 namespace eng {
