@@ -1,6 +1,8 @@
 // Which per-frame phases a component takes part in, however it was made, and what happens when a
 // routine throws.
 
+#include "platform/reflect/Instantiate.h"
+#include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/NewComponent.h"
 #include "platform/scene/Scene.h"
 #include "tests/support/LogCapture.h"
@@ -58,10 +60,17 @@ static_assert(FramePhasesOf<Middle>() == FramePhases().With(FramePhase::FixedUpd
 static_assert(FramePhasesOf<Quiet>().IsEmpty());
 
 TEST(FramePhases, ALeafCallingTheInheritedUpdateIsUpdatedEveryFrame) {
-    // Made by type, and type-erased the way a factory hands it to the loader.
+    // Made by type, through the registered type's factory (as the loader makes components), and as
+    // an instantiated copy of a template.
+    const TypeInfo& registered = TypeRegistry::Global().Register<Leaf>("FramePhaseTestLeaf");
+    Scene templates("templates", Scene::Role::Holder);
+    templates.CreateObject("Template").AddComponent<Leaf>();
     const std::function<Leaf&(GameObject&)> makers[] = {
         [](GameObject& go) -> Leaf& { return go.AddComponent<Leaf>(); },
-        [](GameObject& go) -> Leaf& { return static_cast<Leaf&>(go.AddComponent(NewComponent(std::make_unique<Leaf>()))); },
+        [&](GameObject& go) -> Leaf& { return static_cast<Leaf&>(go.AddComponent(registered.create())); },
+        [&](GameObject& go) -> Leaf& {
+            return *Instantiate(*templates.FindByPath("Template"), go.GetScene(), &go.GetTransform()).GetComponent<Leaf>();
+        },
     };
     for (const auto& make : makers) {
         Scene scene;
