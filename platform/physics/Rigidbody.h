@@ -21,6 +21,7 @@ namespace eng {
 template <class T> class TypeBuilder;
 namespace bullet {
 class BulletWorld;
+class EntryBuilder;
 struct BodyEntry;
 struct JointEntry;
 } // namespace bullet
@@ -107,8 +108,12 @@ public:
 
 private:
     friend class bullet::BulletWorld;
+    friend class bullet::EntryBuilder;
     friend struct bullet::BodyEntry;
     friend struct bullet::JointEntry;
+
+    // Puts the built body at an object pose the transform was just given.
+    void TeleportTo(Vec3 position, Quat rotation);
 
     bullet::BodyEntry* entry_ = nullptr;  // set while the body is in the world
     // Kept while the body is out of the world and handed to it on entry.

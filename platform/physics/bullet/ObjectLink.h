@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class btCollisionObject;
+
 namespace eng::bullet {
 
 struct BodyEntry;
@@ -12,6 +14,13 @@ struct ColliderEntry;
 enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
 
 struct ObjectLink {
+    // The link of a collision object; null for objects that are not the world's own.
+    static const ObjectLink* Of(const btCollisionObject* object);
+
+    Motion GetMotion() const;
+    // The collider a manifold point or query result names: the object's own, or a compound child.
+    ColliderEntry* Resolve(int childIndex) const;
+
     ColliderEntry* single = nullptr;  // the one collider of the object; null for a compound body
     BodyEntry* body = nullptr;        // the rigid body it moves with, or null
     Motion ownMotion = Motion::Static;  // for objects without a body: static colliders, characters
