@@ -13,8 +13,10 @@ namespace {
 
 using Type = ContactTracker::EventType;
 
+// An object that is being destroyed or deactivated hears nothing, whatever order its components
+// leave in.
 template <class F> void SendTo(GameObject& go, F&& call) {
-    if (go.IsBeingDestroyed()) return;
+    if (go.IsBeingDestroyed() || !go.GetActiveInHierarchy()) return;
     const auto& list = go.GetComponentList();
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i].get();
@@ -94,7 +96,6 @@ void ContactDelivery::Deliver(const ContactTracker::Event& event) {
     ColliderEntry& b = *event.b;
     if (!a.link.alive || !b.link.alive) return;
     if (event.type == Type::Stay && !Awake(a) && !Awake(b)) return;
-    if (event.type == Type::Enter) tracker_.MarkEntered(a, b);
     if (event.trigger) {
         DeliverTrigger(event);
     } else {
@@ -102,11 +103,26 @@ void ContactDelivery::Deliver(const ContactTracker::Event& event) {
     }
 }
 
-// Each side hears of the other; the second side only while both are still in the world (exits always).
-void ContactDelivery::DeliverTrigger(const ContactTracker::Event& event) {
+// Side a hears first, then side b, but b only while both are still in the world: what a's components
+// did may have ended the pair (which then ends for a alone). An exit goes to the sides that heard the
+// enter.
+template <class F> void ContactDelivery::SendToBoth(const ContactTracker::Event& event, F&& sendTo) {
     ColliderEntry& a = *event.a;
     ColliderEntry& b = *event.b;
-    auto send = [&](const ColliderEntry& side, Collider& other) {
+    auto sendToSide = [&](std::uint8_t side) {
+        if (event.type == Type::Exit && !(event.heard & side)) return;
+        if (event.type == Type::Enter) tracker_.MarkEntered(a, b, side);
+        sendTo(side == ContactTracker::kSideA);
+    };
+    sendToSide(ContactTracker::kSideA);
+    if (event.type != Type::Exit && (!a.link.alive || !b.link.alive)) return;
+    sendToSide(ContactTracker::kSideB);
+}
+
+void ContactDelivery::DeliverTrigger(const ContactTracker::Event& event) {
+    SendToBoth(event, [&](bool sideA) {
+        const ColliderEntry& side = sideA ? *event.a : *event.b;
+        Collider& other = sideA ? event.b->collider : event.a->collider;
         SendToSide(side, [&](Component& c) {
             if (!other.entry_ && event.type != Type::Exit) return;
             switch (event.type) {
@@ -115,15 +131,10 @@ void ContactDelivery::DeliverTrigger(const ContactTracker::Event& event) {
             case Type::Exit: c.OnTriggerExit(other); break;
             }
         });
-    };
-    send(a, b.collider);
-    if (event.type != Type::Exit && (!a.link.alive || !b.link.alive)) return;
-    send(b, a.collider);
+    });
 }
 
 void ContactDelivery::DeliverCollision(const ContactTracker::Event& event) {
-    ColliderEntry& a = *event.a;
-    ColliderEntry& b = *event.b;
     auto velocity = [](const ColliderEntry& e) { return e.body ? e.body->preStepVelocity : Vec3::Zero(); };
     auto make = [&](const ColliderEntry& self, const ColliderEntry& other, bool lower) {
         Collision c;
@@ -138,20 +149,18 @@ void ContactDelivery::DeliverCollision(const ContactTracker::Event& event) {
         }
         return c;
     };
-    auto send = [&](const ColliderEntry& side, const Collision& collision) {
-        SendToSide(side, [&](Component& c) {
+    const Collision forA = make(*event.a, *event.b, true);
+    const Collision forB = make(*event.b, *event.a, false);
+    SendToBoth(event, [&](bool sideA) {
+        const Collision& collision = sideA ? forA : forB;
+        SendToSide(sideA ? *event.a : *event.b, [&](Component& c) {
             switch (event.type) {
             case Type::Enter: c.OnCollisionEnter(collision); break;
             case Type::Stay: c.OnCollisionStay(collision); break;
             case Type::Exit: c.OnCollisionExit(collision); break;
             }
         });
-    };
-    Collision forA = make(a, b, true);
-    Collision forB = make(b, a, false);
-    send(a, forA);
-    if (event.type != Type::Exit && (!a.link.alive || !b.link.alive)) return;
-    send(b, forB);
+    });
 }
 
 } // namespace eng::bullet

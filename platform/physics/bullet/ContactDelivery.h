@@ -27,6 +27,8 @@ private:
     void Deliver(const ContactTracker::Event& event);
     void DeliverTrigger(const ContactTracker::Event& event);
     void DeliverCollision(const ContactTracker::Event& event);
+    // Calls sendTo(true) for side a, then sendTo(false) for side b, as far as each should hear the event.
+    template <class F> void SendToBoth(const ContactTracker::Event& event, F&& sendTo);
 
     ContactTracker tracker_;
     std::vector<ContactTracker::Event> events_;
