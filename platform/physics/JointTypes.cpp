@@ -12,7 +12,9 @@ constexpr Member<SoftJointLimitSpring> kLimitSpring[] = {{"Spring", &SoftJointLi
 constexpr Member<JointDrive> kDrive[] = {{"PositionSpring", &JointDrive::PositionSpring},
                                          {"PositionDamper", &JointDrive::PositionDamper},
                                          {"MaximumForce", &JointDrive::MaximumForce}};
-constexpr Member<JointLimits> kLimits[] = {{"Min", &JointLimits::Min}, {"Max", &JointLimits::Max}};
+constexpr Member<JointLimits> kLimits[] = {{"Min", &JointLimits::Min},
+                                           {"Max", &JointLimits::Max},
+                                           {"Bounciness", &JointLimits::Bounciness}};
 constexpr Member<JointSpring> kSpring[] = {{"Spring", &JointSpring::Spring},
                                            {"Damper", &JointSpring::Damper},
                                            {"TargetPosition", &JointSpring::TargetPosition}};

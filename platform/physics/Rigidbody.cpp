@@ -173,6 +173,7 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
     t.Field("Interpolation", &Rigidbody::Interpolation);
     t.Field("CollisionDetectionMode", &Rigidbody::CollisionDetectionMode);
     t.Field("Constraints", &Rigidbody::Constraints);
+    t.Field("MaxAngularVelocity", &Rigidbody::MaxAngularVelocity);
     t.Property("Velocity", [](const Rigidbody& rb) { return rb.GetVelocity(); });
     t.Property("AngularVelocity", [](const Rigidbody& rb) { return rb.GetAngularVelocity(); });
 }

@@ -16,6 +16,8 @@
 #include "platform/core/Vec3.h"
 #include "platform/scene/Component.h"
 
+#include <limits>
+
 namespace eng {
 
 template <class T> class TypeBuilder;
@@ -65,6 +67,8 @@ struct RigidbodySettings {
     RigidbodyInterpolation Interpolation = RigidbodyInterpolation::None;
     eng::CollisionDetectionMode CollisionDetectionMode = eng::CollisionDetectionMode::Discrete;
     RigidbodyConstraints Constraints = RigidbodyConstraints::None;
+    // The body never turns faster than this (radians per second); a negative value counts as 0.
+    float MaxAngularVelocity = std::numeric_limits<float>::infinity();
 
     bool operator==(const RigidbodySettings&) const = default;
 };

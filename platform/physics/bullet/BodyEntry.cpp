@@ -25,7 +25,14 @@ BodyEntry::BodyEntry(BulletWorld& world_, Rigidbody& rigidbody_)
     link.body = this;
 }
 
-BodyEntry::~BodyEntry() = default;
+BodyEntry::~BodyEntry() { SetMaxAngularSpeed(std::numeric_limits<float>::infinity()); }
+
+void BodyEntry::SetMaxAngularSpeed(float radiansPerSecond) {
+    const bool wasCapped = std::isfinite(maxAngularSpeed);
+    maxAngularSpeed = std::max(radiansPerSecond, 0.0f);
+    const bool capped = std::isfinite(maxAngularSpeed);
+    if (capped != wasCapped) world.Dynamics().CountAngularCap(capped ? 1 : -1);
+}
 
 btTransform BodyEntry::BodyFromObject(Vec3 position, Quat rotation) const {
     return ToBt(position + rotation * centerOfMass, rotation);
@@ -176,6 +183,7 @@ void BodyEntry::ApplySettings(float dt) {
         body->setGravity(btVector3(0, 0, 0));
     }
     body->setDamping(BulletDamping(s.Drag, dt), BulletDamping(s.AngularDrag, dt));
+    SetMaxAngularSpeed(s.MaxAngularVelocity);
 
     RigidbodyConstraints c = s.Constraints;
     body->setLinearFactor(btVector3(Has(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,

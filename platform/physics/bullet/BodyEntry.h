@@ -61,6 +61,8 @@ struct BodyEntry {
     void WakeUp();
     // Hands the body's velocities to its Rigidbody, which keeps them while it is out of the world.
     void KeepVelocities();
+    // The step caps the body's angular speed (an infinite cap: none).
+    void SetMaxAngularSpeed(float radiansPerSecond);
 
     // What the step reads for every body comes first, packed together; the rest after it.
     BulletWorld& world;

@@ -324,17 +324,36 @@ void BulletWorld::Step(float dt) {
     RemoveBrokenJoints();
     delivery_.Collect(*dispatcher_, *dynamics_);
     BeginDelivery();
+    DeliverJointBreaks();
     delivery_.DeliverAll();
     EndDelivery();
 }
 
 void BulletWorld::RemoveBrokenJoints() {
+    brokenJoints_.clear();
     for (auto& j : joints_) {
         if (!j->IsBroken()) continue;
+        brokenJoints_.push_back({&j->joint, j->BreakingForce(fixedStep_)});
         j->Destroy();
         j->broken = true;
         j->joint.GetScene().Destroy(&j->joint);
     }
+}
+
+void BulletWorld::DeliverJointBreaks() {
+    for (const BrokenJoint& broken : brokenJoints_) {
+        Joint* joint = broken.joint.Get();
+        if (!joint) continue;  // destroyed by an earlier notification
+        GameObject& go = joint->GetGameObject();
+        if (!go.GetActiveInHierarchy()) continue;
+        // Index loop and a weak handle: a notification may add components or destroy the object.
+        Ref<GameObject> alive = &go;
+        for (std::size_t i = 0; alive && i < go.GetComponentList().size(); ++i) {
+            Component& c = *go.GetComponentList()[i];
+            if (c.IsActiveAndEnabled()) c.OnJointBreak(broken.force);
+        }
+    }
+    brokenJoints_.clear();
 }
 
 } // namespace eng::bullet

@@ -9,6 +9,7 @@
 // Collision reads stay valid; rebuilds wait for the next step.
 
 #include "platform/core/Vec3.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/bullet/BodyEntry.h"
 #include "platform/physics/bullet/ColliderEntry.h"
 #include "platform/physics/bullet/ContactDelivery.h"
@@ -83,7 +84,9 @@ private:
     // Takes a collider off its body's lists; the body's shape is rebuilt when it was a solid part.
     void Detach(ColliderEntry& entry);
     void RemoveNow(btCollisionObject& object, bool rigidBody);
+    // Takes out the joints that broke in the step; their objects hear of it with the contacts.
     void RemoveBrokenJoints();
+    void DeliverJointBreaks();
     void BeginDelivery() { ++delivering_; }
     void EndDelivery();
     // Keeps a removed entry until delivery ends (its Bullet objects may still be read).
@@ -109,6 +112,12 @@ private:
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     float fixedStep_ = 0.02f;
+
+    struct BrokenJoint {
+        Ref<Joint> joint;
+        float force;
+    };
+    std::vector<BrokenJoint> brokenJoints_;
 
     int delivering_ = 0;
     std::vector<std::pair<btCollisionObject*, bool>> pendingRemovals_;

@@ -3,6 +3,7 @@
 #include "platform/physics/bullet/BodyEntry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng::bullet {
 
@@ -16,6 +17,7 @@ void EngineDynamicsWorld::integrateTransforms(btScalar timeStep) {
     if (angularCapped_ > 0) {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody& body = *m_nonStaticRigidBodies[i];
+            if (body.isStaticOrKinematicObject()) continue;
             const ObjectLink* link = ObjectLink::Of(&body);
             if (!link || !link->body) continue;
             const float cap = link->body->maxAngularSpeed;
