@@ -5,6 +5,7 @@
 #include "platform/physics/bullet/ColliderEntry.h"
 #include "platform/physics/bullet/EngineDynamicsWorld.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Object.h"
 
 #include <algorithm>
 
@@ -114,8 +115,12 @@ template <class F> void ContactDelivery::SendToBoth(const ContactTracker::Event&
         if (event.type == Type::Enter) tracker_.MarkEntered(a, b, side);
         sendTo(side == ContactTracker::kSideA);
     };
+    // An exit reaches side b even when side a's components took a collider out meanwhile, unless they
+    // destroyed b's object outright.
+    Ref<GameObject> objectB;
+    if (event.type == Type::Exit) objectB = &b.gameObject;
     sendToSide(ContactTracker::kSideA);
-    if (event.type != Type::Exit && (!a.link.alive || !b.link.alive)) return;
+    if (event.type == Type::Exit ? !objectB : !a.link.alive || !b.link.alive) return;
     sendToSide(ContactTracker::kSideB);
 }
 
