@@ -4,12 +4,6 @@
 
 namespace eng::bullet {
 
-const ObjectLink* ObjectLink::Of(const btCollisionObject* object) {
-    return object ? static_cast<const ObjectLink*>(object->getUserPointer()) : nullptr;
-}
-
-Motion ObjectLink::GetMotion() const { return body ? body->motion : ownMotion; }
-
 ColliderEntry* ObjectLink::Resolve(int childIndex) const {
     if (single) return single;
     if (!body || body->children.empty()) return nullptr;

@@ -2,9 +2,9 @@
 // What a Bullet collision object stands for: its user pointer. Filters, queries and the contact
 // tracker read it to find the colliders and the body behind an object.
 
-#include <cstdint>
+#include <btBulletCollisionCommon.h>
 
-class btCollisionObject;
+#include <cstdint>
 
 namespace eng::bullet {
 
@@ -15,9 +15,10 @@ enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
 
 struct ObjectLink {
     // The link of a collision object; null for objects that are not the world's own.
-    static const ObjectLink* Of(const btCollisionObject* object);
+    static const ObjectLink* Of(const btCollisionObject* object) {
+        return object ? static_cast<const ObjectLink*>(object->getUserPointer()) : nullptr;
+    }
 
-    Motion GetMotion() const;
     // The collider a manifold point or query result names: the object's own, or a compound child.
     ColliderEntry* Resolve(int childIndex) const;
 

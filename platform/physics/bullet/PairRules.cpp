@@ -14,6 +14,8 @@
 namespace eng::bullet {
 namespace {
 
+Motion MotionOf(const ObjectLink& link) { return link.body ? link.body->motion : link.ownMotion; }
+
 std::pair<std::uint64_t, std::uint64_t> PairKey(const Collider& a, const Collider& b) {
     return {std::min(a.GetInstanceId(), b.GetInstanceId()), std::max(a.GetInstanceId(), b.GetInstanceId())};
 }
@@ -116,8 +118,8 @@ void PairRules::ForgetIgnores(Collider& collider) {
 bool PairRules::ObjectsMeet(const ObjectLink& a, const ObjectLink& b) const {
     if (!a.alive || !b.alive) return false;
     if (a.body && a.body == b.body) return false;
-    Motion ma = a.GetMotion();
-    Motion mb = b.GetMotion();
+    Motion ma = MotionOf(a);
+    Motion mb = MotionOf(b);
     if (a.trigger || b.trigger) {
         if (ma == Motion::Static && mb == Motion::Static) return false;
     } else if (ma != Motion::Dynamic && mb != Motion::Dynamic) {
