@@ -14,8 +14,8 @@ namespace {
 // settings applied. A body made while notifications run is built after them.
 bullet::BodyEntry* Built(bullet::BodyEntry* entry) {
     if (!entry) return nullptr;
-    if (!entry->body) entry->world.Flush();
-    if (!entry->body) return nullptr;
+    if (!entry->IsBuilt()) entry->world.Flush();
+    if (!entry->IsBuilt()) return nullptr;
     entry->ApplySettings(entry->world.GetFixedStep());
     return entry;
 }

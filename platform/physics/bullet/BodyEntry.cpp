@@ -45,10 +45,6 @@ void BodyEntry::ObjectFromBody(const btTransform& t, Vec3& position, Quat& rotat
 
 Vec3 BodyEntry::GetCenterOfMass() const { return ToVec3(body->getCenterOfMassPosition()); }
 
-Vec3 BodyEntry::VelocityAt(Vec3 point) const {
-    return ToVec3(body->getVelocityInLocalPoint(ToBt(point) - body->getCenterOfMassPosition()));
-}
-
 Vec3 BodyEntry::GetLinearVelocity() const { return ToVec3(body->getLinearVelocity()); }
 
 void BodyEntry::SetLinearVelocity(Vec3 velocity) {

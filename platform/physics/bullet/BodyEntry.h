@@ -33,6 +33,7 @@ struct BodyEntry {
     BodyEntry& operator=(const BodyEntry&) = delete;
 
     bool IsKinematic() const { return motion == Motion::Kinematic; }
+    bool IsBuilt() const { return body != nullptr; }
     // The Bullet body's transform for an object pose, and back (the body sits at the centre of mass).
     btTransform BodyFromObject(Vec3 position, Quat rotation) const;
     void ObjectFromBody(const btTransform& body, Vec3& position, Quat& rotation) const;
@@ -41,8 +42,6 @@ struct BodyEntry {
     // Puts the body at an object pose at once; a kinematic body keeps no velocity from it.
     void Teleport(Vec3 position, Quat rotation);
     Vec3 GetCenterOfMass() const;
-    // Velocity of the body at a world point.
-    Vec3 VelocityAt(Vec3 point) const;
 
     // What Rigidbody asks of its built body (velocities in m/s and rad/s; setters and forces wake it).
     Vec3 GetLinearVelocity() const;

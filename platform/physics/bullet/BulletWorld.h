@@ -64,13 +64,10 @@ public:
     void SetIgnored(Collider& a, Collider& b, bool ignore) { rules_.SetIgnored(a, b, ignore); }
 
     PairRules& Rules() { return rules_; }
-    const PairRules& Rules() const { return rules_; }
-    const ContactTracker& Tracker() const { return delivery_.Tracker(); }
     EngineDynamicsWorld& Dynamics() { return *dynamics_; }
     const std::vector<std::unique_ptr<ColliderEntry>>& Colliders() const { return colliders_; }
     const std::vector<std::unique_ptr<BodyEntry>>& Bodies() const { return bodies_; }
     float GetFixedStep() const { return fixedStep_; }
-    bool IsDelivering() const { return delivering_ > 0; }
 
     // Bullet objects enter and leave the dynamics world through these (removals wait while delivering).
     void AddToWorld(btCollisionObject& object, bool rigidBody);

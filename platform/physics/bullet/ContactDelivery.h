@@ -1,8 +1,8 @@
 #pragma once
 // Contact delivery: after each step, reads the dispatcher's manifolds into the contact tracker and
 // sends the enter, stay and exit notifications of colliders and triggers to the components of each
-// side. The world brackets delivery (BulletWorld::IsDelivering) so that what user code destroys from
-// inside a notification stays readable until delivery ends.
+// side. The world brackets delivery so that what user code destroys from inside a notification stays
+// readable until delivery ends.
 
 #include "platform/physics/bullet/ContactTracker.h"
 
@@ -20,8 +20,6 @@ public:
     void DeliverAll();
     // Sends the exits of the open pairs of a collider that leaves the world.
     void DeliverExits(ColliderEntry& entry);
-
-    const ContactTracker& Tracker() const { return tracker_; }
 
 private:
     void Deliver(const ContactTracker::Event& event);
