@@ -54,7 +54,8 @@ std::optional<std::chrono::seconds> GuessLimiter::WaitFor(const Bucket& bucket, 
     if (bucket.guesses >= 1) return std::nullopt;
     const double window = std::chrono::duration<double>(limits_.window).count();
     const double seconds = (1 - bucket.guesses) * window / capacity;
-    return std::chrono::seconds(std::max<long long>(1, static_cast<long long>(std::ceil(seconds))));
+    // Rounded up, less a hair, so that the refill's rounding error does not add a whole second.
+    return std::chrono::seconds(std::max<long long>(1, static_cast<long long>(std::ceil(seconds - 1e-6))));
 }
 
 void GuessLimiter::ForgetFullBuckets(TimePoint now) {

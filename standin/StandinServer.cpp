@@ -1,7 +1,7 @@
 #include "standin/StandinServer.h"
 
-#include "standin/ConnectionWorkers.h"
 #include "standin/HomePage.h"
+#include "standin/StandinHttpsServer.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -9,8 +9,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <sys/socket.h>
 
 #include <charconv>
 #include <csignal>
@@ -28,8 +26,6 @@ constexpr const char* PageSecurityPolicy =
     "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'";
 constexpr int MaxDelayMs = 600000;
 constexpr std::size_t MaxRequestBody = 64 * 1024;
-// Enough that idle peers waiting out their handshake time-out leave workers for everyone else.
-constexpr std::size_t MaxConnectionWorkers = 256;
 constexpr const char* PortFileName = "port";
 
 // Names arrive from outside as bytes; invalid UTF-8 is replaced rather than failing the answer.
@@ -97,13 +93,6 @@ void RememberPort(const std::filesystem::path& stateDir, int port) {
     if (error) throw std::runtime_error("cannot write " + file.string() + ": " + error.message());
 }
 
-// Only SO_REUSEADDR, so that a port in TIME_WAIT can be bound again; httplib's default SO_REUSEPORT
-// would also let a second server share a port that another one is listening on.
-void ListeningSocketOptions(int socket) {
-    const int yes = 1;
-    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-}
-
 // Ends the connection of a request without any answer. Its socket descriptor is replaced by /dev/null:
 // the socket closes at once, so the peer sees the connection end, while httplib writes its answer into
 // nothing and later closes the descriptor as it always does.
@@ -134,7 +123,7 @@ int StandinServer::Start() {
 
     const TlsFiles tls = config_.tls ? *config_.tls
                                      : MakeLoopbackCertificates((std::filesystem::path(config_.stateDir) / "tls").string());
-    server_ = std::make_unique<httplib::SSLServer>(tls.certPath.c_str(), tls.keyPath.c_str());
+    server_ = std::make_unique<StandinHttpsServer>(tls.certPath, tls.keyPath, config_.handshakeTimeout);
     if (!server_->is_valid()) throw std::runtime_error("cannot load the certificate " + tls.certPath + " or its key");
     caPath_ = std::filesystem::absolute(tls.caCertPath).string();
     Route();
@@ -148,16 +137,13 @@ int StandinServer::Start() {
 
 void StandinServer::Listen() {
     const std::string host = "127.0.0.1";
-    server_->set_socket_options(ListeningSocketOptions);
     if (config_.port != 0) {
-        if (!server_->bind_to_port(host, config_.port)) {
-            throw std::runtime_error("cannot listen on " + host + " port " + std::to_string(config_.port));
-        }
-        port_ = config_.port;
+        port_ = server_->Bind(host, config_.port);
+        if (port_ <= 0) throw std::runtime_error("cannot listen on " + host + " port " + std::to_string(config_.port));
     } else {
         previousPort_ = RememberedPort(config_.stateDir);
-        const bool kept = previousPort_ != 0 && server_->bind_to_port(host, previousPort_);
-        port_ = kept ? previousPort_ : server_->bind_to_any_port(host);
+        port_ = previousPort_ != 0 ? server_->Bind(host, previousPort_) : -1;
+        if (port_ <= 0) port_ = server_->Bind(host, 0);
         if (port_ <= 0) throw std::runtime_error("cannot listen on any port of " + host);
     }
     RememberPort(config_.stateDir, port_);
@@ -305,10 +291,6 @@ void StandinServer::Route() {
     server_->set_payload_max_length(MaxRequestBody);
     // Short, so that stopping does not wait long for idle kept-alive connections.
     server_->set_keep_alive_timeout(1);
-    // The TLS handshake is read under the read time-out, in the connection's worker.
-    const auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(config_.handshakeTimeout);
-    server_->set_read_timeout(timeout.count() / 1000000, timeout.count() % 1000000);
-    server_->new_task_queue = [] { return new ConnectionWorkers(MaxConnectionWorkers); };
 }
 
 bool StandinServer::Admit(const httplib::Request& request, httplib::Response& response, bool page) {
@@ -324,9 +306,9 @@ bool StandinServer::Admit(const httplib::Request& request, httplib::Response& re
     }
     response.status = status;
     response.set_header("Content-Security-Policy", PageSecurityPolicy);
-    response.set_content(RenderRefusalPage("Open the page from the stand-in's address",
-                                           "The page " + reason + ". Open the address that vantrel-standin printed "
-                                           "when it started (it ends in ?session=...)."),
+    response.set_content(RenderRefusalPage("Open the page from the address the stand-in printed",
+                                           "Refused: " + reason + " (it changes at every start). Open the address "
+                                           "that vantrel-standin printed when it started; it ends in ?session=..."),
                          HtmlType);
     return false;
 }

@@ -44,12 +44,13 @@
 #include <vector>
 
 namespace httplib {
-class SSLServer;
 struct Request;
 struct Response;
 } // namespace httplib
 
 namespace standin {
+
+class StandinHttpsServer;
 
 class StandinServer {
 public:
@@ -154,7 +155,7 @@ private:
     std::array<unsigned, RequestKindCount> faultGenerations_{};  // bumped on each change, to release delays
     std::array<int, RequestKindCount> requestCounts_{};
 
-    std::unique_ptr<httplib::SSLServer> server_;
+    std::unique_ptr<StandinHttpsServer> server_;
     std::thread thread_;
     int port_ = 0;
     int previousPort_ = 0;
