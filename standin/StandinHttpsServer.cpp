@@ -24,6 +24,7 @@ StandinHttpsServer::StandinHttpsServer(const std::string& certPath, const std::s
                                        std::chrono::milliseconds handshakeTimeout)
     : httplib::SSLServer(certPath.c_str(), keyPath.c_str()) {
     set_socket_options(ListeningSocketOptions);
+    set_tcp_nodelay(true);
     // The TLS handshake is read under the read time-out, in the connection's worker.
     const auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(handshakeTimeout);
     set_read_timeout(timeout.count() / 1000000, timeout.count() % 1000000);

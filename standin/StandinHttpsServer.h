@@ -2,7 +2,7 @@
 // The HTTPS server as the stand-in runs it, so that idle or slow peers cannot keep others out: every
 // connection gets a worker of its own (up to a limit) and must finish its TLS handshake within a
 // time-out, the listening socket queues a full backlog of connections rather than httplib's five, and
-// the port is never shared with another listener.
+// the port is never shared with another listener. Small answers go out at once (no Nagle delay).
 
 #include <httplib.h>
 
