@@ -63,7 +63,8 @@ bool TokenStore::Accepts(std::string_view token) const {
 
 bool TokenStore::Revoke(std::string_view token) {
     const std::string digest = SecretDigest(token);
-    const std::size_t removed = std::erase_if(digests_, [&](const std::string& stored) { return EqualInConstantTime(stored, digest); });
+    const std::size_t removed =
+        std::erase_if(digests_, [&](const std::string& stored) { return EqualInConstantTime(stored, digest); });
     if (removed > 0) Save();
     return removed > 0;
 }

@@ -87,6 +87,14 @@ protected:
         client_ = std::make_unique<StandinTestClient>(server_->GetPort(), server_->GetCaPath(), server_->GetSession());
     }
 
+    // A bare client of the server, trusting its CA, that sends only the headers each request is given.
+    std::unique_ptr<httplib::SSLClient> Browser() {
+        auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", server_->GetPort());
+        client->set_ca_cert_path(server_->GetCaPath().c_str());
+        client->enable_server_certificate_verification(true);
+        return client;
+    }
+
     // A client without the page's session: any other process on the machine.
     StandinTestClient Outsider() { return StandinTestClient(server_->GetPort(), server_->GetCaPath()); }
 
@@ -407,9 +415,10 @@ TEST_F(StandinServerTest, PageConfirmAndAdminNeedThePageSession) {
     const std::string session = server_->GetSession();
     EXPECT_GE(session.size(), 64u);
     const std::string wrong(session.size(), '0');
-    const std::string code = client_->GetJson("/pair").value("pairCode", "");
-    const char* guarded[] = {"/", "/pair/confirm?code=000000", "/admin/runs", "/admin/fault?kind=list&clear=1",
-                             "/admin/revoke?token=0"};
+    const nlohmann::json attempt = client_->GetJson("/pair");
+    const std::string lookup = "/pair/lookup?token=" + attempt.value("pairToken", "");
+    const std::string guarded[] = {"/", "/pair/confirm?code=" + attempt.value("pairCode", ""), "/admin/runs",
+                                   "/admin/fault?kind=list&clear=1", "/admin/revoke?token=0"};
     const struct {
         const char* name;
         httplib::Headers headers;
@@ -427,14 +436,17 @@ TEST_F(StandinServerTest, PageConfirmAndAdminNeedThePageSession) {
         {"the cookie, typed in", {{"Cookie", "__Host-session=" + session}, {"Sec-Fetch-Site", "none"}}, "", 0},
         {"the query value", {}, "session=" + session, 0},
     };
+    bool granted = false;
     for (const auto& entry : cases) {
-        for (const std::string path : guarded) {
-            httplib::SSLClient raw("127.0.0.1", server_->GetPort());
-            raw.set_ca_cert_path(server_->GetCaPath().c_str());
-            raw.enable_server_certificate_verification(true);
+        // The refused cases come first: none of them paired the attempt; the first granted one does.
+        if (entry.status == 0 && !granted) {
+            EXPECT_EQ(client_->GetJson(lookup).value("token", "x"), "");
+            granted = true;
+        }
+        for (const std::string& path : guarded) {
             const std::string target =
                 entry.query.empty() ? path : path + (path.find('?') == std::string::npos ? "?" : "&") + entry.query;
-            const httplib::Result result = raw.Get(target.c_str(), entry.headers);
+            const httplib::Result result = Browser()->Get(target.c_str(), entry.headers);
             ASSERT_TRUE(result) << entry.name << " " << path;
             if (entry.status == 0) {
                 EXPECT_NE(result->status, 401) << entry.name << " " << path;
@@ -445,29 +457,27 @@ TEST_F(StandinServerTest, PageConfirmAndAdminNeedThePageSession) {
             const bool page = path == "/";
             EXPECT_EQ(result->get_header_value("Content-Type"), page ? "text/html; charset=utf-8" : "application/json")
                 << entry.name << " " << path;
-            EXPECT_NE(result->body.find(page ? "Open the page from the address the stand-in printed" : "\"error\""), std::string::npos)
-                << entry.name << " " << path << ": " << result->body;
+            const char* refusal = page ? "Open the page from the address the stand-in printed" : "\"error\"";
+            EXPECT_NE(result->body.find(refusal), std::string::npos) << entry.name << " " << path << ": " << result->body;
             EXPECT_EQ(result->body.find(session), std::string::npos) << "the refusal never shows the session";
         }
     }
-    EXPECT_TRUE(server_->ConfirmPairCode(code)) << "no refused request paired the open attempt";
+    EXPECT_NE(client_->GetJson(lookup).value("token", ""), "");
     // The headset's requests carry no session.
     Outsider().GetJson("/pair");
 }
 
 TEST_F(StandinServerTest, ThePrintedPageAddressLogsTheBrowserIn) {
     EXPECT_EQ(server_->GetPageUrl(), server_->GetBaseUrl() + "/?session=" + server_->GetSession());
-    httplib::SSLClient browser("127.0.0.1", server_->GetPort());
-    browser.set_ca_cert_path(server_->GetCaPath().c_str());
-    browser.enable_server_certificate_verification(true);
-    const httplib::Result login = browser.Get(("/?session=" + server_->GetSession()).c_str());
+    const std::unique_ptr<httplib::SSLClient> browser = Browser();
+    const httplib::Result login = browser->Get(("/?session=" + server_->GetSession()).c_str());
     ASSERT_TRUE(login);
     EXPECT_EQ(login->status, 303);
     EXPECT_EQ(login->get_header_value("Location"), "/") << "the session leaves the address bar";
     const std::string cookie = login->get_header_value("Set-Cookie");
     EXPECT_EQ(cookie, "__Host-session=" + server_->GetSession() + "; Path=/; Secure; HttpOnly; SameSite=Strict");
 
-    const httplib::Result page = browser.Get("/", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+    const httplib::Result page = browser->Get("/", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("<form method=\"post\" action=\"/pair/confirm\">"), std::string::npos);
@@ -492,11 +502,10 @@ TEST_F(StandinServerTest, PairFormOnlyAcceptsPostsFromThePage) {
         {{{"Cookie", cookie}, {"Referer", own + "/"}}, 404},
         {{{"Cookie", cookie}, {"Origin", "https://127.0.0.1:" + std::to_string(server_->GetPort())}}, 404},
     };
-    httplib::SSLClient browser("127.0.0.1", server_->GetPort());
-    browser.set_ca_cert_path(server_->GetCaPath().c_str());
-    browser.enable_server_certificate_verification(true);
+    const std::unique_ptr<httplib::SSLClient> browser = Browser();
     for (const auto& [headers, status] : cases) {
-        const httplib::Result result = browser.Post("/pair/confirm", headers, "code=000000", "application/x-www-form-urlencoded");
+        const httplib::Result result =
+            browser->Post("/pair/confirm", headers, "code=000000", "application/x-www-form-urlencoded");
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, status) << result->body;
         EXPECT_EQ(result->get_header_value("Content-Type"), "text/html; charset=utf-8");
@@ -505,7 +514,9 @@ TEST_F(StandinServerTest, PairFormOnlyAcceptsPostsFromThePage) {
 }
 
 TEST_F(StandinServerTest, WrongPairCodesAreLimitedAndTheLimitComesBack) {
-    Restart([](standin::StandinConfig& config) { config.guesses = {.perClient = 3, .overall = 5, .window = std::chrono::seconds(60)}; });
+    Restart([](standin::StandinConfig& config) {
+        config.guesses = {.perClient = 3, .overall = 5, .window = std::chrono::seconds(60)};
+    });
     const std::string code = client_->GetJson("/pair").value("pairCode", "");
     const std::string wrong = code == "000000" ? "000001" : "000000";
     for (int i = 0; i < 3; ++i) client_->GetJson("/pair/confirm?code=" + wrong, 404);
