@@ -38,8 +38,8 @@ template <class T> class TypeBuilder;
 struct FieldInfo {
     std::string name;
     bool isSetting = true;  // false: run-time state, written to dumps only
-    std::function<void(Component&, const Json&, ReadContext&)> read;
-    std::function<Json(const Component&, const WriteContext&)> write;
+    std::function<void(Component&, const JsonNode&, ReadContext&)> read;
+    std::function<JsonNode(const Component&, const WriteContext&)> write;
     std::function<void(const Component&, Component&, const RefRemap&)> copy;
 };
 
@@ -66,8 +66,11 @@ struct TypeInfo {
 struct EnumInfo {
     std::string name;
     std::vector<std::pair<std::string, long long>> members;
+    bool isFlags = false;  // a set of bits (the type has operator|): any combination of members is a value
     std::optional<long long> ValueOf(std::string_view member) const;
     const std::string* NameOf(long long value) const;
+    // `value` is a member, or for flags a combination of members' bits.
+    bool Accepts(long long value) const;
 };
 
 class TypeRegistry {
@@ -122,7 +125,7 @@ template <class T> const TypeInfo& TypeRegistry::Register(std::string name) {
 }
 
 template <class E> void TypeRegistry::RegisterEnum(std::string name, std::vector<std::pair<std::string, E>> members) {
-    EnumInfo info{std::move(name), {}};
+    EnumInfo info{std::move(name), {}, requires(E a, E b) { a | b; }};
     for (auto& [member, value] : members) info.members.emplace_back(member, static_cast<long long>(value));
     enums_[typeid(E)] = std::move(info);
 }

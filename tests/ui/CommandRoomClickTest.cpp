@@ -143,21 +143,21 @@ protected:
 };
 
 // The dumped state of a button (its "State" and "CurrentColor"), found by its path in the scene.
-Json DumpedButton(const Scene& scene, const std::string& path) {
-    Json dump = DumpScene(scene, TypeRegistry::Global());
-    const Json* objects = &dump["objects"];
+JsonNode DumpedButton(const Scene& scene, const std::string& path) {
+    JsonNode objects = DumpScene(scene, TypeRegistry::Global())["objects"];
     std::string rest = path;
     for (;;) {
         std::string head = rest.substr(0, rest.find('/'));
-        auto it = std::find_if(objects->begin(), objects->end(), [&](const Json& o) { return o.value("name", "") == head; });
-        if (it == objects->end()) return nullptr;
+        const std::vector<JsonNode> list = objects.AsArray();
+        auto it = std::find_if(list.begin(), list.end(), [&](const JsonNode& o) { return o["name"].AsString() == head; });
+        if (it == list.end()) return {};
         if (head.size() == rest.size()) {
-            for (const Json& component : (*it)["components"]) {
-                if (component.value("type", "") == "Button") return component;
+            for (const JsonNode& component : (*it)["components"].AsArray()) {
+                if (component["type"].AsString() == "Button") return component;
             }
-            return nullptr;
+            return {};
         }
-        objects = &(*it)["children"];
+        objects = (*it)["children"];
         rest = rest.substr(head.size() + 1);
     }
 }
@@ -177,7 +177,7 @@ TEST_F(CommandRoom, PointingTheRightControllerAtACommandAndPullingTheTriggerRuns
     Step(10);  // longer than the button's colour fade
     EXPECT_EQ(button->GetState(), SelectionState::Highlighted);
     EXPECT_EQ(button->GetCurrentColor(), button->Colors.HighlightedColor * button->Colors.ColorMultiplier);
-    EXPECT_EQ(DumpedButton(*scene_, "BoardCanvas/Board/" + first.GetName())["State"], "Highlighted");
+    EXPECT_EQ(DumpedButton(*scene_, "BoardCanvas/Board/" + first.GetName())["State"].AsString(), "Highlighted");
 
     // Held for a while: pressed, nothing sent yet.
     PullTrigger(0.5f);
@@ -215,11 +215,14 @@ TEST_F(CommandRoom, TheClickScriptRunsTheFirstCommandOnceAndLeavesItHighlighted)
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].trigger, "Back up now");
     EXPECT_EQ(runs[0].computer, "attic-server");
-    Json dumped = DumpedButton(*scene_, "BoardCanvas/Board/Back up now");
-    EXPECT_EQ(dumped["State"], "Highlighted");
+    JsonNode dumped = DumpedButton(*scene_, "BoardCanvas/Board/Back up now");
+    EXPECT_EQ(dumped["State"].AsString(), "Highlighted");
     auto* button = first->GetComponent<Button>();
     Color highlighted = button->Colors.HighlightedColor * button->Colors.ColorMultiplier;
-    EXPECT_EQ(dumped["CurrentColor"], Json::array({highlighted.r, highlighted.g, highlighted.b, highlighted.a}));
+    const JsonNode color = dumped["CurrentColor"];
+    EXPECT_EQ(Color(static_cast<float>(color[0].AsNumber()), static_cast<float>(color[1].AsNumber()),
+                    static_cast<float>(color[2].AsNumber()), static_cast<float>(color[3].AsNumber())),
+              highlighted);
 }
 
 } // namespace
