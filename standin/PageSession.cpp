@@ -19,8 +19,11 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 bool IsOwnOrigin(std::string_view origin, int port) {
-    const std::string suffix = ":" + std::to_string(port);
-    return origin == "https://localhost" + suffix || origin == "https://127.0.0.1" + suffix;
+    const std::string portText = std::to_string(port);
+    const auto is = [&](std::string_view host) {
+        return origin.starts_with(host) && origin.substr(host.size()) == portText;
+    };
+    return is("https://localhost:") || is("https://127.0.0.1:");
 }
 
 // The origin of an absolute URL ("https://host:port"), empty when it has none.

@@ -218,16 +218,23 @@ std::size_t StandinServer::RevokeTokens() {
 // parallel cannot slip past the limit together.
 StandinServer::Guess StandinServer::GuessPairCode(const std::string& client, const std::string& code) {
     Guess guess;
+    std::optional<std::chrono::seconds> limitReached;  // set by the wrong code that used up the allowance
     {
         std::lock_guard lock(mutex_);
         const TimePoint now = Now();
         guess.refusedFor = guesses_.Refusal(client, now);
         if (!guess.refusedFor) {
             guess.token = PairLocked(WithoutSpaces(code), now);
-            if (!guess.token) guesses_.RecordWrong(client, now);
+            if (!guess.token) {
+                guesses_.RecordWrong(client, now);
+                limitReached = guesses_.Refusal(client, now);
+            }
         }
     }
-    if (guess.refusedFor) Report("Refused a pair code: too many wrong codes were entered");
+    // One line when the limit is reached, none for each refused code: a guessing script cannot flood the log.
+    if (limitReached) {
+        Report("Too many wrong pair codes: codes are refused for " + std::to_string(limitReached->count()) + " s");
+    }
     if (guess.token) Report("Paired a headset to the account of " + account_.GetUserName());
     return guess;
 }

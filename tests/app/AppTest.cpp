@@ -95,7 +95,7 @@ private:
 };
 
 std::string AppCommand(const StandinProcess& standin, const testing_support::TempDir& dir, const std::string& extra) {
-    return "VANTREL_STANDIN_SESSION=" + standin.Session() + " " + BuildDir() + "/vantrel-vr --headless --settings " +
+    return "env VANTREL_STANDIN_SESSION=" + standin.Session() + " " + BuildDir() + "/vantrel-vr --headless --settings " +
            dir.File("settings.db") + " --ca-file " + standin.Ca() +
            " --set PairingCanvas/PairingLabel/PairCode.vantrelUrl=" + standin.Base() +
            " --set BoardCanvas/Board/PopulateGrid.vantrelUrl=" + standin.Base() + " " + extra;

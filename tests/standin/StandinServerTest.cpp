@@ -540,6 +540,10 @@ TEST_F(StandinServerTest, WrongPairCodesAreLimitedAndTheLimitComesBack) {
     client_->GetJson("/pair/confirm?code=" + code, 429);
     AdvanceClock(std::chrono::seconds(20));
     client_->GetJson("/pair/confirm?code=" + code);
+
+    // The log hears of each time the limit was reached, not of every refused code.
+    const std::vector<std::string> events = Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Too many wrong pair codes: codes are refused for 20 s"), 2);
 }
 
 // Attempts expire ten minutes after they open; the headset then hears what an unknown pair token gets.
