@@ -603,6 +603,8 @@ TEST_F(StandinServerTest, RevokedTokensAreRefused) {
 // Peers that connect and never start TLS each hold a worker until their handshake times out; a real
 // request meanwhile gets a worker of its own and is answered while they are all still open.
 TEST_F(StandinServerTest, IdleConnectionsDoNotDelayARealRequest) {
+    // A handshake time-out far longer than the request needs, so that "still open" cannot be a race.
+    Restart([](standin::StandinConfig& config) { config.handshakeTimeout = std::chrono::seconds(60); });
     std::vector<std::unique_ptr<standin_test::IdleConnection>> idle;
     for (int i = 0; i < 100; ++i) {
         idle.push_back(std::make_unique<standin_test::IdleConnection>(server_->GetPort()));
