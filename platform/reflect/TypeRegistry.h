@@ -17,6 +17,7 @@
 
 #include "platform/reflect/ArgValue.h"
 #include "platform/reflect/ReadContext.h"
+#include "platform/scene/NewComponent.h"
 
 #include <array>
 #include <deque>
@@ -53,7 +54,9 @@ struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     const TypeInfo* base = nullptr;
-    std::function<std::unique_ptr<Component>()> create;
+    // Makes a component of this type with the frame phases its class overrides; empty for abstract
+    // types and those without a default constructor.
+    std::function<NewComponent()> create;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
 
@@ -117,7 +120,7 @@ template <class T> const TypeInfo& TypeRegistry::Register(std::string name) {
     if (const TypeInfo* existing = Find(std::type_index(typeid(T)))) return *existing;
     TypeInfo& info = Add(std::move(name), typeid(T));
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info.create = [] { return NewComponent(std::make_unique<T>()); };
     }
     TypeBuilder<T> builder(info, *this);
     if constexpr (requires { T::Reflect(builder); }) T::Reflect(builder);

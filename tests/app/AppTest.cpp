@@ -344,3 +344,18 @@ TEST(Application, RefusesASettingsFileThatIsNotAStore) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 2)
         << "nothing was moved aside or made beside them";
 }
+
+TEST(Application, AnyErrorThatEscapesEndsItWithOneLineAndAFailingExit) {
+    // A layer table whose key is not a number: an error raised deep inside the loader.
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.File("assets/scenes"));
+    std::ofstream(dir.File("assets/scenes/bad-layers.json")) << R"({"layers": {"eight": "Hands"}, "objects": []})";
+    Outcome o = RunCommand(BuildDir() + "/vantrel-vr --headless --frames 1 --settings " + dir.File("s.db") + " --assets " +
+                           dir.File("assets") + " --scene bad-layers");
+    EXPECT_EQ(o.exitCode, 1) << o.output;
+    std::istringstream lines(o.output);
+    int reported = 0;
+    for (std::string line; std::getline(lines, line);) reported += line.rfind("vantrel-vr: ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(reported, 1) << o.output;
+    EXPECT_EQ(o.output.find("terminate"), std::string::npos) << o.output;
+}
