@@ -178,7 +178,13 @@ void VantrelApp::ShowStatus() {
     std::string status = "Connecting to Vantrel...";
     if (pairing_) {
         switch (pairing_->GetState()) {
-        case PairingState::Polling: status = "Pairing: enter the code shown in the room on the Vantrel site"; break;
+        case PairingState::Polling:
+            status = "Pairing: enter the code shown in the room on the Vantrel site";
+            if (status != status_ && !options_.pairHint.empty()) {
+                std::printf("%s\n", options_.pairHint.c_str());
+                std::fflush(stdout);
+            }
+            break;
         case PairingState::Paired: status = "Paired"; break;
         case PairingState::Stuck: status = "Pairing failed (see the log); restart to try again"; break;
         case PairingState::Checking:
