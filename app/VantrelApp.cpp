@@ -1,6 +1,7 @@
 #include "app/VantrelApp.h"
 
 #include "app/DemoUser.h"
+#include "app/FrameClock.h"
 #include "app/AppTypes.h"
 #include "client/PairCode.h"
 #include "platform/desktop/Application.h"
@@ -216,12 +217,15 @@ bool VantrelApp::AfterFrame(long frame) {
     return true;
 }
 
+// Headless frames are exactly kFrameSeconds long (paced to the wall clock with --realtime); a
+// window's frames last what they take on the wall clock, paced to at most one every kFrameSeconds.
 void VantrelApp::RunFrames() {
-    using Clock = std::chrono::steady_clock;
+    using Clock = FrameClock::Clock;
+    FrameClock clock(kFrameSeconds);
     auto next = Clock::now();
     for (long frame = 0; !facts_->IsQuitRequested() && !stopSignal; ++frame) {
         if (options_.frames && frame >= *options_.frames) break;
-        scene_->Step(kFrameSeconds);
+        scene_->Step(windowed_ ? clock.Tick(Clock::now()) : kFrameSeconds);
         if (!AfterFrame(frame)) {
             exitCode_ = 1;
             return;
