@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include "platform/render/DrawableRegistry.h"
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/render/RenderFields.h"
 #include "platform/render/RenderSystem.h"
@@ -9,6 +10,9 @@
 #include <cmath>
 
 namespace eng {
+
+void Camera::OnEnable() { DrawableRegistry::Join(*this, registrySlot_); }
+void Camera::OnDisable() { DrawableRegistry::Leave(*this, registrySlot_); }
 
 Camera* Camera::Main(const Scene& scene) {
     for (GameObject* go : scene.FindAllWithTag("MainCamera")) {

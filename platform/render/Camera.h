@@ -68,9 +68,12 @@ public:
     void RemoveCommandBuffer(const std::shared_ptr<CommandBuffer>& buffer);
     const std::vector<std::shared_ptr<CommandBuffer>>& GetCommandBuffers() const { return commandBuffers_; }
 
+    void OnEnable() override;
+    void OnDisable() override;
     static void Reflect(TypeBuilder<Camera>& t);
 
 private:
+    int registrySlot_ = -1;  // place in the scene's drawable registry
     std::vector<std::shared_ptr<CommandBuffer>> commandBuffers_;
 };
 

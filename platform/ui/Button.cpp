@@ -2,10 +2,12 @@
 
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/render/DrawableRegistry.h"
 
 namespace eng {
 
 void Button::Awake() {
+    DrawableRegistry::Join(*this, registrySlot_);
     if (!TargetGraphic) TargetGraphic = GetComponent<Graphic>();
     currentColor_ = fadeFrom_ = fadeTo_ = TargetColor();
     fadeElapsed_ = Colors.FadeDuration;
@@ -55,6 +57,8 @@ void Button::Update() {
         currentColor_ = fadeTo_;
     }
 }
+
+void Button::OnDestroy() { DrawableRegistry::Leave(*this, registrySlot_); }
 
 void Button::OnDisable() {
     hovered_ = false;

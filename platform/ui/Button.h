@@ -1,7 +1,9 @@
 #pragma once
 // A clickable UI button. It tints its target graphic by state (normal, highlighted while the pointer
 // is over it, pressed while held, disabled when not interactable), fading over the colour block's
-// fade duration, and fires OnClick when clicked by the pointer or by Click().
+// fade duration, and fires OnClick when clicked by the pointer or by Click(). From Awake to OnDestroy
+// it is listed in the scene's DrawableRegistry, so the UI drawing finds the tints (a button switched
+// off still tints its graphic).
 
 #include "platform/reflect/EventList.h"
 #include "platform/ui/ColorBlock.h"
@@ -33,6 +35,7 @@ public:
     void Awake() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     void OnPointerEnter(PointerEventData& data) override;
     void OnPointerExit(PointerEventData& data) override;
@@ -53,6 +56,7 @@ private:
     Color fadeFrom_ = Color::White();
     Color fadeTo_ = Color::White();
     float fadeElapsed_ = 0.0f;
+    int registrySlot_ = -1;  // place in the scene's drawable registry (the renderer reads the tints)
 };
 
 } // namespace eng

@@ -1,11 +1,15 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/render/DrawableRegistry.h"
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace eng {
+
+void Canvas::OnEnable() { DrawableRegistry::Join(*this, registrySlot_); }
+void Canvas::OnDisable() { DrawableRegistry::Leave(*this, registrySlot_); }
 
 void Canvas::RememberLayout(Transform& t, int parent) {
     GameObject& go = t.GetGameObject();

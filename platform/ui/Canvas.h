@@ -26,6 +26,8 @@ public:
 
     void Start() override { Layout(); }
     void LateUpdate() override { Layout(); }
+    void OnEnable() override;
+    void OnDisable() override;
     // Places every element below the canvas now, depth first, parents before their children: each
     // rectangle in its parent's rectangle, and the rectangles under an active and enabled grid as
     // that grid's cells, in child order (children that are not active themselves get no cell).
@@ -36,6 +38,7 @@ public:
     static void Reflect(TypeBuilder<Canvas>& t);
 
 private:
+    int registrySlot_ = -1;  // place in the scene's drawable registry
     // The elements below the canvas in layout order, the canvas's own transform first, remembered
     // while the scene's hierarchy version stays the same. Each pass reads their settings anew.
     struct LayoutNode {

@@ -1,8 +1,8 @@
 #include "platform/render/ui/UiRenderFeature.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/DrawableRegistry.h"
 #include "platform/render/Font.h"
-#include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -35,7 +35,16 @@ UiRenderFeature::UiRenderFeature() : material_(std::make_shared<Material>(Shader
 
 UiRenderFeature::~UiRenderFeature() = default;
 
-void UiRenderFeature::Collect(Scene& scene, RenderView& view) {
+void UiRenderFeature::BeginFrame(Scene&, DrawableRegistry& drawables) {
+    tints_.clear();
+    for (const Button* button : drawables.Get<Button>()) {
+        const Graphic* target = button->TargetGraphic.Get();
+        if (!target) target = button->GetComponent<Graphic>();
+        if (target) tints_[target] = button;
+    }
+}
+
+void UiRenderFeature::Collect(Scene&, RenderView& view) {
     elements_.clear();
     if (view.Frame.FrameNumber != frame_) {
         frame_ = view.Frame.FrameNumber;
@@ -50,8 +59,8 @@ void UiRenderFeature::Collect(Scene& scene, RenderView& view) {
         float Distance;
     };
     std::vector<Entry> canvases;
-    for (const Canvas* canvas : scene.FindObjectsOfType<Canvas>()) {
-        if (!canvas->IsActiveAndEnabled() || canvas->RenderMode != RenderMode::WorldSpace) continue;
+    for (const Canvas* canvas : view.Drawables.Get<Canvas>()) {
+        if (canvas->RenderMode != RenderMode::WorldSpace) continue;
         const GameObject* parent = canvas->GetGameObject().GetParentObject();
         if (parent && parent->GetComponentInParent<Canvas>()) continue;  // drawn with its enclosing canvas
         if (!view.Camera.CullingMask.Contains(canvas->GetGameObject().GetLayer())) continue;
@@ -59,13 +68,6 @@ void UiRenderFeature::Collect(Scene& scene, RenderView& view) {
     }
     if (canvases.empty()) return;
     std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) { return a.Distance > b.Distance; });
-
-    tints_.clear();
-    for (const Button* button : scene.FindObjectsOfType<Button>(true)) {
-        const Graphic* target = button->TargetGraphic.Get();
-        if (!target) target = button->GetComponent<Graphic>();
-        if (target) tints_[target] = button;
-    }
 
     const std::uint32_t firstIndex = view.Frame.GetIndexCount();
     for (const Entry& entry : canvases) DrawCanvas(*entry.Canvas, view.Frame);

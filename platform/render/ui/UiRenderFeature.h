@@ -37,6 +37,7 @@ public:
     UiRenderFeature();
     ~UiRenderFeature() override;
 
+    void BeginFrame(Scene& scene, DrawableRegistry& drawables) override;
     void Collect(Scene& scene, RenderView& view) override;
 
     const std::vector<DrawnElement>& GetLastElements() const { return elements_; }
