@@ -73,6 +73,6 @@ void CommandRoomStep(benchmark::State& state) {
     // A room standing still keeps the UI's remembered hierarchies trusted.
     if (scene.GetHierarchyVersion() != structure) state.SkipWithError("the room's structure changed while it stood still");
 }
-BENCHMARK(CommandRoomStep)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CommandRoomStep)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -24,6 +24,8 @@ void Canvas::Layout() {
         layoutNodes_.clear();
         RememberLayout(GetTransform(), -1);
         layoutVersion_ = version;
+    } else if (settingsVersion_ == RectTransform::GetLayoutVersion()) {
+        return;  // nothing it depends on changed since the last pass
     }
     // The canvas itself is not placed; its size may come from rectangles above it.
     LayoutNode& root = layoutNodes_.front();
@@ -41,6 +43,8 @@ void Canvas::Layout() {
         if (parent.Rect) node.Rect->ApplyLayoutIn(parent.Rect->GetRectOfSize(parent.Size));
         node.Size = node.Rect->GetSizeIn(parent.Rect ? parent.Size : Vec2{});
     }
+    // The pass may have changed cells' settings itself; what it set is in place now.
+    settingsVersion_ = RectTransform::GetLayoutVersion();
 }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {

@@ -38,7 +38,7 @@ struct UiScene {
     explicit UiScene(render_test::TestScene& t) : t(t) {
         GameObject& canvasObject = t.Scene.CreateObject("Canvas");
         auto& root = canvasObject.AddComponent<RectTransform>();
-        root.SizeDelta = {1600, 1000};
+        root.SetSizeDelta({1600, 1000});
         root.SetPosition(kCanvasCenter);
         root.SetLocalScale({kUnit, kUnit, kUnit});
         canvas = &canvasObject.AddComponent<Canvas>();
@@ -71,8 +71,8 @@ struct UiScene {
     GameObject& Element(const std::string& name, RectTransform* parent, Vec2 position, Vec2 size) {
         GameObject& go = t.Scene.CreateObject(name, parent);
         auto& rect = go.AddComponent<RectTransform>();
-        rect.SizeDelta = size;
-        rect.AnchoredPosition = position;
+        rect.SetSizeDelta(size);
+        rect.SetAnchoredPosition(position);
         rect.SetLocalScale({1, 1, 1});
         return go;
     }

@@ -214,7 +214,7 @@ TEST(UiRaycast, SeesEveryChangeOfTheCanvasSinceTheLastCast) {
         {"a nested canvas put in between",
          [&](UiWorld& w) { find(w, "Front")->AddComponent<Canvas>().WorldCamera = w.camera; }, {"Back"}},
         {"a parent grown under a stretched child",
-         [&](UiWorld& w) { find(w, "Holder")->GetComponent<RectTransform>()->SizeDelta = {80, 80}; }, {"Filler", "Front", "Back"}},
+         [&](UiWorld& w) { find(w, "Holder")->GetComponent<RectTransform>()->SetSizeDelta({80, 80}); }, {"Filler", "Front", "Back"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,8 +227,8 @@ TEST(UiRaycast, SeesEveryChangeOfTheCanvasSinceTheLastCast) {
         GameObject& holder = MakeElement(w.scene, "Holder", w.canvas->GetTransform(), {30, 0}, {10, 10});
         GameObject& filler = MakeElement(w.scene, "Filler", holder.GetTransform(), {0, 0}, {0, 0});
         auto* fill = filler.GetComponent<RectTransform>();
-        fill->AnchorMin = {0, 0};
-        fill->AnchorMax = {1, 1};
+        fill->SetAnchorMin({0, 0});
+        fill->SetAnchorMax({1, 1});
         fill->SetSizeDelta({0, 0});
         filler.AddComponent<Image>();
         std::vector<std::string> before;
