@@ -214,6 +214,8 @@ TEST(UiRaycast, SeesEveryChangeOfTheCanvasSinceTheLastCast) {
         {"a nested canvas put in between",
          [&](UiWorld& w) { find(w, "Front")->AddComponent<Canvas>().WorldCamera = w.camera; }, {"Back"}},
         {"moved aside by hand", [&](UiWorld& w) { find(w, "Front")->GetTransform().SetLocalPosition({500, 0, 0}); }, {"Back"}},
+        {"a parent moved under the pointer by hand", [&](UiWorld& w) { find(w, "Holder")->GetTransform().SetLocalPosition({0, 0, 0}); },
+         {"Filler", "Front", "Back"}},
         {"the canvas moved away", [](UiWorld& w) { w.canvas->GetTransform().Translate({0, 10, 0}, Space::World); }, {}},
         {"a parent grown under a stretched child",
          [&](UiWorld& w) { find(w, "Holder")->GetComponent<RectTransform>()->SetSizeDelta({80, 80}); }, {"Filler", "Front", "Back"}},
