@@ -135,7 +135,7 @@ void GraphicRaycaster::RebuildCache() {
         }
         node.TargetEnd = static_cast<std::uint32_t>(targets_.size());
         int index = static_cast<int>(nodes_.size());
-        if (node.TargetEnd > node.TargetBegin) bounds_.push_back({static_cast<std::uint32_t>(index), 0, {}, 0.0f});
+        if (node.TargetEnd > node.TargetBegin) bounds_.push_back({t, static_cast<std::uint32_t>(index), 0, {}, 0.0f});
         nodes_.push_back(node);
         if (nodes_.back().Nested) continue;
         for (int i = t->GetChildCount() - 1; i >= 0; --i) pending.emplace_back(t->GetChild(i), index);
@@ -200,7 +200,7 @@ void GraphicRaycaster::UpdateBound(Bound& b) const {
 
 void GraphicRaycaster::CastThroughBounds(const Ray& ray, Vec3 eye, Vec2 screenPosition, std::vector<Hit>& hits) {
     for (Bound& b : bounds_) {
-        if (b.PoseVersion != nodes_[b.Node].Object->GetPoseVersion()) UpdateBound(b);
+        if (b.PoseVersion != b.Object->GetPoseVersion()) UpdateBound(b);
         if (!RayMisses({b.Centre, b.SquaredRadius}, ray)) CastAtNode(b.Node, ray, eye, screenPosition, hits);
     }
 }

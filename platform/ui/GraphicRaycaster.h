@@ -77,6 +77,7 @@ private:
 
     // A rectangle with graphics: a sphere round it in world space, as of a pose version.
     struct Bound {
+        const Transform* Object;  // the node's transform, for its pose version
         std::uint32_t Node;
         std::uint64_t PoseVersion;
         Vec3 Centre;
