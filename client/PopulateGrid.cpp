@@ -56,8 +56,16 @@ eng::Routine PopulateGrid::Fetch(std::string accountToken) {
     }
     eng::JsonParseResult reply = eng::JsonNode::Parse(request->GetBody());
     if (!reply.Ok()) eng::Log::Info(reply.Error);
+    populateRoutine = BuildButtonsOverFrames(reply.Root["records"], accountToken);
+}
+
+eng::RoutineHandle PopulateGrid::BuildButtonsOverFrames(const eng::JsonNode& records, const std::string& accountToken) {
     Build build;
-    if (!BeginBuild(reply.Root["records"], accountToken, build)) co_return;
+    if (!BeginBuild(records, accountToken, build)) return {};
+    return StartRoutine(MakeButtonsOverFrames(std::move(build)));
+}
+
+eng::Routine PopulateGrid::MakeButtonsOverFrames(Build build) {
     MakeButtons(build, ButtonsPerFrame);
     while (!build.Done()) {
         co_await eng::NextFrame();

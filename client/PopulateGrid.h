@@ -17,7 +17,7 @@ class PopulateGrid : public eng::Component {
 public:
     eng::Ref<eng::GameObject> buttonTemplate;  // a UI button with a text label among its children and a RunCommand
     eng::Ref<eng::GameObject> chalkboard;      // shown until the list arrives; carries a mesh renderer
-    eng::RoutineHandle populateRoutine;        // the running fetch
+    eng::RoutineHandle populateRoutine;        // the running fetch, then the build of its buttons
     eng::JsonNode commands;                    // the "records" of the last list reply
     std::string vantrelUrl = "https://vantrel.app";
     std::string token;                         // the token read at start
@@ -30,7 +30,11 @@ public:
     // This call makes every button at once; the fetch spreads the same work over frames.
     void BuildButtons(const eng::JsonNode& records, const std::string& accountToken);
 
-    // The buttons the fetch makes in one frame.
+    // The same, spread over frames: ButtonsPerFrame buttons now, as many after each following
+    // frame's updates. The fetch builds this way; the handle runs until the last button is made.
+    eng::RoutineHandle BuildButtonsOverFrames(const eng::JsonNode& records, const std::string& accountToken);
+
+    // The buttons a build over frames makes in one frame.
     static constexpr std::size_t ButtonsPerFrame = 200;
 
     static void Reflect(eng::TypeBuilder<PopulateGrid>& t);
@@ -48,6 +52,7 @@ private:
     };
 
     eng::Routine Fetch(std::string accountToken);
+    eng::Routine MakeButtonsOverFrames(Build build);
     void HideChalkboard();
     // Keeps the records, hides the chalkboard and sorts; false (with the warning logged) when
     // buttons are due but there is no template.

@@ -113,9 +113,14 @@ void GraphicRaycaster::RebuildCache() {
     nodes_.clear();
     targets_.clear();
     bounds_.clear();
-    std::vector<std::pair<Transform*, int>> pending{{&GetTransform(), -1}};
+    struct Pending {
+        Transform* Object;
+        int Parent;        // node index
+        int SiblingIndex;  // known here; looking it up would search the parent's children
+    };
+    std::vector<Pending> pending{{&GetTransform(), -1, GetTransform().GetSiblingIndex()}};
     while (!pending.empty()) {
-        auto [t, parent] = pending.back();
+        auto [t, parent, sibling] = pending.back();
         pending.pop_back();
         GameObject& go = t->GetGameObject();
         const auto& components = go.GetComponentList();
@@ -125,7 +130,7 @@ void GraphicRaycaster::RebuildCache() {
         node.LastComponentId = components.back()->GetInstanceId();
         node.ComponentCount = components.size();
         node.Parent = parent;
-        node.SiblingIndex = t->GetSiblingIndex();
+        node.SiblingIndex = sibling;
         node.ChildCount = t->GetChildCount();
         node.Nested = parent >= 0 && go.GetComponent<Canvas>();
         node.IsRect = dynamic_cast<RectTransform*>(t) != nullptr;
@@ -138,7 +143,7 @@ void GraphicRaycaster::RebuildCache() {
         if (node.TargetEnd > node.TargetBegin) bounds_.push_back({t, static_cast<std::uint32_t>(index), 0, {}, 0.0f});
         nodes_.push_back(node);
         if (nodes_.back().Nested) continue;
-        for (int i = t->GetChildCount() - 1; i >= 0; --i) pending.emplace_back(t->GetChild(i), index);
+        for (int i = t->GetChildCount() - 1; i >= 0; --i) pending.push_back({t->GetChild(i), index, i});
     }
 }
 
