@@ -1,7 +1,7 @@
 #include "platform/render/Camera.h"
 
-#include "platform/render/DrawableRegistry.h"
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/DrawableRegistry.h"
 #include "platform/render/RenderFields.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Scene.h"

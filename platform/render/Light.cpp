@@ -1,7 +1,7 @@
 #include "platform/render/Light.h"
 
-#include "platform/render/DrawableRegistry.h"
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/DrawableRegistry.h"
 
 namespace eng {
 

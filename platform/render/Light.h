@@ -23,6 +23,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
     static void Reflect(TypeBuilder<Light>& t);
 
 private:

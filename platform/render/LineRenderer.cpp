@@ -1,7 +1,7 @@
 #include "platform/render/LineRenderer.h"
 
-#include "platform/render/DrawableRegistry.h"
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/DrawableRegistry.h"
 #include "platform/scene/Transform.h"
 
 namespace eng {

@@ -1,7 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
-#include "platform/render/DrawableRegistry.h"
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/DrawableRegistry.h"
 #include "platform/render/RenderFields.h"
 #include "platform/scene/Transform.h"
 
