@@ -69,15 +69,8 @@ void LineRenderFeature::AddLine(const Camera& camera, const LineRenderer& line, 
             previous = next;
         }
     }
-    DrawItem item;
-    item.Kind = DrawKind::Line;
-    item.Dynamic = frame.RangeSince(firstIndex);
-    item.Material = &line.GetDrawMaterial();
-    item.Shader = &item.Material->GetShader();
-    item.Queue = item.Material->GetRenderQueue();
-    item.Source = &line.GetGameObject();
-    item.Distance = Vec3::Distance(eye, (points.front() + points.back()) * 0.5f);
-    pass.Draws.push_back(item);
+    pass.Draws.push_back(DrawItem::OfGeometry(DrawKind::Line, frame.RangeSince(firstIndex), line.GetDrawMaterial(), &line.GetGameObject(),
+                                              Vec3::Distance(eye, (points.front() + points.back()) * 0.5f)));
 }
 
 } // namespace eng

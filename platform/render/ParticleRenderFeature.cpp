@@ -31,15 +31,9 @@ void ParticleRenderFeature::AddParticles(const Camera& camera, const ParticleSys
         std::uint32_t d = frame.AddVertex({center + r - u, normal, {1, 0}, color});
         frame.AddQuad(a, b, c2, d);
     }
-    DrawItem item;
-    item.Kind = DrawKind::Particles;
-    item.Dynamic = frame.RangeSince(firstIndex);
-    item.Material = &system.GetDrawMaterial();
-    item.Shader = &item.Material->GetShader();
-    item.Queue = item.Material->GetRenderQueue();
-    item.Source = &system.GetGameObject();
-    item.Distance = Vec3::Distance(pass.CameraPosition, system.GetTransform().GetPosition());
-    pass.Draws.push_back(item);
+    pass.Draws.push_back(DrawItem::OfGeometry(DrawKind::Particles, frame.RangeSince(firstIndex), system.GetDrawMaterial(),
+                                              &system.GetGameObject(),
+                                              Vec3::Distance(pass.CameraPosition, system.GetTransform().GetPosition())));
 }
 
 } // namespace eng

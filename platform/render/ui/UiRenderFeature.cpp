@@ -92,14 +92,7 @@ void UiRenderFeature::Collect(Scene&, RenderView& view) {
     for (const Entry& entry : canvases) DrawCanvas(*entry.Canvas, view.ViewProjection, view.Frame);
     GeometryRange range = view.Frame.RangeSince(firstIndex);
     if (range.IndexCount == 0) return;
-    DrawItem item;
-    item.Kind = DrawKind::Ui;
-    item.Dynamic = range;
-    item.Material = material_.get();
-    item.Shader = &material_->GetShader();
-    item.Queue = material_->GetRenderQueue();
-    item.Distance = canvases.front().Distance;
-    view.Pass.Draws.push_back(item);
+    view.Pass.Draws.push_back(DrawItem::OfGeometry(DrawKind::Ui, range, *material_, nullptr, canvases.front().Distance));
 }
 
 void UiRenderFeature::DrawCanvas(const Canvas& canvas, const Mat4& viewProjection, RenderFrame& frame) {
