@@ -111,7 +111,12 @@ void PopulateGrid::MakeButtons(Build& build, std::size_t count) {
     std::uniform_int_distribution<int> brightChannel(100, 254);
     for (const std::size_t end = std::min(build.Entries.size(), build.Next + count); build.Next < end; ++build.Next) {
         const CommandOrder::Entry& entry = build.Entries[build.Next];
-        eng::GameObject& button = eng::Instantiate(*buttonTemplate, GetScene(), &GetTransform());
+        eng::GameObject* made = eng::Instantiate(*buttonTemplate, GetScene(), &GetTransform());
+        if (!made) {
+            build.Next = build.Entries.size();  // the template cannot be made: the build ends here
+            return;
+        }
+        eng::GameObject& button = *made;
         button.SetName(entry.command);
         if (eng::Text* label = FirstLabelBelow(button)) label->SetText(entry.command + " on " + entry.computer);
         if (entry.computer != build.PreviousComputer) {
