@@ -15,8 +15,11 @@ void Camera::OnEnable() { DrawableRegistry::Join(*this, registrySlot_); }
 void Camera::OnDisable() { DrawableRegistry::Leave(*this, registrySlot_); }
 
 Camera* Camera::Main(const Scene& scene) {
-    for (GameObject* go : scene.FindAllWithTag("MainCamera")) {
-        if (auto* camera = go->GetComponent<Camera>(); camera && camera->GetEnabled()) return camera;
+    // Enabled cameras on active objects are listed in the registry, the first enabled first.
+    DrawableRegistry* drawables = DrawableRegistry::Find(scene);
+    if (!drawables) return nullptr;
+    for (Camera* camera : drawables->Get<Camera>()) {
+        if (camera->GetGameObject().CompareTag("MainCamera")) return camera;
     }
     return nullptr;
 }

@@ -5,8 +5,10 @@
 namespace eng {
 
 DrawableRegistry& DrawableRegistry::Of(Scene& scene) {
-    if (DrawableRegistry* registry = scene.GetSystem<DrawableRegistry>()) return *registry;
+    if (DrawableRegistry* registry = Find(scene)) return *registry;
     return scene.AddSystem<DrawableRegistry>();
 }
+
+DrawableRegistry* DrawableRegistry::Find(const Scene& scene) { return scene.GetSystem<DrawableRegistry>(); }
 
 } // namespace eng

@@ -28,6 +28,8 @@ class DrawableRegistry {
 public:
     // The scene's registry, made on first use.
     static DrawableRegistry& Of(Scene& scene);
+    // The scene's registry, or nullptr while no drawable has joined one.
+    static DrawableRegistry* Find(const Scene& scene);
 
     // A component's joining and leaving the list of its own kind in its scene's registry.
     template <class T> static void Join(T& component, int& slot) { Of(component.GetScene()).Add(component, slot); }
