@@ -121,14 +121,12 @@ void RenderSystem::Render(Scene& scene) {
 
 void RenderSystem::Gather(Scene& scene) {
     drawables_ = &DrawableRegistry::Of(scene);
-    meshes_.clear();
-    lights_.clear();
-    cameras_.clear();
-    // Members leave their lists when switched off; destruction starting at the end of a frame
-    // switches them off too, so every listed one is live and drawn.
-    for (MeshRenderer* mesh : drawables_->Get<MeshRenderer>()) meshes_.push_back(mesh);
-    for (Light* light : drawables_->Get<Light>()) lights_.push_back(light);
-    for (Camera* camera : drawables_->Get<Camera>()) cameras_.push_back(camera);
+    // Members leave their lists when switched off, and destruction switches them off first, so
+    // every listed one is live and enabled. Copied, as handlers may enable drawables mid-frame.
+    auto copy = [](auto list, auto& into) { into.assign(list.begin(), list.end()); };
+    copy(drawables_->Get<MeshRenderer>(), meshes_);
+    copy(drawables_->Get<Light>(), lights_);
+    copy(drawables_->Get<Camera>(), cameras_);
 }
 
 void RenderSystem::GatherLights() {
