@@ -14,7 +14,9 @@ void Canvas::OnDisable() { DrawableRegistry::Leave(*this, registrySlot_); }
 void Canvas::RememberLayout(Transform& t, int parent) {
     GameObject& go = t.GetGameObject();
     int index = static_cast<int>(layoutNodes_.size());
-    layoutNodes_.push_back({&go, dynamic_cast<RectTransform*>(&t), go.GetComponent<GridLayoutGroup>(), parent, {}, 0});
+    // A grid matters only to children: a childless object's is not looked for.
+    GridLayoutGroup* grid = t.GetChildCount() > 0 ? go.GetComponent<GridLayoutGroup>() : nullptr;
+    layoutNodes_.push_back({&go, dynamic_cast<RectTransform*>(&t), grid, parent, {}, 0});
     for (int i = 0; i < t.GetChildCount(); ++i) RememberLayout(*t.GetChild(i), index);
 }
 
