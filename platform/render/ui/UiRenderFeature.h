@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,8 +56,9 @@ private:
     };
 
     void DrawCanvas(const Canvas& canvas, const Mat4& viewProjection, RenderFrame& frame);
-    // Adds the graphic's quads, unless it lies wholly outside the view.
-    void DrawGraphic(const Graphic& graphic, float alpha, const Mat4& viewProjection, RenderFrame& frame);
+    // Adds the graphic's quads, unless it lies wholly outside the view; returns the colour it is
+    // drawn in. `backdrop`: the opaque colour it lies on, if any (for text drawn in contrast).
+    Color DrawGraphic(const Graphic& graphic, float alpha, std::optional<Color> backdrop, const Mat4& viewProjection, RenderFrame& frame);
     const std::vector<LaidOutGlyph>& LayoutText(const Text& text, float width, float height);
 
     std::shared_ptr<Material> material_;

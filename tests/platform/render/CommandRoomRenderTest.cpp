@@ -109,12 +109,16 @@ TEST_F(CommandRoomRender, ThePairingTextThenTheBoardsButtonsInTheirColours) {
     const render_test::PixelRect label = Region(*scene->FindByPath("PairingCanvas/PairingLabel"));
     const Color32 wall = MedianColor(pairing, label);
     EXPECT_GT(render_test::CountDifferent(pairing, label, wall, 30), 300);
-    // The chalkboard stands where the board will be; its lower part is free of buttons later.
-    const render_test::PixelRect lowerBoard = render_test::Project(*camera, {{-0.9f, 1.0f, 3.35f}, {0.9f, 1.5f, 3.35f}}, 2);
-    const render_test::PixelRect wallBeside = render_test::Project(*camera, {{1.2f, 1.0f, 3.45f}, {2.5f, 1.5f, 3.45f}}, 2);
+    // The chalkboard stands where the board will be, in its frame on the wall; its lower part,
+    // beside the page number, is free of buttons later.
+    const render_test::PixelRect lowerBoard = render_test::Project(*camera, {{-0.65f, 0.98f, 3.35f}, {-0.45f, 1.12f, 3.35f}}, 2);
+    const render_test::PixelRect wallAbove = render_test::Project(*camera, {{-0.9f, 2.13f, 3.5f}, {0.4f, 2.22f, 3.5f}}, 2);
+    const render_test::PixelRect frameTop = render_test::Project(*camera, {{-0.9f, 2.065f, 3.45f}, {0.4f, 2.1f, 3.45f}}, 2);
     const Color32 chalkboard = MedianColor(pairing, lowerBoard);
-    const Color32 backWall = MedianColor(pairing, wallBeside);
+    const Color32 backWall = MedianColor(pairing, wallAbove);
+    const Color32 frame = MedianColor(pairing, frameTop);
     EXPECT_FALSE(ColorNear(chalkboard, backWall, 20));
+    EXPECT_FALSE(ColorNear(chalkboard, frame, 20));
 
     const std::string code = Label().substr(kCodePrefix.size(), Label().find('\n') - kCodePrefix.size());
     ASSERT_TRUE(server->ConfirmPairCode(code).has_value());
@@ -131,8 +135,9 @@ TEST_F(CommandRoomRender, ThePairingTextThenTheBoardsButtonsInTheirColours) {
         // Each label is drawn on its button.
         EXPECT_GT(render_test::CountDifferent(paired, Region(button), normal, 20), 15) << button.GetName();
     }
-    // The chalkboard is gone: the wall shows through below the buttons.
-    EXPECT_TRUE(ColorNear(MedianColor(paired, lowerBoard), backWall, 3));
+    // The chalkboard is gone: its frame (lit less towards the floor) shows through below the buttons.
+    EXPECT_FALSE(ColorNear(MedianColor(paired, lowerBoard), chalkboard, 20));
+    EXPECT_TRUE(ColorNear(MedianColor(paired, lowerBoard), frame, 30));
     EXPECT_EQ(Label(), "You have a token.");
     EXPECT_GT(render_test::CountDifferent(paired, label, wall, 30), 50);
 
