@@ -3,6 +3,13 @@
 
 add_compile_options(-Wall -Wextra -Werror)
 
+# GCC 12 reports -Wrestrict inside libstdc++'s std::string concatenation when optimising (GCC bug
+# 105329, fixed in GCC 13): a false positive about the library's own code that no source change
+# avoids cleanly. Off for those compilers only; GCC 13 and clang keep the warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
+
 if(VR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)

@@ -3,7 +3,7 @@
 // module's ray cast and the canvases' layout. Nothing in the room moves or changes between frames.
 // The room has no renderer here (bench/render measures drawing).
 
-#include "app/AppTypes.h"
+#include "modules/Modules.h"
 #include "client/PopulateGrid.h"
 #include "platform/core/Log.h"
 #include "platform/json/JsonNode.h"
@@ -35,7 +35,7 @@ std::string MakeReply(int count) {
 }
 
 void CommandRoomStep(benchmark::State& state) {
-    RegisterAppTypes(eng::TypeRegistry::Global());
+    RegisterModules(eng::TypeRegistry::Global());
     eng::Log::SetEchoToStderr(false);
     const int count = static_cast<int>(state.range(0));
 
