@@ -4,7 +4,6 @@
 
 #include "client/PopulateGrid.h"
 #include "modules/Modules.h"
-#include "platform/core/Log.h"
 #include "platform/json/JsonNode.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
@@ -48,7 +47,6 @@ std::unique_ptr<eng::Scene> LoadRoom() {
 
 void BoardBuild(benchmark::State& state) {
     RegisterModules(eng::TypeRegistry::Global());
-    eng::Log::SetEchoToStderr(false);
     const int count = static_cast<int>(state.range(0));
     const std::string reply = MakeReply(count);
     for (auto _ : state) {

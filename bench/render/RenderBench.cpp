@@ -5,7 +5,6 @@
 
 #include "modules/Modules.h"
 #include "client/PopulateGrid.h"
-#include "platform/core/Log.h"
 #include "platform/json/JsonNode.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
@@ -36,7 +35,6 @@ std::string CommandList(int count) {
 
 void RenderRoom(benchmark::State& state) {
     const auto buttons = static_cast<int>(state.range(0));
-    eng::Log::SetEchoToStderr(false);
     eng::TypeRegistry& registry = eng::TypeRegistry::Global();
     RegisterModules(registry);
 

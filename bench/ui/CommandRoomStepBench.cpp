@@ -5,7 +5,6 @@
 
 #include "modules/Modules.h"
 #include "client/PopulateGrid.h"
-#include "platform/core/Log.h"
 #include "platform/json/JsonNode.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
@@ -36,7 +35,6 @@ std::string MakeReply(int count) {
 
 void CommandRoomStep(benchmark::State& state) {
     RegisterModules(eng::TypeRegistry::Global());
-    eng::Log::SetEchoToStderr(false);
     const int count = static_cast<int>(state.range(0));
 
     eng::Scene scene("command-room");
