@@ -68,8 +68,15 @@ bool VantrelApp::Load() {
     facts_ = &scene.AddSystem<eng::Application>(options_.editor);
     // The window (when there is one) first: it starts SDL, which the desktop input then reads.
     if (!AddRenderer() || !AddInputSystems()) return false;
-    std::string settingsPath = options_.settingsFile.empty() ? eng::SettingsStore::DefaultPath("vantrel-vr") : options_.settingsFile;
-    scene.AddSystem(std::make_shared<eng::SettingsStore>(settingsPath));
+    // The default file is the store's own; a file named with --settings is used only if it is a store.
+    eng::SettingsStoreOptions settingsOptions;
+    settingsOptions.OwnsPath = options_.settingsFile.empty();
+    std::string settingsPath = settingsOptions.OwnsPath ? eng::SettingsStore::DefaultPath("vantrel-vr") : options_.settingsFile;
+    auto& settings = scene.AddSystem(std::make_shared<eng::SettingsStore>(settingsPath, settingsOptions));
+    if (settings.GetState() == eng::SettingsStore::State::Refused) {
+        std::fprintf(stderr, "vantrel-vr: --settings: %s\n", settings.GetProblem().c_str());
+        return false;
+    }
     eng::HttpClientOptions http;
     http.ExtraCaFile = options_.caFile;
     scene.AddSystem<eng::WebRequests>(http);
@@ -228,7 +235,7 @@ void VantrelApp::RunFrames() {
 
 bool VantrelApp::WriteDump() const {
     std::ofstream out(options_.dumpFile);
-    out << eng::DumpScene(*scene_, eng::TypeRegistry::Global()).dump(1) << "\n";
+    out << eng::DumpScene(*scene_, eng::TypeRegistry::Global()).Dump(1) << "\n";
     if (!out) {
         std::fprintf(stderr, "vantrel-vr: cannot write %s\n", options_.dumpFile.c_str());
         return false;

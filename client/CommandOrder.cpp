@@ -26,6 +26,10 @@ std::unique_ptr<icu::Collator> MakeCollator(const std::string& locale) {
 
 } // namespace
 
+struct CommandOrder::Collation {
+    std::unique_ptr<icu::Collator> collator;
+};
+
 std::string CommandOrder::LocaleFromEnvironment() {
     for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
         const char* value = std::getenv(name);
@@ -40,7 +44,7 @@ std::string CommandOrder::LocaleFromEnvironment() {
 
 CommandOrder::CommandOrder() : CommandOrder(LocaleFromEnvironment()) {}
 
-CommandOrder::CommandOrder(const std::string& locale) : collator_(MakeCollator(locale)) {}
+CommandOrder::CommandOrder(const std::string& locale) : collation_(std::make_unique<Collation>(MakeCollator(locale))) {}
 
 CommandOrder::~CommandOrder() = default;
 
@@ -50,10 +54,10 @@ void CommandOrder::Sort(std::vector<Entry>& entries) const {
     std::vector<uint8_t> buffer(256);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         icu::UnicodeString text = icu::UnicodeString::fromUTF8(entries[i].computer + "&" + entries[i].command);
-        int32_t length = collator_->getSortKey(text, buffer.data(), static_cast<int32_t>(buffer.size()));
+        int32_t length = collation_->collator->getSortKey(text, buffer.data(), static_cast<int32_t>(buffer.size()));
         if (length > static_cast<int32_t>(buffer.size())) {
             buffer.resize(static_cast<std::size_t>(length));
-            length = collator_->getSortKey(text, buffer.data(), length);
+            length = collation_->collator->getSortKey(text, buffer.data(), length);
         }
         keys[i].assign(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
     }

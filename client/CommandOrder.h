@@ -2,15 +2,9 @@
 // Orders the board's commands for people: by computer name, then command name, in the collation of
 // the user's locale (ICU; the root collation when no locale is set), so letter case only breaks ties.
 
-#include <unicode/uversion.h>
-
 #include <memory>
 #include <string>
 #include <vector>
-
-U_NAMESPACE_BEGIN
-class Collator;
-U_NAMESPACE_END
 
 class CommandOrder {
 public:
@@ -32,5 +26,6 @@ public:
     static std::string LocaleFromEnvironment();
 
 private:
-    std::unique_ptr<icu::Collator> collator_;
+    struct Collation;  // the ICU collator, kept out of this header
+    std::unique_ptr<Collation> collation_;
 };

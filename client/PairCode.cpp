@@ -88,8 +88,11 @@ eng::Routine PairCode::CheckForToken(std::string pairToken) {
     state_ = PairingState::Paired;
     StopRoutine(pollTimer);
     SetLabel(kPairedText);
-    // Stored for the next start; the store writes it to disk at its own times.
-    if (auto* settings = GetScene().GetSystem<eng::SettingsStore>()) settings->SetString(SettingsKey, accountToken);
+    // On disk before anything else happens: a headset's system may kill the application at any moment,
+    // and a lost token means pairing again.
+    if (auto* settings = GetScene().GetSystem<eng::SettingsStore>()) {
+        settings->SetString(SettingsKey, accountToken, eng::SettingsStore::Durability::Flush);
+    }
     if (populateGrid) populateGrid->Populate();
 }
 

@@ -84,7 +84,9 @@ void PopulateGrid::BuildButtons(const eng::JsonNode& records, const std::string&
     std::uniform_int_distribution<int> anyChannel(0, 254);
     std::uniform_int_distribution<int> brightChannel(100, 254);
     for (const CommandOrder::Entry& entry : entries) {
-        eng::GameObject& button = eng::Instantiate(*buttonTemplate, GetScene(), &GetTransform());
+        eng::GameObject* made = eng::Instantiate(*buttonTemplate, GetScene(), &GetTransform());
+        if (!made) return;
+        eng::GameObject& button = *made;
         button.SetName(entry.command);
         if (eng::Text* label = FirstLabelBelow(button)) label->SetText(entry.command + " on " + entry.computer);
         if (entry.computer != previousComputer) {

@@ -35,14 +35,16 @@ void TextInputArea::AddCharacter(std::string Input) {
 void TextInputArea::SubmitToPrefs() {
     MyTextString = MyText ? MyText->GetText() : std::string();
     auto* settings = GetScene().GetSystem<eng::SettingsStore>();
+    constexpr auto kNow = eng::SettingsStore::Durability::Flush;
     if (!IntOnly) {
-        if (settings) settings->SetString(SettingsKey, MyTextString);
+        if (settings) settings->SetString(SettingsKey, MyTextString, kNow);
     } else if (auto value = ParseWholeNumber(MyTextString)) {
-        if (settings) settings->SetInt(SettingsKey, *value);
+        if (settings) settings->SetInt(SettingsKey, *value, kNow);
     } else {
         eng::Log::Info("Thats not an INT Dumdum");
+        // Nothing new to store, but the store is flushed on every submit all the same.
+        if (settings) settings->Flush();
     }
-    if (settings) settings->Flush();
     if (MyText) MyText->SetText("");
 }
 

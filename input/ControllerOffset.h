@@ -3,7 +3,7 @@
 // record of the controller-offset table.
 
 #include "platform/core/Vec3.h"
-#include "platform/reflect/FieldCodec.h"
+#include "platform/reflect/StructBuilder.h"
 
 #include <string>
 
@@ -15,18 +15,9 @@ struct ControllerOffset {
     eng::Vec3 RightControllerPositionOffset;    // metres, added to the right object's local position
     eng::Vec3 LeftControllerRotationOffset;     // degrees, added to the left object's local Euler angles
     eng::Vec3 RightControlleRotationOffset;     // degrees, the same for the right hand
+
+    // In files: {"ControllerName": "...", "LeftControllerPositionOffset": [x, y, z], ...}.
+    static void Reflect(eng::StructBuilder<ControllerOffset>& s);
 };
 
 } // namespace Orvo
-
-namespace eng {
-
-// A record in a scene file or dump: {"ControllerName": "...", "LeftControllerPositionOffset": [x, y, z], ...}.
-template <>
-struct FieldCodec<Orvo::ControllerOffset> {
-    static void Read(const Json& j, Orvo::ControllerOffset& v, ReadContext& ctx);
-    static Json Write(const Orvo::ControllerOffset& v, const WriteContext& ctx);
-    static void Copy(const Orvo::ControllerOffset& s, Orvo::ControllerOffset& d, const RefRemap&) { d = s; }
-};
-
-} // namespace eng

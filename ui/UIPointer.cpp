@@ -9,7 +9,7 @@
 namespace Orvo {
 
 void UIPointer::Awake() {
-    if (cursor) _cursor = &eng::Instantiate(*cursor, GetScene());
+    if (cursor) _cursor = eng::Instantiate(*cursor, GetScene());
     if (!lineRenderer) lineRenderer = GetComponent<eng::LineRenderer>();
     uiSystem = VRUISystem::Instance();
 }

@@ -2,7 +2,8 @@
 // The engine log: plain information and warning lines, written to standard error and handed to every
 // listener (tests, tools). Lines carry no prefixes; callers write exactly the words they mean.
 
-#include <functional>
+#include "platform/core/ListenerList.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,14 +13,16 @@ enum class LogLevel { Info, Warning };
 
 class Log {
 public:
-    using Listener = std::function<void(LogLevel, std::string_view)>;
+    using Listeners = ListenerList<LogLevel, std::string_view>;
+    using Listener = Listeners::Handler;
 
     static void Info(std::string_view line);
     static void Warning(std::string_view line);
 
-    // Adds a listener and returns its id; RemoveListener(id) takes it away again.
-    static int AddListener(Listener listener);
-    static void RemoveListener(int id);
+    // Adds a listener and returns its token; RemoveListener(token) takes it away again. Listeners may
+    // be added and removed from inside a listener.
+    static Listeners::Token AddListener(Listener listener);
+    static void RemoveListener(Listeners::Token token);
 
     // Standard error output can be switched off (benchmarks, quiet tests); listeners still hear every line.
     static void SetEchoToStderr(bool echo);

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 
 namespace eng::Strings {
 
@@ -36,6 +39,12 @@ std::string EncodeQueryComponent(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
 } // namespace eng::Strings

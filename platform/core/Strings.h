@@ -1,8 +1,10 @@
 #pragma once
-// Small string helpers: ASCII case folding, prefix and suffix tests, and the decimal text of numbers.
+// Small string helpers: ASCII case folding, prefix and suffix tests, the decimal text of numbers,
+// and readable type names for diagnostics.
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace eng::Strings {
 
@@ -17,5 +19,8 @@ std::string FloatToString(float value);
 // Percent-encodes text for use as one URL query component: RFC 3986 unreserved characters
 // (A-Z a-z 0-9 - . _ ~) stay, every other byte of the UTF-8 text becomes %XX.
 std::string EncodeQueryComponent(std::string_view text);
+
+// The type's name as the source writes it ("Orvo::InputBridge"), for error and log lines.
+std::string TypeName(const std::type_info& type);
 
 } // namespace eng::Strings

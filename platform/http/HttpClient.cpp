@@ -7,6 +7,8 @@
 #include <optional>
 #include <sstream>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -114,6 +116,19 @@ std::string NetworkErrorText(const Transfer& transfer, CURLcode result) {
     return curl_easy_strerror(result);
 }
 
+// One forced failure and the requests it has seen so far.
+struct ArmedFault {
+    HttpFault fault;
+    int seen = 0;
+
+    // Counts the request when it matches; true when it is one to fail.
+    bool Strikes(const std::string& url) {
+        if (url.find(fault.UrlContains) == std::string::npos) return false;
+        const int index = seen++;
+        return index >= fault.Skip && (fault.Count < 0 || index - fault.Skip < fault.Count);
+    }
+};
+
 } // namespace
 
 struct HttpClient::State {
@@ -121,6 +136,18 @@ struct HttpClient::State {
     SystemStore systemStore;
     CURLM* multi = nullptr;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
+    std::vector<ArmedFault> faults;
+    // Transfers that a fault struck before they were sent, with the error they end with at the next poll.
+    std::vector<std::pair<std::unique_ptr<Transfer>, CURLcode>> struck;
+
+    // The error a fault forces on a request to url, if one strikes it. Every fault counts the request.
+    std::optional<CURLcode> ForcedError(const std::string& url) {
+        std::optional<CURLcode> error;
+        for (ArmedFault& armed : faults) {
+            if (armed.Strikes(url) && !error) error = static_cast<CURLcode>(armed.fault.CurlCode);
+        }
+        return error;
+    }
 
     // Sets every option of a new transfer; the first option libcurl refuses stops it.
     CURLcode Configure(Transfer& transfer) {
@@ -169,10 +196,12 @@ HttpClient::HttpClient(HttpClientOptions options) : state_(std::make_unique<Stat
 }
 
 HttpClient::~HttpClient() {
+    const std::string aborted = "aborted: the HTTP client shut down";
     for (auto& [easy, transfer] : state_->transfers) {
         curl_multi_remove_handle(state_->multi, easy);
-        transfer->request->FailNetwork(0, "aborted: the HTTP client shut down");
+        transfer->request->FailNetwork(0, aborted);
     }
+    for (auto& [transfer, error] : state_->struck) transfer->request->FailNetwork(0, aborted);
     state_->transfers.clear();
     curl_multi_cleanup(state_->multi);
 }
@@ -198,8 +227,14 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
         transfer->caBundle = state_->systemStore.bundle + "\n" + *extra;
     }
     transfer->request = request;
-    transfer->easy.reset(curl_easy_init());
     transfer->maxBody = state_->options.MaxBodyBytes;
+    if (!state_->faults.empty()) {
+        if (const std::optional<CURLcode> error = state_->ForcedError(request->GetUrl())) {
+            state_->struck.emplace_back(std::move(transfer), *error);
+            return request;
+        }
+    }
+    transfer->easy.reset(curl_easy_init());
     CURLcode code = transfer->easy ? state_->Configure(*transfer) : CURLE_OUT_OF_MEMORY;
     if (code == CURLE_OK && curl_multi_add_handle(state_->multi, transfer->easy.get()) != CURLM_OK) {
         code = CURLE_OUT_OF_MEMORY;
@@ -214,6 +249,8 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
 }
 
 void HttpClient::Poll() {
+    for (auto& [transfer, error] : state_->struck) transfer->request->FailNetwork(0, NetworkErrorText(*transfer, error));
+    state_->struck.clear();
     if (state_->transfers.empty()) return;
     int running = 0;
     curl_multi_perform(state_->multi, &running);
@@ -241,6 +278,10 @@ void HttpClient::Poll() {
     }
 }
 
-std::size_t HttpClient::GetActiveCount() const { return state_->transfers.size(); }
+std::size_t HttpClient::GetActiveCount() const { return state_->transfers.size() + state_->struck.size(); }
+
+void HttpClient::AddFault(HttpFault fault) { state_->faults.push_back(ArmedFault{std::move(fault)}); }
+
+void HttpClient::ClearFaults() { state_->faults.clear(); }
 
 } // namespace eng

@@ -30,6 +30,20 @@ struct HttpClientOptions {
     int MaxRedirects = 10;
 };
 
+// A transport failure forced on chosen requests, so that tests reach every failure path of their callers
+// deterministically, without a broken network or chance. A struck request is never sent: it ends at the
+// next Poll as a network error with the text the real failure gives (libcurl's words for the code).
+struct HttpFault {
+    // The requests it strikes: of those whose URL contains this text ("" for every one), counted from the
+    // fault's adding on, the first Skip pass and the Count after them fail (a negative Count: all the rest).
+    // Only requests that would be sent are counted (not those refused at once for a bad URL).
+    std::string UrlContains;
+    int Skip = 0;
+    int Count = 1;
+    // The libcurl error the requests fail with, as a CURLcode value (7: could not connect).
+    int CurlCode = 7;
+};
+
 class HttpClient {
 public:
     explicit HttpClient(HttpClientOptions options = {});
@@ -47,6 +61,12 @@ public:
 
     // Transfers still running, whether or not anyone still holds their request.
     std::size_t GetActiveCount() const;
+
+    // Forces failures on the requests started from now on (see HttpFault); several faults count side
+    // by side, and the first that strikes a request decides its error. A client without faults behaves
+    // exactly as one that never had any.
+    void AddFault(HttpFault fault);
+    void ClearFaults();
 
 private:
     struct State;

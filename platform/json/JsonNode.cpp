@@ -3,12 +3,36 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <new>
 
 namespace eng {
-namespace {
 
 using Json = nlohmann::json;
+
+struct JsonDocument {
+    Json root;
+
+    static const Json& Of(const void* value) { return *static_cast<const Json*>(value); }
+    static JsonNode Make(Json value) {
+        auto document = std::make_shared<JsonDocument>(JsonDocument{std::move(value)});
+        const Json* root = &document->root;
+        return JsonNode(std::move(document), root);
+    }
+    // The node's value, moved out when no other node can see it, else copied.
+    static Json Take(JsonNode& node) {
+        if (!node.value_) return Json(nullptr);
+        if (node.document_.use_count() == 1 && node.value_ == &node.document_->root) {
+            Json value = std::move(node.document_->root);
+            node = JsonNode();
+            return value;
+        }
+        return Of(node.value_);
+    }
+};
+
+namespace {
 
 // Builds the tree from the parser's events on a heap stack of open containers, and stops the parse as
 // soon as the nesting goes deeper than allowed. (nlohmann's callback parser is avoided on purpose: it
@@ -36,7 +60,18 @@ public:
     bool key(string_t& name) override {
         // std::map assignment: a repeated key keeps its place and takes the later value.
         memberSlot_ = &(*open_.back())[name];
+        openKeys_.back() = name;
         return true;
+    }
+
+    // Member names and element indexes from the root to where the parser is.
+    std::vector<std::string> Path() const {
+        std::vector<std::string> path;
+        for (std::size_t i = 0; i < open_.size(); ++i) {
+            path.push_back(open_[i]->is_array() ? std::to_string(open_[i]->size() - (i + 1 < open_.size() ? 1 : 0))
+                                                : openKeys_[i]);
+        }
+        return path;
     }
 
     bool parse_error(std::size_t position, const std::string&, const Json::exception& fault) override {
@@ -78,11 +113,13 @@ private:
             return false;
         }
         open_.push_back(Place(Json(type)));
+        openKeys_.emplace_back();
         return true;
     }
 
     bool Close() {
         open_.pop_back();
+        openKeys_.pop_back();
         return true;
     }
 
@@ -99,9 +136,12 @@ private:
     int maxDepth_;
     Json root_;
     std::vector<Json*> open_;   // the containers being filled, outermost first
+    std::vector<std::string> openKeys_;  // the member being read in each open object
     Json* memberSlot_ = nullptr;
     std::string error_;
 };
+
+const Json& Value(const void* value) { return JsonDocument::Of(value); }
 
 } // namespace
 
@@ -110,64 +150,122 @@ JsonParseResult JsonNode::Parse(std::string_view text, int maxDepth) {
     try {
         TreeBuilder builder(text, maxDepth);
         if (Json::sax_parse(text, &builder)) {
-            auto document = std::make_shared<const Json>(std::move(builder.Root()));
-            const Json* root = document.get();
-            result.Root = JsonNode(std::move(document), root);
+            result.Root = JsonDocument::Make(std::move(builder.Root()));
         } else {
             result.Error = builder.Error();
+            result.ErrorPath = builder.Path();
+            result.Partial = JsonDocument::Make(std::move(builder.Root()));
         }
     } catch (const std::bad_alloc&) {
+        result = JsonParseResult{};
         result.Error = "JSON text too large to hold in memory";
     }
     return result;
 }
 
-bool JsonNode::IsNull() const { return value_ && value_->is_null(); }
-bool JsonNode::IsObject() const { return value_ && value_->is_object(); }
-bool JsonNode::IsArray() const { return value_ && value_->is_array(); }
-bool JsonNode::IsString() const { return value_ && value_->is_string(); }
-bool JsonNode::IsNumber() const { return value_ && value_->is_number(); }
-bool JsonNode::IsBool() const { return value_ && value_->is_boolean(); }
+JsonNode JsonNode::Null() { return JsonDocument::Make(Json(nullptr)); }
+JsonNode JsonNode::Bool(bool value) { return JsonDocument::Make(Json(value)); }
+JsonNode JsonNode::Number(double value) { return JsonDocument::Make(Json(value)); }
+JsonNode JsonNode::Integer(std::int64_t value) { return JsonDocument::Make(Json(value)); }
+JsonNode JsonNode::String(std::string value) { return JsonDocument::Make(Json(std::move(value))); }
+JsonNode JsonNode::Array() { return JsonDocument::Make(Json::array()); }
+JsonNode JsonNode::Object() { return JsonDocument::Make(Json::object()); }
+
+void JsonNode::Own() {
+    if (value_ && document_.use_count() == 1 && value_ == &document_->root) return;
+    *this = JsonDocument::Make(value_ ? Value(value_) : Json(nullptr));
+}
+
+JsonNode& JsonNode::Append(JsonNode value) {
+    Own();
+    Json& self = document_->root;
+    if (!self.is_array()) self = Json::array();
+    self.push_back(JsonDocument::Take(value));
+    return *this;
+}
+
+JsonNode& JsonNode::Set(std::string_view key, JsonNode value) {
+    Own();
+    Json& self = document_->root;
+    if (!self.is_object()) self = Json::object();
+    self[std::string(key)] = JsonDocument::Take(value);
+    return *this;
+}
+
+std::string JsonNode::Dump(int indent) const {
+    if (!value_) return "null";
+    return Value(value_).dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+bool JsonNode::IsNull() const { return value_ && Value(value_).is_null(); }
+bool JsonNode::IsObject() const { return value_ && Value(value_).is_object(); }
+bool JsonNode::IsArray() const { return value_ && Value(value_).is_array(); }
+bool JsonNode::IsString() const { return value_ && Value(value_).is_string(); }
+bool JsonNode::IsNumber() const { return value_ && Value(value_).is_number(); }
+bool JsonNode::IsBool() const { return value_ && Value(value_).is_boolean(); }
 
 JsonNode JsonNode::operator[](std::string_view key) const {
     if (!IsObject()) return {};
-    const auto& members = value_->get_ref<const Json::object_t&>();
+    const auto& members = Value(value_).get_ref<const Json::object_t&>();
     const auto found = members.find(key);
     return found == members.end() ? JsonNode() : Child(&found->second);
 }
 
 JsonNode JsonNode::operator[](std::size_t index) const {
     if (!IsArray()) return {};
-    const auto& elements = value_->get_ref<const Json::array_t&>();
+    const auto& elements = Value(value_).get_ref<const Json::array_t&>();
     return index < elements.size() ? Child(&elements[index]) : JsonNode();
 }
 
 std::string JsonNode::AsString() const {
-    if (IsString()) return value_->get_ref<const std::string&>();
-    if (IsNumber() || IsBool()) return value_->dump();
+    if (IsString()) return Value(value_).get_ref<const std::string&>();
+    if (IsNumber() || IsBool()) return Value(value_).dump();
     return {};
 }
 
-double JsonNode::AsNumber(double fallback) const { return IsNumber() ? value_->get<double>() : fallback; }
+double JsonNode::AsNumber(double fallback) const { return IsNumber() ? Value(value_).get<double>() : fallback; }
 
-bool JsonNode::AsBool(bool fallback) const { return IsBool() ? value_->get<bool>() : fallback; }
+std::optional<std::int64_t> JsonNode::AsInteger() const {
+    if (!IsNumber()) return std::nullopt;
+    const Json& number = Value(value_);
+    if (number.is_number_unsigned()) {
+        const auto value = number.get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        return static_cast<std::int64_t>(value);
+    }
+    if (number.is_number_integer()) return number.get<std::int64_t>();
+    const double value = number.get<double>();
+    // 2^63 is exact as a double; anything from there up does not fit.
+    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0) || std::floor(value) != value) return std::nullopt;
+    return static_cast<std::int64_t>(value);
+}
 
-std::size_t JsonNode::Size() const { return IsArray() || IsObject() ? value_->size() : 0; }
+bool JsonNode::AsBool(bool fallback) const { return IsBool() ? Value(value_).get<bool>() : fallback; }
+
+std::size_t JsonNode::Size() const { return IsArray() || IsObject() ? Value(value_).size() : 0; }
 
 std::vector<JsonNode> JsonNode::AsArray() const {
     std::vector<JsonNode> elements;
     if (!IsArray()) return elements;
-    elements.reserve(value_->size());
-    for (const Json& element : *value_) elements.push_back(Child(&element));
+    elements.reserve(Value(value_).size());
+    for (const Json& element : Value(value_)) elements.push_back(Child(&element));
     return elements;
 }
 
 std::vector<std::string> JsonNode::Keys() const {
     std::vector<std::string> names;
     if (!IsObject()) return names;
-    names.reserve(value_->size());
-    for (const auto& member : value_->items()) names.push_back(member.key());
+    names.reserve(Value(value_).size());
+    for (const auto& member : Value(value_).items()) names.push_back(member.key());
     return names;
+}
+
+std::vector<std::pair<std::string, JsonNode>> JsonNode::Members() const {
+    std::vector<std::pair<std::string, JsonNode>> members;
+    if (!IsObject()) return members;
+    members.reserve(Value(value_).size());
+    for (const auto& [name, value] : Value(value_).get_ref<const Json::object_t&>()) members.emplace_back(name, Child(&value));
+    return members;
 }
 
 } // namespace eng

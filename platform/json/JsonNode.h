@@ -1,15 +1,18 @@
 #pragma once
-// A read-only JSON tree with lenient reads. Every read is total: a missing key, an index out of range
-// or a node of another type than asked for reads as an empty (missing) node, an empty string, zero or
-// the given fallback. Nothing here throws to the caller.
+// The engine's JSON value: a tree with lenient reads, and a small set of builders for values the
+// engine writes (dumps, defaults). Every read is total: a missing key, an index out of range or a node
+// of another type than asked for reads as an empty (missing) node, an empty string, zero or the given
+// fallback. Nothing here throws to the caller.
 //
-// Nodes share the parsed document: copying a node is cheap, and a node stays valid as long as any copy
-// of it (or of any other node of the same document) lives, even after the parse result is gone.
-
-#include <nlohmann/json_fwd.hpp>
+// Nodes share their document: copying a node is cheap, and a node stays valid as long as any copy of
+// it (or of any other node of the same document) lives, even after the parse result is gone. Changing
+// a node (Set, Append) first gives it a document of its own when it shares one, so a change is never
+// seen through another node.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +21,7 @@
 namespace eng {
 
 struct JsonParseResult;
+struct JsonDocument;
 
 class JsonNode {
 public:
@@ -31,6 +35,24 @@ public:
 
     // A missing node: what every failed look-up returns.
     JsonNode() = default;
+
+    // Values to build with. A missing node given to Set or Append is stored as null.
+    static JsonNode Null();
+    static JsonNode Bool(bool value);
+    static JsonNode Number(double value);
+    static JsonNode Integer(std::int64_t value);
+    static JsonNode String(std::string value);
+    static JsonNode Array();
+    static JsonNode Object();
+
+    // Adds an element to an array (a node that is not an array becomes an empty one first).
+    JsonNode& Append(JsonNode value);
+    // Sets the member named key of an object (a node that is not an object becomes an empty one first).
+    JsonNode& Set(std::string_view key, JsonNode value);
+
+    // The node as JSON text: compact for indent < 0, else pretty with that many spaces per level.
+    // Bytes that are not UTF-8 are written as U+FFFD. A missing node writes as "null".
+    std::string Dump(int indent = -1) const;
 
     bool IsMissing() const { return value_ == nullptr; }
     bool IsNull() const;    // present and JSON null
@@ -52,6 +74,9 @@ public:
     std::string AsString() const;
     // A number's value; fallback for anything that is not a number.
     double AsNumber(double fallback = 0.0) const;
+    // A whole number's exact value (1, -7, 2.0, 1e3), when it fits a 64-bit signed integer; nothing
+    // for fractions, numbers out of that range and anything that is not a number.
+    std::optional<std::int64_t> AsInteger() const;
     // A boolean's value; fallback for anything that is not a boolean.
     bool AsBool(bool fallback = false) const;
 
@@ -61,15 +86,22 @@ public:
     std::vector<JsonNode> AsArray() const;
     // The member names of an object in ascending byte order; empty for anything else.
     std::vector<std::string> Keys() const;
+    // The members of an object in ascending byte order of their names; empty for anything else.
+    std::vector<std::pair<std::string, JsonNode>> Members() const;
+
+    // Both are the very same node of the same document (not merely equal values).
+    bool IsSameNode(const JsonNode& other) const { return value_ == other.value_ && value_ != nullptr; }
 
 private:
-    using Document = std::shared_ptr<const nlohmann::json>;
+    friend struct JsonDocument;
 
-    JsonNode(Document document, const nlohmann::json* value) : document_(std::move(document)), value_(value) {}
-    JsonNode Child(const nlohmann::json* value) const { return JsonNode(document_, value); }
+    JsonNode(std::shared_ptr<JsonDocument> document, const void* value) : document_(std::move(document)), value_(value) {}
+    JsonNode Child(const void* value) const { return JsonNode(document_, value); }
+    // Makes this node the root of a document no other node shares, for changing it.
+    void Own();
 
-    Document document_;                     // keeps the whole tree alive
-    const nlohmann::json* value_ = nullptr; // this node inside it; null when missing
+    std::shared_ptr<JsonDocument> document_; // keeps the whole tree alive
+    const void* value_ = nullptr;            // this node inside it; null when missing
 };
 
 // What Parse gives back: the tree, or a missing root and a reason. The reason names the position and
@@ -77,6 +109,11 @@ private:
 struct JsonParseResult {
     JsonNode Root;
     std::string Error;
+    // Where a failed parse stopped, as member names and element indexes from the root down (e.g.
+    // {"objects", "0", "transform", "position", "0"}), and the part of the tree read until then. Unlike
+    // Error these carry text from the input: show them only where the input is no secret.
+    std::vector<std::string> ErrorPath;
+    JsonNode Partial;
 
     bool Ok() const { return Error.empty(); }
 };

@@ -1,39 +1,31 @@
 #include "platform/physics/JointTypes.h"
 
-#include "platform/physics/StructFields.h"
+#include "platform/reflect/FieldCodec.h"
 
 namespace eng {
-namespace {
-using physics_detail::Member;
-constexpr Member<SoftJointLimit> kLimit[] = {{"Limit", &SoftJointLimit::Limit},
-                                             {"Bounciness", &SoftJointLimit::Bounciness}};
-constexpr Member<SoftJointLimitSpring> kLimitSpring[] = {{"Spring", &SoftJointLimitSpring::Spring},
-                                                         {"Damper", &SoftJointLimitSpring::Damper}};
-constexpr Member<JointDrive> kDrive[] = {{"PositionSpring", &JointDrive::PositionSpring},
-                                         {"PositionDamper", &JointDrive::PositionDamper},
-                                         {"MaximumForce", &JointDrive::MaximumForce}};
-constexpr Member<JointLimits> kLimits[] = {{"Min", &JointLimits::Min}, {"Max", &JointLimits::Max}};
-constexpr Member<JointSpring> kSpring[] = {{"Spring", &JointSpring::Spring},
-                                           {"Damper", &JointSpring::Damper},
-                                           {"TargetPosition", &JointSpring::TargetPosition}};
-constexpr Member<JointMotor> kMotor[] = {{"TargetVelocity", &JointMotor::TargetVelocity},
-                                         {"Force", &JointMotor::Force},
-                                         {"FreeSpin", nullptr, &JointMotor::FreeSpin}};
-} // namespace
 
-#define VR_STRUCT_CODEC(Type, members)                                                                     \
-    void FieldCodec<Type>::Read(const Json& j, Type& v, ReadContext& ctx) {                                \
-        physics_detail::ReadMembers(j, v, ctx, members);                                                   \
-    }                                                                                                      \
-    Json FieldCodec<Type>::Write(const Type& v, const WriteContext&) { return physics_detail::WriteMembers(v, members); }
+void SoftJointLimit::Reflect(StructBuilder<SoftJointLimit>& s) {
+    s.Field("Limit", &SoftJointLimit::Limit).Field("Bounciness", &SoftJointLimit::Bounciness);
+}
 
-VR_STRUCT_CODEC(SoftJointLimit, kLimit)
-VR_STRUCT_CODEC(SoftJointLimitSpring, kLimitSpring)
-VR_STRUCT_CODEC(JointDrive, kDrive)
-VR_STRUCT_CODEC(JointLimits, kLimits)
-VR_STRUCT_CODEC(JointSpring, kSpring)
-VR_STRUCT_CODEC(JointMotor, kMotor)
+void SoftJointLimitSpring::Reflect(StructBuilder<SoftJointLimitSpring>& s) {
+    s.Field("Spring", &SoftJointLimitSpring::Spring).Field("Damper", &SoftJointLimitSpring::Damper);
+}
 
-#undef VR_STRUCT_CODEC
+void JointDrive::Reflect(StructBuilder<JointDrive>& s) {
+    s.Field("PositionSpring", &JointDrive::PositionSpring)
+        .Field("PositionDamper", &JointDrive::PositionDamper)
+        .Field("MaximumForce", &JointDrive::MaximumForce);
+}
+
+void JointLimits::Reflect(StructBuilder<JointLimits>& s) { s.Field("Min", &JointLimits::Min).Field("Max", &JointLimits::Max); }
+
+void JointSpring::Reflect(StructBuilder<JointSpring>& s) {
+    s.Field("Spring", &JointSpring::Spring).Field("Damper", &JointSpring::Damper).Field("TargetPosition", &JointSpring::TargetPosition);
+}
+
+void JointMotor::Reflect(StructBuilder<JointMotor>& s) {
+    s.Field("TargetVelocity", &JointMotor::TargetVelocity).Field("Force", &JointMotor::Force).Field("FreeSpin", &JointMotor::FreeSpin);
+}
 
 } // namespace eng

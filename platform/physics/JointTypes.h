@@ -1,8 +1,10 @@
 #pragma once
 // The small value types that joints are set up with: motion modes per axis, limits, springs, drives
-// and motors. Angles are in degrees, distances in metres, forces in newtons.
+// and motors. Angles are in degrees, distances in metres, forces in newtons. In files each struct is
+// an object of its member names, e.g. {"PositionSpring": 3000, "PositionDamper": 5}; members left out
+// keep their value.
 
-#include "platform/reflect/FieldCodec.h"
+#include "platform/reflect/StructBuilder.h"
 
 #include <limits>
 
@@ -20,6 +22,7 @@ struct SoftJointLimit {
     float Limit = 0.0f;
     float Bounciness = 0.0f;
     bool operator==(const SoftJointLimit&) const = default;
+    static void Reflect(StructBuilder<SoftJointLimit>& s);
 };
 
 // Makes a limit soft: past the limit the body is pulled back by this spring instead of stopped dead.
@@ -28,6 +31,7 @@ struct SoftJointLimitSpring {
     float Spring = 0.0f;   // N/m (N·m/rad for angular limits)
     float Damper = 0.0f;   // N·s/m
     bool operator==(const SoftJointLimitSpring&) const = default;
+    static void Reflect(StructBuilder<SoftJointLimitSpring>& s);
 };
 
 // A spring-damper that pulls a joint axis towards its target, with a cap on the force it exerts.
@@ -36,6 +40,7 @@ struct JointDrive {
     float PositionDamper = 0.0f;
     float MaximumForce = std::numeric_limits<float>::max();
     bool operator==(const JointDrive&) const = default;
+    static void Reflect(StructBuilder<JointDrive>& s);
 };
 
 // The hinge's range of rotation, degrees relative to its rest angle.
@@ -43,6 +48,7 @@ struct JointLimits {
     float Min = 0.0f;
     float Max = 0.0f;
     bool operator==(const JointLimits&) const = default;
+    static void Reflect(StructBuilder<JointLimits>& s);
 };
 
 // The hinge's spring: pulls towards TargetPosition (degrees).
@@ -51,6 +57,7 @@ struct JointSpring {
     float Damper = 0.0f;
     float TargetPosition = 0.0f;
     bool operator==(const JointSpring&) const = default;
+    static void Reflect(StructBuilder<JointSpring>& s);
 };
 
 // The hinge's motor: turns at TargetVelocity (degrees per second) with at most Force (N·m). With
@@ -60,39 +67,7 @@ struct JointMotor {
     float Force = 0.0f;
     bool FreeSpin = false;
     bool operator==(const JointMotor&) const = default;
-};
-
-// In files each of these is an object of its member names, e.g. {"PositionSpring": 3000,
-// "PositionDamper": 5}; members left out keep their value.
-template <> struct FieldCodec<SoftJointLimit> {
-    static void Read(const Json& j, SoftJointLimit& v, ReadContext& ctx);
-    static Json Write(const SoftJointLimit& v, const WriteContext& ctx);
-    static void Copy(const SoftJointLimit& s, SoftJointLimit& d, const RefRemap&) { d = s; }
-};
-template <> struct FieldCodec<SoftJointLimitSpring> {
-    static void Read(const Json& j, SoftJointLimitSpring& v, ReadContext& ctx);
-    static Json Write(const SoftJointLimitSpring& v, const WriteContext& ctx);
-    static void Copy(const SoftJointLimitSpring& s, SoftJointLimitSpring& d, const RefRemap&) { d = s; }
-};
-template <> struct FieldCodec<JointDrive> {
-    static void Read(const Json& j, JointDrive& v, ReadContext& ctx);
-    static Json Write(const JointDrive& v, const WriteContext& ctx);
-    static void Copy(const JointDrive& s, JointDrive& d, const RefRemap&) { d = s; }
-};
-template <> struct FieldCodec<JointLimits> {
-    static void Read(const Json& j, JointLimits& v, ReadContext& ctx);
-    static Json Write(const JointLimits& v, const WriteContext& ctx);
-    static void Copy(const JointLimits& s, JointLimits& d, const RefRemap&) { d = s; }
-};
-template <> struct FieldCodec<JointSpring> {
-    static void Read(const Json& j, JointSpring& v, ReadContext& ctx);
-    static Json Write(const JointSpring& v, const WriteContext& ctx);
-    static void Copy(const JointSpring& s, JointSpring& d, const RefRemap&) { d = s; }
-};
-template <> struct FieldCodec<JointMotor> {
-    static void Read(const Json& j, JointMotor& v, ReadContext& ctx);
-    static Json Write(const JointMotor& v, const WriteContext& ctx);
-    static void Copy(const JointMotor& s, JointMotor& d, const RefRemap&) { d = s; }
+    static void Reflect(StructBuilder<JointMotor>& s);
 };
 
 } // namespace eng

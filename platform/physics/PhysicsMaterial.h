@@ -2,7 +2,7 @@
 // Surface properties of a collider. Two touching surfaces combine their values by multiplying the
 // frictions and taking the larger bounciness (the backend's rules).
 
-#include "platform/reflect/FieldCodec.h"
+#include "platform/reflect/StructBuilder.h"
 
 namespace eng {
 
@@ -11,14 +11,8 @@ struct PhysicsMaterial {
     float Bounciness = 0.0f;   // restitution, 0..1
 
     bool operator==(const PhysicsMaterial&) const = default;
-};
-
-// In files: {"Friction": 0.6, "Bounciness": 0}; keys left out keep their value.
-template <>
-struct FieldCodec<PhysicsMaterial> {
-    static void Read(const Json& j, PhysicsMaterial& v, ReadContext& ctx);
-    static Json Write(const PhysicsMaterial& v, const WriteContext& ctx);
-    static void Copy(const PhysicsMaterial& s, PhysicsMaterial& d, const RefRemap&) { d = s; }
+    // In files: {"Friction": 0.6, "Bounciness": 0}; keys left out keep their value.
+    static void Reflect(StructBuilder<PhysicsMaterial>& s);
 };
 
 } // namespace eng

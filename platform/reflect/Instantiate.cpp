@@ -49,29 +49,54 @@ GameObject& CloneObjects(const GameObject& original, Scene& scene, Transform* pa
     return copy;
 }
 
-} // namespace
+// The copies whose Instantiate call has not returned yet, innermost last.
+std::vector<Ref<GameObject>>& CopiesInProgress() {
+    static std::vector<Ref<GameObject>> copies;
+    return copies;
+}
 
-GameObject& Instantiate(const GameObject& original, Scene& scene, Transform* parent) {
+bool InsideCopyInProgress(const GameObject& original) {
+    for (const Ref<GameObject>& copy : CopiesInProgress()) {
+        if (copy && original.GetTransform().IsChildOf(copy->GetTransform())) return true;
+    }
+    return false;
+}
+
+// The copy, awoken once it is complete (and placed, when a pose is given). It counts as in progress
+// until its components have been awoken, which is where a copy could ask for itself again.
+GameObject* MakeCopy(const GameObject& original, Scene& scene, Transform* parent, const Vec3* position, const Quat* rotation) {
+    if (InsideCopyInProgress(original)) {
+        Log::Warning("Instantiate: \"" + original.GetPath() + "\" asks for a copy of itself while it is being made; refused.");
+        return nullptr;
+    }
     const TypeRegistry& registry = TypeRegistry::Global();
-    Scene::ConstructionScope scope(scene);
     RefRemap remap;
     std::vector<Pair> pairs;
-    GameObject& root = CloneObjects(original, scene, parent, registry, remap, pairs);
-    root.SetName(original.GetName() + "(Clone)");
-    for (const Pair& p : pairs) {
-        for (const FieldInfo& field : p.type->fields) {
-            if (field.copy) field.copy(*p.original, *p.copy, remap);
+    GameObject* root = nullptr;
+    {
+        Scene::ConstructionScope scope(scene);
+        root = &CloneObjects(original, scene, parent, registry, remap, pairs);
+        root->SetName(original.GetName() + "(Clone)");
+        for (const Pair& p : pairs) {
+            for (const FieldInfo& field : p.type->fields) {
+                if (field.copy) field.copy(*p.original, *p.copy, remap);
+            }
         }
+        if (position) root->GetTransform().SetPositionAndRotation(*position, *rotation);
+        CopiesInProgress().emplace_back(root);
     }
+    CopiesInProgress().pop_back();
     return root;
 }
 
-GameObject& Instantiate(const GameObject& original, Scene& scene, Vec3 position, Quat rotation, Transform* parent) {
-    // Placed before the scope closes, so Awake sees the final pose.
-    Scene::ConstructionScope scope(scene);
-    GameObject& root = Instantiate(original, scene, parent);
-    root.GetTransform().SetPositionAndRotation(position, rotation);
-    return root;
+} // namespace
+
+GameObject* Instantiate(const GameObject& original, Scene& scene, Transform* parent) {
+    return MakeCopy(original, scene, parent, nullptr, nullptr);
+}
+
+GameObject* Instantiate(const GameObject& original, Scene& scene, Vec3 position, Quat rotation, Transform* parent) {
+    return MakeCopy(original, scene, parent, &position, &rotation);
 }
 
 } // namespace eng

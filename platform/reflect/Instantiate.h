@@ -14,9 +14,11 @@ class Transform;
 class TypeRegistry;
 
 // Copies `original` into `scene` as a child of `parent` (nullptr: a root), keeping its local pose.
-// The copy is named after the original with "(Clone)" appended.
-GameObject& Instantiate(const GameObject& original, Scene& scene, Transform* parent = nullptr);
+// The copy is named after the original with "(Clone)" appended. A copy that, while it is being made
+// and awoken, asks for a copy of itself (or of an object inside it) would do so without end: that is
+// refused with a warning, and gives nullptr.
+GameObject* Instantiate(const GameObject& original, Scene& scene, Transform* parent = nullptr);
 // The same, placed at a world pose.
-GameObject& Instantiate(const GameObject& original, Scene& scene, Vec3 position, Quat rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, Scene& scene, Vec3 position, Quat rotation, Transform* parent = nullptr);
 
 } // namespace eng

@@ -2,7 +2,7 @@
 // What a field reader needs while a scene or template file is built: the scene, the registry, the
 // resource store, and a list of reference resolutions that run once every object of the file exists.
 
-#include <nlohmann/json.hpp>
+#include "platform/json/JsonNode.h"
 
 #include <functional>
 #include <stdexcept>
@@ -17,22 +17,6 @@ class Object;
 class ResourceStore;
 class Scene;
 class TypeRegistry;
-
-using Json = nlohmann::json;
-
-// The member `key` of a JSON object, or nullptr when `j` is not an object or has no such member.
-// (Indexing a const JSON value by a missing key is not allowed.)
-inline const Json* Member(const Json& j, const char* key) {
-    if (!j.is_object()) return nullptr;
-    auto it = j.find(key);
-    return it == j.end() ? nullptr : &*it;
-}
-
-// The string member `key`, or "" when it is missing or not a string.
-inline std::string StringMember(const Json& j, const char* key) {
-    const Json* m = Member(j, key);
-    return m && m->is_string() ? m->get<std::string>() : std::string();
-}
 
 // A bad value for one field; the loader adds the file, the object path and the field name.
 class FieldError : public std::runtime_error {
@@ -63,6 +47,8 @@ public:
         objectPath_ = std::move(objectPath);
         field_ = std::move(field);
     }
+    const std::string& GetField() const { return field_; }
+    void SetField(std::string field) { field_ = std::move(field); }
     [[noreturn]] void Fail(const std::string& reason) const;
 
     // Resolves after every object of the file exists; a FieldError thrown by `step` is reported at

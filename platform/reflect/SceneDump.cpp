@@ -1,33 +1,42 @@
 #include "platform/reflect/SceneDump.h"
 
+#include "platform/reflect/FieldCodec.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace eng {
 
-Json DumpObject(const GameObject& go, const TypeRegistry& registry) {
+JsonNode DumpObject(const GameObject& go, const TypeRegistry& registry) {
     WriteContext ctx{registry};
     Vec3 p = go.GetTransform().GetPosition();
-    Json components = Json::array();
+    JsonNode components = JsonNode::Array();
     for (const auto& c : go.GetComponentList()) {
         const TypeInfo* type = registry.FindFor(*c);
         if (!type) continue;
-        Json entry{{"type", type->name}};
-        if (c.get() != &go.GetTransform()) entry["enabled"] = c->GetEnabled();
-        for (const FieldInfo& field : type->fields) entry[field.name] = field.write(*c, ctx);
-        components.push_back(std::move(entry));
+        JsonNode entry = JsonNode::Object();
+        entry.Set("type", JsonNode::String(type->name));
+        if (c.get() != &go.GetTransform()) entry.Set("enabled", JsonNode::Bool(c->GetEnabled()));
+        for (const FieldInfo& field : type->fields) entry.Set(field.name, field.write(*c, ctx));
+        components.Append(std::move(entry));
     }
-    Json children = Json::array();
+    JsonNode children = JsonNode::Array();
     const Transform& t = go.GetTransform();
-    for (int i = 0; i < t.GetChildCount(); ++i) children.push_back(DumpObject(t.GetChild(i)->GetGameObject(), registry));
-    return Json{{"name", go.GetName()},          {"active", go.GetActiveSelf()}, {"position", Json::array({p.x, p.y, p.z})},
-                {"components", std::move(components)}, {"children", std::move(children)}};
+    for (int i = 0; i < t.GetChildCount(); ++i) children.Append(DumpObject(t.GetChild(i)->GetGameObject(), registry));
+    JsonNode out = JsonNode::Object();
+    out.Set("name", JsonNode::String(go.GetName()))
+        .Set("active", JsonNode::Bool(go.GetActiveSelf()))
+        .Set("position", codec_detail::WriteFloats({p.x, p.y, p.z}))
+        .Set("components", std::move(components))
+        .Set("children", std::move(children));
+    return out;
 }
 
-Json DumpScene(const Scene& scene, const TypeRegistry& registry) {
-    Json objects = Json::array();
-    for (const Transform* root : scene.GetRoots()) objects.push_back(DumpObject(root->GetGameObject(), registry));
-    return Json{{"name", scene.GetName()}, {"objects", std::move(objects)}};
+JsonNode DumpScene(const Scene& scene, const TypeRegistry& registry) {
+    JsonNode objects = JsonNode::Array();
+    for (const Transform* root : scene.GetRoots()) objects.Append(DumpObject(root->GetGameObject(), registry));
+    JsonNode out = JsonNode::Object();
+    out.Set("name", JsonNode::String(scene.GetName())).Set("objects", std::move(objects));
+    return out;
 }
 
 } // namespace eng

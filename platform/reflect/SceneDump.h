@@ -10,7 +10,7 @@ class GameObject;
 class Scene;
 class TypeRegistry;
 
-Json DumpObject(const GameObject& go, const TypeRegistry& registry);
-Json DumpScene(const Scene& scene, const TypeRegistry& registry);
+JsonNode DumpObject(const GameObject& go, const TypeRegistry& registry);
+JsonNode DumpScene(const Scene& scene, const TypeRegistry& registry);
 
 } // namespace eng

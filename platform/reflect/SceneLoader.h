@@ -24,7 +24,7 @@ struct SceneOverride {
     std::string objectPath;
     std::string component;
     std::string field;
-    Json value;
+    JsonNode value;
 
     // Parses "Room/Board/PopulateGrid.vantrelUrl=https://..."; VALUE is JSON when it parses as JSON,
     // else a plain string. Throws SceneFileError on a malformed text.
@@ -37,17 +37,27 @@ public:
 
     // Loads a scene file into `scene`, awakens it and raises the scene-loaded notification.
     void LoadFile(Scene& scene, const std::filesystem::path& file, const std::vector<SceneOverride>& overrides = {}) const;
-    void LoadJson(Scene& scene, Json document, const std::string& fileLabel,
+    void LoadJson(Scene& scene, const JsonNode& document, const std::string& fileLabel,
                   const std::vector<SceneOverride>& overrides = {}) const;
     // Builds one template object (with its children) into `scene`; paths inside are relative to it.
-    GameObject& BuildTemplate(Scene& scene, const Json& object, const std::string& fileLabel) const;
+    GameObject& BuildTemplate(Scene& scene, const JsonNode& object, const std::string& fileLabel) const;
 
-    static Json ReadJsonFile(const std::filesystem::path& file);
+    // Reads and parses a scene or template file (nesting limited as for any JSON text); a fault names
+    // the file, and for a parse fault the object path and field where the text went wrong.
+    static JsonNode ReadJsonFile(const std::filesystem::path& file);
 
 private:
-    GameObject& BuildObject(Scene& scene, const Json& object, Transform* parent, const std::string& parentPath,
-                            ReadContext& ctx) const;
-    void ApplyOverrides(Json& document, const std::vector<SceneOverride>& overrides) const;
+    // An override found in the document: the component entry it changes.
+    struct PlacedOverride {
+        JsonNode component;
+        std::string field;
+        JsonNode value;
+    };
+
+    GameObject& BuildObject(Scene& scene, const JsonNode& object, Transform* parent, const std::string& parentPath,
+                            ReadContext& ctx, const std::vector<PlacedOverride>& overrides = {}) const;
+    std::vector<PlacedOverride> PlaceOverrides(const JsonNode& document, const std::vector<SceneOverride>& overrides) const;
+    void ReadLayerNames(const JsonNode& layers, const std::string& fileLabel) const;
 
     const TypeRegistry& registry_;
     ResourceStore* resources_;

@@ -31,7 +31,7 @@ public:
         static_assert(std::is_base_of_v<C, T>);
         FieldInfo f = MakeState(std::move(name), member);
         f.isSetting = true;
-        f.read = [member](Component& c, const Json& j, ReadContext& ctx) {
+        f.read = [member](Component& c, const JsonNode& j, ReadContext& ctx) {
             FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
         };
         f.copy = [member](const Component& src, Component& dst, const RefRemap& remap) {
@@ -47,7 +47,7 @@ public:
         for (auto& f : info_.fields) {
             if (f.name == name) {
                 f.write = [member](const Component& c, const WriteContext&) {
-                    return Json((static_cast<const T&>(c).*member).empty() ? "" : "(set)");
+                    return JsonNode::String((static_cast<const T&>(c).*member).empty() ? "" : "(set)");
                 };
             }
         }

@@ -40,6 +40,14 @@ const std::string* EnumInfo::NameOf(long long value) const {
     return nullptr;
 }
 
+bool EnumInfo::Accepts(long long value) const {
+    if (NameOf(value)) return true;
+    if (!isFlags || value < 0) return false;
+    long long bits = 0;
+    for (const auto& member : members) bits |= member.second;
+    return (value & ~bits) == 0;
+}
+
 TypeRegistry::TypeRegistry() {
     layerNames_[0] = "Default";
     layerNames_[1] = "TransparentFX";

@@ -17,6 +17,7 @@
 
 #include "platform/reflect/ArgValue.h"
 #include "platform/reflect/ReadContext.h"
+#include "platform/scene/NewComponent.h"
 
 #include <array>
 #include <deque>
@@ -38,8 +39,8 @@ template <class T> class TypeBuilder;
 struct FieldInfo {
     std::string name;
     bool isSetting = true;  // false: run-time state, written to dumps only
-    std::function<void(Component&, const Json&, ReadContext&)> read;
-    std::function<Json(const Component&, const WriteContext&)> write;
+    std::function<void(Component&, const JsonNode&, ReadContext&)> read;
+    std::function<JsonNode(const Component&, const WriteContext&)> write;
     std::function<void(const Component&, Component&, const RefRemap&)> copy;
 };
 
@@ -53,7 +54,9 @@ struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     const TypeInfo* base = nullptr;
-    std::function<std::unique_ptr<Component>()> create;
+    // Makes a component of this type with the frame phases its class overrides; empty for abstract
+    // types and those without a default constructor.
+    std::function<NewComponent()> create;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
 
@@ -66,8 +69,11 @@ struct TypeInfo {
 struct EnumInfo {
     std::string name;
     std::vector<std::pair<std::string, long long>> members;
+    bool isFlags = false;  // a set of bits (the type has operator|): any combination of members is a value
     std::optional<long long> ValueOf(std::string_view member) const;
     const std::string* NameOf(long long value) const;
+    // `value` is a member, or for flags a combination of members' bits.
+    bool Accepts(long long value) const;
 };
 
 class TypeRegistry {
@@ -114,7 +120,7 @@ template <class T> const TypeInfo& TypeRegistry::Register(std::string name) {
     if (const TypeInfo* existing = Find(std::type_index(typeid(T)))) return *existing;
     TypeInfo& info = Add(std::move(name), typeid(T));
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info.create = [] { return NewComponent(std::make_unique<T>()); };
     }
     TypeBuilder<T> builder(info, *this);
     if constexpr (requires { T::Reflect(builder); }) T::Reflect(builder);
@@ -122,7 +128,7 @@ template <class T> const TypeInfo& TypeRegistry::Register(std::string name) {
 }
 
 template <class E> void TypeRegistry::RegisterEnum(std::string name, std::vector<std::pair<std::string, E>> members) {
-    EnumInfo info{std::move(name), {}};
+    EnumInfo info{std::move(name), {}, requires(E a, E b) { a | b; }};
     for (auto& [member, value] : members) info.members.emplace_back(member, static_cast<long long>(value));
     enums_[typeid(E)] = std::move(info);
 }

@@ -88,8 +88,15 @@ void ParticleSystem::Simulate(float dt) {
 void ParticleSystem::EmitUntil(float cycleTime) {
     while (nextBurst_ < Bursts.size() && Bursts[nextBurst_].Time <= cycleTime) Emit(Bursts[nextBurst_++].Count);
     rateCarry_ += std::max(0.0f, cycleTime - time_) * RateOverTime;
-    int due = static_cast<int>(rateCarry_);
-    rateCarry_ -= static_cast<float>(due);
+    // No more are due than there is room for; checked as floats, so a huge rate never overflows an int.
+    const int room = std::max(0, MaxParticles - static_cast<int>(particles_.size()));
+    int due = room;
+    if (rateCarry_ < static_cast<float>(room)) {
+        due = static_cast<int>(rateCarry_);
+        rateCarry_ -= static_cast<float>(due);
+    } else {
+        rateCarry_ = 0.0f;
+    }
     Emit(due);
     time_ = cycleTime;
 }
@@ -97,6 +104,10 @@ void ParticleSystem::EmitUntil(float cycleTime) {
 const std::shared_ptr<Material>& ParticleSystem::GetDefaultMaterial() const {
     static const std::shared_ptr<Material> particles = std::make_shared<Material>(Shaders::Particles);
     return particles;
+}
+
+void ParticleBurst::Reflect(StructBuilder<ParticleBurst>& s) {
+    s.Field("Time", &ParticleBurst::Time).Field("Count", &ParticleBurst::Count);
 }
 
 void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/core/Vec3.h"
+#include "platform/reflect/StructBuilder.h"
 #include "platform/render/Renderer.h"
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct ParticleBurst {
     float Time = 0.0f;  // seconds into the cycle
     int Count = 10;
     bool operator==(const ParticleBurst&) const = default;
+    // In files: {"Time": 0.5, "Count": 20}.
+    static void Reflect(StructBuilder<ParticleBurst>& s);
 };
 
 enum class ParticleSimulationSpace { Local, World };

@@ -2,14 +2,14 @@
 
 namespace eng {
 
-void FieldCodec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Material>& v, ReadContext& ctx) {
-    if (j.is_null()) {
+void FieldCodec<std::shared_ptr<Material>>::Read(const JsonNode& j, std::shared_ptr<Material>& v, ReadContext& ctx) {
+    if (j.IsNull()) {
         v.reset();
         return;
     }
-    if (!j.is_object()) throw FieldError("expected a material {\"Shader\": name, \"_Color\": [r, g, b, a], ...}");
+    if (!j.IsObject()) throw FieldError("expected a material {\"Shader\": name, \"_Color\": [r, g, b, a], ...}");
     auto material = std::make_shared<Material>();
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& [key, value] : j.Members()) {
         if (key == "Shader") {
             std::string shader;
             FieldCodec<std::string>::Read(value, shader, ctx);
@@ -24,9 +24,9 @@ void FieldCodec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<
             std::vector<std::string> keywords;
             FieldCodec<std::vector<std::string>>::Read(value, keywords, ctx);
             for (const std::string& k : keywords) material->EnableKeyword(k);
-        } else if (value.is_array()) {
+        } else if (value.IsArray()) {
             material->SetColor(key, codec_detail::ReadColor(value));
-        } else if (value.is_number()) {
+        } else if (value.IsNumber()) {
             material->SetFloat(key, codec_detail::ReadFloat(value));
         } else {
             throw FieldError("material property \"" + key + "\" must be a colour or a number");
@@ -35,19 +35,23 @@ void FieldCodec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<
     v = std::move(material);
 }
 
-Json FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& v, const WriteContext& ctx) {
-    if (!v) return nullptr;
-    Json out = Json::object();
-    out["Shader"] = v->GetShaderName();
-    if (!v->Name.empty()) out["Name"] = v->Name;
-    for (const auto& [name, color] : v->GetColors()) out[name] = FieldCodec<Color>::Write(color, ctx);
-    for (const auto& [name, value] : v->GetFloats()) out[name] = value;
-    if (!v->GetKeywords().empty()) out["Keywords"] = Json(std::vector<std::string>(v->GetKeywords().begin(), v->GetKeywords().end()));
+JsonNode FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& v, const WriteContext& ctx) {
+    if (!v) return JsonNode::Null();
+    JsonNode out = JsonNode::Object();
+    out.Set("Shader", JsonNode::String(v->GetShaderName()));
+    if (!v->Name.empty()) out.Set("Name", JsonNode::String(v->Name));
+    for (const auto& [name, color] : v->GetColors()) out.Set(name, FieldCodec<Color>::Write(color, ctx));
+    for (const auto& [name, value] : v->GetFloats()) out.Set(name, JsonNode::Number(value));
+    if (!v->GetKeywords().empty()) {
+        JsonNode keywords = JsonNode::Array();
+        for (const std::string& keyword : v->GetKeywords()) keywords.Append(JsonNode::String(keyword));
+        out.Set("Keywords", std::move(keywords));
+    }
     return out;
 }
 
-void FieldCodec<std::shared_ptr<const Mesh>>::Read(const Json& j, std::shared_ptr<const Mesh>& v, ReadContext& ctx) {
-    if (j.is_null()) {
+void FieldCodec<std::shared_ptr<const Mesh>>::Read(const JsonNode& j, std::shared_ptr<const Mesh>& v, ReadContext& ctx) {
+    if (j.IsNull()) {
         v.reset();
         return;
     }
@@ -56,20 +60,14 @@ void FieldCodec<std::shared_ptr<const Mesh>>::Read(const Json& j, std::shared_pt
     v = Mesh::GetPrimitive(shape);
 }
 
-Json FieldCodec<std::shared_ptr<const Mesh>>::Write(const std::shared_ptr<const Mesh>& v, const WriteContext& ctx) {
-    if (!v) return nullptr;
+JsonNode FieldCodec<std::shared_ptr<const Mesh>>::Write(const std::shared_ptr<const Mesh>& v, const WriteContext& ctx) {
+    if (!v) return JsonNode::Null();
     if (v->IsPrimitive()) return FieldCodec<PrimitiveMesh>::Write(v->GetPrimitiveShape(), ctx);
-    return v->Name.empty() ? Json("(mesh)") : Json(v->Name);
+    return JsonNode::String(v->Name.empty() ? "(mesh)" : v->Name);
 }
 
-void FieldCodec<ParticleBurst>::Read(const Json& j, ParticleBurst& v, ReadContext& ctx) {
-    if (!j.is_object()) throw FieldError("expected a burst {\"Time\": seconds, \"Count\": particles}");
-    if (const Json* time = Member(j, "Time")) FieldCodec<float>::Read(*time, v.Time, ctx);
-    if (const Json* count = Member(j, "Count")) FieldCodec<int>::Read(*count, v.Count, ctx);
-}
-
-void FieldCodec<ViewportRect>::Read(const Json& j, ViewportRect& v, ReadContext&) {
-    if (!j.is_array() || j.size() != 4) throw FieldError("expected [x, y, width, height] in 0..1");
+void FieldCodec<ViewportRect>::Read(const JsonNode& j, ViewportRect& v, ReadContext&) {
+    if (!j.IsArray() || j.Size() != 4) throw FieldError("expected [x, y, width, height] in 0..1");
     v = {codec_detail::ReadFloat(j[0]), codec_detail::ReadFloat(j[1]), codec_detail::ReadFloat(j[2]), codec_detail::ReadFloat(j[3])};
 }
 

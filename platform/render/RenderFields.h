@@ -6,7 +6,7 @@
 //             (every other member is a property: an array of 3 or 4 numbers is a colour, a number a
 //             float). Instantiation shares the material between original and copy.
 //   mesh:     a built-in shape by name ("Cube", "Sphere", ...), or null.
-//   burst:    {"Time": 0.5, "Count": 20}; viewport: [x, y, width, height] in 0..1.
+//   viewport: [x, y, width, height] in 0..1.
 
 #include "platform/reflect/FieldCodec.h"
 #include "platform/render/Camera.h"
@@ -20,29 +20,22 @@ namespace eng {
 
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
-    static void Read(const Json& j, std::shared_ptr<Material>& v, ReadContext& ctx);
-    static Json Write(const std::shared_ptr<Material>& v, const WriteContext& ctx);
+    static void Read(const JsonNode& j, std::shared_ptr<Material>& v, ReadContext& ctx);
+    static JsonNode Write(const std::shared_ptr<Material>& v, const WriteContext& ctx);
     static void Copy(const std::shared_ptr<Material>& s, std::shared_ptr<Material>& d, const RefRemap&) { d = s; }
 };
 
 template <>
 struct FieldCodec<std::shared_ptr<const Mesh>> {
-    static void Read(const Json& j, std::shared_ptr<const Mesh>& v, ReadContext& ctx);
-    static Json Write(const std::shared_ptr<const Mesh>& v, const WriteContext& ctx);
+    static void Read(const JsonNode& j, std::shared_ptr<const Mesh>& v, ReadContext& ctx);
+    static JsonNode Write(const std::shared_ptr<const Mesh>& v, const WriteContext& ctx);
     static void Copy(const std::shared_ptr<const Mesh>& s, std::shared_ptr<const Mesh>& d, const RefRemap&) { d = s; }
 };
 
 template <>
-struct FieldCodec<ParticleBurst> {
-    static void Read(const Json& j, ParticleBurst& v, ReadContext& ctx);
-    static Json Write(const ParticleBurst& v, const WriteContext&) { return {{"Time", v.Time}, {"Count", v.Count}}; }
-    static void Copy(const ParticleBurst& s, ParticleBurst& d, const RefRemap&) { d = s; }
-};
-
-template <>
 struct FieldCodec<ViewportRect> {
-    static void Read(const Json& j, ViewportRect& v, ReadContext& ctx);
-    static Json Write(const ViewportRect& v, const WriteContext&) { return Json::array({v.X, v.Y, v.Width, v.Height}); }
+    static void Read(const JsonNode& j, ViewportRect& v, ReadContext& ctx);
+    static JsonNode Write(const ViewportRect& v, const WriteContext&) { return codec_detail::WriteFloats({v.X, v.Y, v.Width, v.Height}); }
     static void Copy(const ViewportRect& s, ViewportRect& d, const RefRemap&) { d = s; }
 };
 

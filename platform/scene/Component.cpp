@@ -44,10 +44,4 @@ void Component::StopRoutine(const RoutineHandle& handle) { GetScene().GetRoutine
 
 void Component::StopAllRoutines() { GetScene().GetRoutines().StopAllOf(this); }
 
-// The base per-frame operations only record that the class does not override them, so the scene
-// drops the component from that phase.
-void Component::FixedUpdate() { overridesPhase_[static_cast<int>(FramePhase::FixedUpdate)] = false; }
-void Component::Update() { overridesPhase_[static_cast<int>(FramePhase::Update)] = false; }
-void Component::LateUpdate() { overridesPhase_[static_cast<int>(FramePhase::LateUpdate)] = false; }
-
 } // namespace eng

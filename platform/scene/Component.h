@@ -1,13 +1,16 @@
 #pragma once
 // A behaviour attached to a GameObject. The engine calls the lifecycle operations below; a class
-// overrides the ones it needs (overrides are public). Per-frame operations that a class does not
-// override cost nothing after the first frame.
+// overrides the ones it needs (overrides are public). Which per-frame operations a component takes
+// part in is fixed when it is made, from what its class overrides (FramePhasesOf): one it does not
+// override costs nothing, and calling an inherited Base::Update() from an override is ordinary C++.
 
 #include "platform/scene/Clock.h"
+#include "platform/scene/FramePhases.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Routine.h"
 
 #include <array>
+#include <type_traits>
 #include <vector>
 
 namespace eng {
@@ -19,9 +22,6 @@ class Transform;
 struct Collision;
 // Components describe their settings to the reflection layer through a static Reflect(TypeBuilder<T>&).
 template <class T> class TypeBuilder;
-
-enum class FramePhase { Update = 0, FixedUpdate = 1, LateUpdate = 2 };
-inline constexpr int FramePhaseCount = 3;
 
 class Component : public Object {
 public:
@@ -51,9 +51,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate();
-    virtual void Update();
-    virtual void LateUpdate();
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // The object's transform got a new parent (or one of its ancestors did).
@@ -71,6 +71,7 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class PhaseList;
+    friend class NewComponent;
 
     void RefreshEnabledState();  // delivers Awake / OnEnable / OnDisable as the state requires
 
@@ -82,10 +83,21 @@ private:
     bool destroying_ = false;
     int startQueueIndex_ = -1;        // place in the scene's start queue while waiting for Start
     bool isTransform_ = false;
-    // Cleared by the base per-frame operations: the class does not override that phase.
-    std::array<bool, FramePhaseCount> overridesPhase_{true, true, true};
+    FramePhases phases_;  // set by the one who made it, from its class
     std::array<int, FramePhaseCount> phaseIndex_{-1, -1, -1};
 };
+
+// The phases of class T: those whose operation T or one of its bases below Component overrides.
+// Taking the address of an operation T inherits names the class that declares it, so the type of
+// &T::Update is void (Component::*)() exactly when nothing between overrides it.
+template <class T> constexpr FramePhases FramePhasesOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    using Operation = void (Component::*)();
+    return FramePhases()
+        .With(FramePhase::Update, !std::is_same_v<decltype(&T::Update), Operation>)
+        .With(FramePhase::FixedUpdate, !std::is_same_v<decltype(&T::FixedUpdate), Operation>)
+        .With(FramePhase::LateUpdate, !std::is_same_v<decltype(&T::LateUpdate), Operation>);
+}
 
 } // namespace eng
 

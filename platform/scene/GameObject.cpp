@@ -1,5 +1,6 @@
 #include "platform/scene/GameObject.h"
 
+#include "platform/scene/NewComponent.h"
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
@@ -40,9 +41,12 @@ std::string GameObject::GetPath() const {
     return parent ? parent->GetPath() + "/" + name_ : name_;
 }
 
-Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
+Component& GameObject::AddComponent(NewComponent made) {
+    const FramePhases phases = made.GetPhases();
+    std::unique_ptr<Component> component = made.Release();
     Component& ref = *component;
     if (auto* transform = dynamic_cast<Transform*>(component.get())) {
+        if (!phases.IsEmpty()) throw std::logic_error("a transform takes part in no frame phase");
         component.release();
         ReplaceTransform(std::unique_ptr<Transform>(transform));
     } else {

@@ -14,6 +14,7 @@
 namespace eng {
 
 class Component;
+class NewComponent;
 class Scene;
 class Transform;
 
@@ -37,19 +38,23 @@ public:
     bool GetActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
-    // Adds a component. A Transform-derived type replaces the object's transform, keeping its pose,
-    // parent and children.
+    // Adds a component, taking part in the frame phases its class overrides. A Transform-derived type
+    // replaces the object's transform, keeping its pose, parent and children; transforms take part in
+    // no frame phase.
     template <class T, class... Args> T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         if constexpr (std::is_base_of_v<Transform, T>) {
+            static_assert(FramePhasesOf<T>().IsEmpty(), "a transform takes part in no frame phase");
             ReplaceTransform(std::move(component));
         } else {
+            component->phases_ = FramePhasesOf<T>();
             Attach(std::move(component));
         }
         return ref;
     }
-    Component& AddComponent(std::unique_ptr<Component> component);
+    // Adds a component made elsewhere (a type's factory), with the phases that came with it.
+    Component& AddComponent(NewComponent component);
 
     template <class T> T* GetComponent() const {
         for (const auto& c : components_) {

@@ -3,6 +3,7 @@
 // (seconds of scaled game time, the next frame, the end of the frame, the next fixed step, or a
 // condition such as a web request's completion). Starting a routine runs it at once up to its first
 // await. Routines belong to a component and stop when it is destroyed or its object is deactivated.
+// A routine that throws is stopped and logged with its owner; the frame goes on.
 
 #include <coroutine>
 #include <cstdint>
@@ -22,12 +23,13 @@ public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         std::uint64_t id = 0;
+        std::exception_ptr error;  // what the routine threw; it has finished then
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        void unhandled_exception() { error = std::current_exception(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -1,6 +1,12 @@
 #include "platform/scene/RoutineScheduler.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/Strings.h"
+#include "platform/scene/Component.h"
+
 #include <algorithm>
+#include <exception>
+#include <string>
 
 namespace eng {
 
@@ -26,6 +32,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     slot->id = nextId_++;
     slot->handle = handle;
     slot->owner = owner;
+    slot->owned = owner != nullptr;
     handle.promise().scheduler = this;
     handle.promise().id = slot->id;
     Slot& ref = *slot;
@@ -57,7 +64,7 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 void RoutineScheduler::StopAllOf(const Component* owner) {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = *slots_[i];
-        if (slot.owner == owner && !slot.stopped) Finish(slot);
+        if (slot.owner.Get() == owner && !slot.stopped) Finish(slot);
     }
 }
 
@@ -80,6 +87,7 @@ void RoutineScheduler::ResumeSlot(Slot& slot) {
     slot.handle.resume();
     --resumeDepth_;
     slot.running = false;
+    if (std::exception_ptr error = slot.handle.promise().error) ReportError(slot, error);
     if (slot.handle.done() || slot.stopped) {
         slot.stopped = true;
         byId_.erase(slot.id);
@@ -87,6 +95,23 @@ void RoutineScheduler::ResumeSlot(Slot& slot) {
         slot.handle = {};
     }
     if (resumeDepth_ == 0) Compact();
+}
+
+void RoutineScheduler::ReportError(const Slot& slot, const std::exception_ptr& error) {
+    std::string what = "an exception that is not a std::exception";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    std::string owner = "A routine";
+    if (const Component* c = slot.owner.Get()) {
+        owner = "A routine of " + c->GetGameObject().GetPath() + " (" + Strings::TypeName(typeid(*c)) + ")";
+    } else if (slot.owned) {
+        owner = "A routine of a destroyed component";
+    }
+    Log::Warning(owner + " threw and was stopped: " + what);
 }
 
 void RoutineScheduler::Resume(bool (*due)(const Slot&, const Clock&), RoutineWait a, RoutineWait b, RoutineWait c) {

@@ -2,6 +2,7 @@
 // Keeps the suspended routines of one scene and resumes each in the frame phase it waits for.
 
 #include "platform/scene/Clock.h"
+#include "platform/scene/Object.h"
 #include "platform/scene/Routine.h"
 
 #include <memory>
@@ -35,7 +36,8 @@ private:
     struct Slot {
         std::uint64_t id = 0;
         Routine::Handle handle;
-        const Component* owner = nullptr;
+        Ref<const Component> owner;  // reads null once the owner is destroyed
+        bool owned = false;
         RoutineWait wait = RoutineWait::None;
         double wakeTime = 0.0;
         std::function<bool()> until;
@@ -45,6 +47,7 @@ private:
     };
 
     void ResumeSlot(Slot& slot);
+    static void ReportError(const Slot& slot, const std::exception_ptr& error);
     void Finish(Slot& slot);
     void Resume(bool (*due)(const Slot&, const Clock&), RoutineWait a, RoutineWait b, RoutineWait c);
     void Compact();

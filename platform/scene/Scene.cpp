@@ -191,7 +191,9 @@ void Scene::CompactObjects() {
 // ---- components and phases --------------------------------------------------------------------
 
 void Scene::Register(Component& c) {
-    for (auto& phase : phases_) phase.Add(c);
+    for (int phase = 0; phase < FramePhaseCount; ++phase) {
+        if (c.phases_.Has(static_cast<FramePhase>(phase))) phases_[phase].Add(c);
+    }
 }
 
 void Scene::Unregister(Component& c) {
@@ -225,6 +227,7 @@ void Scene::RunStarts() {
 void Scene::PhaseList::Add(Component& c) {
     c.phaseIndex_[phase_] = static_cast<int>(items_.size());
     items_.push_back(&c);
+    ++members_;
 }
 
 void Scene::PhaseList::Remove(Component& c) {
@@ -232,6 +235,7 @@ void Scene::PhaseList::Remove(Component& c) {
     if (index < 0) return;
     items_[static_cast<std::size_t>(index)] = nullptr;
     c.phaseIndex_[phase_] = -1;
+    --members_;
     dirty_ = true;
 }
 
@@ -252,8 +256,6 @@ template <class F> void Scene::PhaseList::Run(F&& call) {
         Component* c = items_[i];
         if (!c || !c->enabledDelivered_ || !c->started_) continue;
         call(*c);
-        // The call may have destroyed the component; its entry is then already cleared.
-        if (items_[i] == c && !c->overridesPhase_[phase_]) Remove(*c);
     }
     if (--running_ == 0 && dirty_) Compact();
 }
@@ -328,21 +330,6 @@ void Scene::AwakenPending() {
         if (!go) continue;
         for (std::size_t i = 0; i < go->components_.size(); ++i) go->components_[i]->RefreshEnabledState();
     }
-}
-
-int Scene::AddLoadedListener(std::function<void(Scene&)> listener) {
-    int id = nextListenerId_++;
-    loadedListeners_.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void Scene::RemoveLoadedListener(int id) {
-    std::erase_if(loadedListeners_, [id](const auto& entry) { return entry.first == id; });
-}
-
-void Scene::NotifyLoaded() {
-    auto listeners = loadedListeners_;
-    for (auto& [id, listener] : listeners) listener(*this);
 }
 
 } // namespace eng

@@ -7,6 +7,7 @@
 // condition; (6) LateUpdate; (7) the systems' rendering; (8) routines waiting for the end of the
 // frame; (9) deferred destruction.
 
+#include "platform/core/ListenerList.h"
 #include "platform/scene/Clock.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -95,9 +96,13 @@ public:
     }
 
     // Scene-loaded notification: listeners run when the loader has made and awoken every object.
-    int AddLoadedListener(std::function<void(Scene&)> listener);
-    void RemoveLoadedListener(int id);
-    void NotifyLoaded();
+    using LoadedListeners = ListenerList<Scene&>;
+    LoadedListeners::Token AddLoadedListener(LoadedListeners::Handler listener) { return loadedListeners_.Add(std::move(listener)); }
+    void RemoveLoadedListener(LoadedListeners::Token token) { loadedListeners_.Remove(token); }
+    void NotifyLoaded() { loadedListeners_.Invoke(*this); }
+
+    // How many components take part in a frame phase (enabled or not), for diagnostics.
+    std::size_t GetPhaseMemberCount(FramePhase phase) const { return phases_[static_cast<int>(phase)].GetMemberCount(); }
 
     // While a construction scope is open, new components are not awoken; closing the outermost scope
     // awakens every object made in it, in creation order. Loaders and instantiation use it so that
@@ -126,10 +131,12 @@ private:
         void Add(Component& c);
         void Remove(Component& c);
         template <class F> void Run(F&& call);
+        std::size_t GetMemberCount() const { return members_; }
 
     private:
         void Compact();
-        std::vector<Component*> items_;
+        std::vector<Component*> items_;  // creation order; null where removed
+        std::size_t members_ = 0;
         int phase_;
         int running_ = 0;
         bool dirty_ = false;
@@ -176,8 +183,7 @@ private:
     std::vector<SystemEntry> systems_;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
-    std::vector<std::pair<int, std::function<void(Scene&)>>> loadedListeners_;
-    int nextListenerId_ = 1;
+    LoadedListeners loadedListeners_;
     int constructionDepth_ = 0;
     std::vector<Ref<GameObject>> constructed_;
     Scene* previousActive_ = nullptr;

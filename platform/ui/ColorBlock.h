@@ -3,7 +3,7 @@
 // change of colour takes.
 
 #include "platform/core/Color.h"
-#include "platform/reflect/FieldCodec.h"
+#include "platform/reflect/StructBuilder.h"
 
 namespace eng {
 
@@ -17,14 +17,8 @@ struct ColorBlock {
     float FadeDuration = 0.1f;  // seconds
 
     bool operator==(const ColorBlock&) const = default;
-};
-
-// In files: {"NormalColor": ..., "HighlightedColor": ..., ...}; keys left out keep their value.
-template <>
-struct FieldCodec<ColorBlock> {
-    static void Read(const Json& j, ColorBlock& v, ReadContext& ctx);
-    static Json Write(const ColorBlock& v, const WriteContext& ctx);
-    static void Copy(const ColorBlock& s, ColorBlock& d, const RefRemap&) { d = s; }
+    // In files: {"NormalColor": ..., "HighlightedColor": ..., ...}; keys left out keep their value.
+    static void Reflect(StructBuilder<ColorBlock>& s);
 };
 
 } // namespace eng

@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +90,45 @@ std::string AppCommand(const StandinProcess& standin, const testing_support::Tem
     return BuildDir() + "/vantrel-vr --headless --settings " + dir.File("settings.db") + " --ca-file " + standin.Ca() +
            " --set PairingCanvas/PairingLabel/PairCode.vantrelUrl=" + standin.Base() +
            " --set BoardCanvas/Board/PopulateGrid.vantrelUrl=" + standin.Base() + " " + extra;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// Runs command (through the shell, which it replaces) until its output shows a line holding cue, then
+// kills it with SIGKILL. Returns the wait status, or -1 when the cue never came.
+int KillWhenOutputShows(const std::string& command, const std::string& cue, std::string& output) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    FILE* out = fdopen(fds[0], "r");
+    bool seen = false;
+    char line[4096] = {};
+    while (!seen && out && std::fgets(line, sizeof line, out)) {
+        output += line;
+        seen = std::string(line).find(cue) != std::string::npos;
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (out) fclose(out);
+    return seen ? status : -1;
 }
 
 } // namespace
@@ -227,4 +268,85 @@ TEST(Application, RejectsBadCommandLinesAndUnknownSettings) {
         EXPECT_EQ(o.exitCode, c.exitCode) << c.arguments << "\n" << o.output;
         EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
     }
+}
+
+// A headset's system may kill the application at any time: the token is on disk as soon as it arrives.
+TEST(Application, KilledRightAfterPairingStartsPairedAgain) {
+    testing_support::TempDir dir;
+    StandinProcess standin(dir.File("standin"));
+    ASSERT_FALSE(standin.Base().empty());
+
+    std::string output;
+    const int status = KillWhenOutputShows(AppCommand(standin, dir, "--demo-user"), "The room now says", output);
+    ASSERT_NE(status, -1) << "the application did not pair:\n" << output;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "it ended before the kill:\n" << output;
+
+    Outcome again = RunCommand(AppCommand(standin, dir, "--demo-user"));
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_NE(again.output.find("this headset was paired before"), std::string::npos) << again.output;
+    EXPECT_NE(again.output.find("[user] The board shows 10 buttons:"), std::string::npos) << again.output;
+}
+
+// A settings file that can be read but not written still gives the application its token.
+TEST(Application, ReadOnlySettingsKeepThePairing) {
+    testing_support::TempDir dir;
+    StandinProcess standin(dir.File("standin"));
+    ASSERT_FALSE(standin.Base().empty());
+    ASSERT_EQ(RunCommand(AppCommand(standin, dir, "--demo-user")).exitCode, 0);
+    const std::string settings = dir.File("settings.db");
+    ASSERT_EQ(chmod(settings.c_str(), 0400), 0);
+    const std::string bytes = ReadFile(settings);
+
+    Outcome o = RunCommand(AppCommand(standin, dir, "--demo-user"));
+    EXPECT_EQ(o.exitCode, 0) << o.output;
+    EXPECT_NE(o.output.find("this headset was paired before"), std::string::npos) << o.output;
+    EXPECT_EQ(Count(o.output, "Settings store " + settings + " is read-only"), 1) << o.output;
+    EXPECT_NE(o.output.find("changes cannot be saved"), std::string::npos) << o.output;
+    EXPECT_EQ(ReadFile(settings), bytes);
+}
+
+// --settings naming a file that is not a store: refused with one line, the file left exactly as it was.
+TEST(Application, RefusesASettingsFileThatIsNotAStore) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"notes.txt", "my notes, not settings\n", "it is not an SQLite database"},
+        {"other.db", std::string("SQLite format 3\0", 16) + std::string(4080, '\0'), "file is not a database"},
+    };
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+
+        Outcome o = RunCommand(BuildDir() + "/vantrel-vr --headless --frames 1 --settings " + path);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.output, "vantrel-vr: --settings: Settings file " + path + " is not a settings store (" + c.reason +
+                                "); it was left as it is\n");
+        EXPECT_EQ(ReadFile(path), c.bytes);
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 2)
+        << "nothing was moved aside or made beside them";
+}
+
+TEST(Application, AnyErrorThatEscapesEndsItWithOneLineAndAFailingExit) {
+    // A layer table whose key is not a number: an error raised deep inside the loader.
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.File("assets/scenes"));
+    std::ofstream(dir.File("assets/scenes/bad-layers.json")) << R"({"layers": {"eight": "Hands"}, "objects": []})";
+    Outcome o = RunCommand(BuildDir() + "/vantrel-vr --headless --frames 1 --settings " + dir.File("s.db") + " --assets " +
+                           dir.File("assets") + " --scene bad-layers");
+    EXPECT_EQ(o.exitCode, 1) << o.output;
+    std::istringstream lines(o.output);
+    int reported = 0;
+    for (std::string line; std::getline(lines, line);) reported += line.rfind("vantrel-vr: ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(reported, 1) << o.output;
+    EXPECT_EQ(o.output.find("terminate"), std::string::npos) << o.output;
 }

@@ -6,12 +6,12 @@
 #include "platform/core/Log.h"
 #include "platform/http/WebRequests.h"
 #include "platform/json/JsonNode.h"
-#include "platform/reflect/ResourceStore.h"
-#include "platform/reflect/SceneLoader.h"
+#include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Text.h"
 #include "standin/StandinServer.h"
+#include "tests/support/CommandRoomRig.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,7 +54,7 @@ ClientTest::ClientTest() : settingsPath_(dir_.File("settings.db")) {}
 
 ClientTest::~ClientTest() {
     // The scene talks to the stand-in: it goes first.
-    scene_.reset();
+    room_.reset();
     server_.reset();
 }
 
@@ -79,7 +79,7 @@ void ClientTest::SetUp() {
 }
 
 void ClientTest::TearDown() {
-    scene_.reset();
+    room_.reset();
     if (savedLcAll_) {
         setenv("LC_ALL", savedLcAll_->c_str(), 1);
     } else {
@@ -102,7 +102,7 @@ void ClientTest::TearDown() {
 }
 
 void ClientTest::StartStandin(const std::string& accountJson) {
-    scene_.reset();
+    room_.reset();
     server_.reset();
     const std::string name = "standin-" + std::to_string(++standinCount_);
     std::ofstream(dir_.File(name + ".json"), std::ios::binary) << accountJson;
@@ -134,43 +134,23 @@ std::string ClientTest::IssueAccountToken() {
 }
 
 void ClientTest::EditSettings(const std::function<void(eng::SettingsStore&)>& change) {
-    ASSERT_FALSE(scene_) << "the scene holds the settings file";
+    ASSERT_FALSE(room_) << "the scene holds the settings file";
     eng::SettingsStore store(settingsPath_);
     change(store);
     ASSERT_TRUE(store.Flush());
 }
 
 void ClientTest::OpenScene() {
-    scene_.reset();
-    scene_ = std::make_unique<eng::Scene>("command-room");
-    eng::Scene& scene = *scene_;
-    scene.AddSystem(std::make_shared<eng::SettingsStore>(settingsPath_));
-    eng::HttpClientOptions http;
-    http.ExtraCaFile = server_->GetCaPath();
-    scene.AddSystem<eng::WebRequests>(http);
-    const std::filesystem::path assets = eng::ResourceStore::DefaultAssetsRoot();
-    auto& resources = scene.AddSystem(std::make_shared<eng::ResourceStore>(assets));
-
-    const std::string base = server_->GetBaseUrl();
-    std::vector<eng::SceneOverride> overrides{
-        eng::SceneOverride::Parse("PairingCanvas/PairingLabel/PairCode.vantrelUrl=" + base),
-        eng::SceneOverride::Parse("PairingCanvas/PairingLabel/PairCode.vantrelHost=" + HostOf(base)),
-        eng::SceneOverride::Parse("BoardCanvas/Board/PopulateGrid.vantrelUrl=" + base),
-    };
-    eng::SceneLoader(eng::TypeRegistry::Global(), &resources).LoadFile(scene, assets / "scenes" / "command-room.json", overrides);
+    room_.reset();
+    room_ = std::make_unique<testing_support::CommandRoomRig>(
+        settingsPath_, testing_support::CommandRoomService{server_->GetBaseUrl(), server_->GetCaPath()});
+    room_->Load();
 }
 
-void ClientTest::CloseScene() { scene_.reset(); }
+void ClientTest::CloseScene() { room_.reset(); }
 
 ::testing::AssertionResult ClientTest::StepUntil(const std::function<bool()>& done, const std::string& what) {
-    const auto deadline = std::chrono::steady_clock::now() + kNetworkPatience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return ::testing::AssertionFailure() << "timed out waiting for " << what;
-        scene_->Step(0.0f);
-        if (done()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return ::testing::AssertionSuccess();
+    return room_->StepUntil(done, what);
 }
 
 ::testing::AssertionResult ClientTest::WaitForNetwork() {
@@ -178,21 +158,21 @@ void ClientTest::CloseScene() { scene_.reset(); }
 }
 
 void ClientTest::PassTime(double seconds) {
-    for (double moved = 0.0; moved < seconds; moved += kFrameSeconds) scene_->Step(static_cast<float>(kFrameSeconds));
+    for (double moved = 0.0; moved < seconds; moved += kFrameSeconds) room_->GetScene().Step(static_cast<float>(kFrameSeconds));
 }
 
-eng::Scene& ClientTest::GetScene() const { return *scene_; }
+eng::Scene& ClientTest::GetScene() const { return room_->GetScene(); }
 
-eng::SettingsStore& ClientTest::GetSettings() const { return *scene_->GetSystem<eng::SettingsStore>(); }
+eng::SettingsStore& ClientTest::GetSettings() const { return *room_->GetScene().GetSystem<eng::SettingsStore>(); }
 
-eng::WebRequests& ClientTest::GetWeb() const { return *scene_->GetSystem<eng::WebRequests>(); }
+eng::WebRequests& ClientTest::GetWeb() const { return room_->GetWeb(); }
 
 PairCode& ClientTest::GetPairing() const { return *Find("PairingCanvas/PairingLabel").GetComponent<PairCode>(); }
 
 PopulateGrid& ClientTest::GetBoard() const { return *Find("BoardCanvas/Board").GetComponent<PopulateGrid>(); }
 
 eng::GameObject& ClientTest::Find(const std::string& path) const {
-    eng::GameObject* object = scene_->FindByPath(path);
+    eng::GameObject* object = room_->GetScene().FindByPath(path);
     if (!object) throw std::runtime_error("the command room has no " + path);
     return *object;
 }

@@ -4,6 +4,7 @@
 // against the stand-in. Game time moves only when a test says so; waiting for the network steps
 // frames of zero seconds. Every test ends with a scan of the log for tokens.
 
+#include "tests/support/CommandRoomRig.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -59,7 +60,8 @@ protected:
     // Destroys the scene; its settings store writes what is pending.
     void CloseScene();
 
-    // Steps zero-second frames (game time stands still) until done holds, or fails after 10 s.
+    // Steps zero-second frames (game time stands still) until done holds, pausing a millisecond between
+    // frames for the stand-in; fails after 10000 frames.
     ::testing::AssertionResult StepUntil(const std::function<bool()>& done, const std::string& what);
     // Steps until no request is in flight.
     ::testing::AssertionResult WaitForNetwork();
@@ -96,7 +98,7 @@ protected:
     testing_support::LogCapture log_;
     std::string settingsPath_;
     std::unique_ptr<standin::StandinServer> server_;
-    std::unique_ptr<eng::Scene> scene_;
+    std::unique_ptr<testing_support::CommandRoomRig> room_;
 
 private:
     static standin::TlsFiles* tls_;

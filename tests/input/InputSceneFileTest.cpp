@@ -45,8 +45,7 @@ TEST(InputSceneFile, LoadsTheDesktopRigAndDumpsItsState) {
     EXPECT_NEAR(rig.scene.FindByPath("Player/TrackingSpace/RightHandAnchor")->GetTransform().GetLocalPosition().y, 1.1f,
                 1e-5f);
 
-    const eng::Json dump = eng::DumpScene(rig.scene, registry);
-    const std::string text = dump.dump();
+    const std::string text = eng::DumpScene(rig.scene, registry).Dump();
     for (const char* expected : {"\"LoadedSDK\":\"OculusSDK\"", "\"ConnectedControllerType\":\"OculusTouch\"",
                                  "\"RightTrigger\":1.0", "\"didFirstActivate\":true", "\"ElevateCameraHeight\":1.2",
                                  "\"thisControllerModel\":\"Oculus Touch Controller\""}) {
@@ -58,8 +57,8 @@ TEST(InputSceneFile, ABadKeyNameNamesTheField) {
     eng::TypeRegistry registry;
     RegisterModules(registry);
     eng::Scene scene;
-    const eng::Json doc = eng::Json::parse(R"({"name": "S", "objects": [
-        {"name": "Emulator", "components": [{"type": "VREmulator", "PlayerUp": "Ctrl"}]}]})");
+    const eng::JsonNode doc = eng::JsonNode::Parse(R"({"name": "S", "objects": [
+        {"name": "Emulator", "components": [{"type": "VREmulator", "PlayerUp": "Ctrl"}]}]})").Root;
     try {
         eng::SceneLoader(registry, nullptr).LoadJson(scene, doc, "inline");
         FAIL() << "loaded";

@@ -28,7 +28,7 @@ public:
 
 private:
     std::vector<Line> lines_;
-    int listenerId_;
+    eng::Log::Listeners::Token listenerId_;
 };
 
 } // namespace testing_support

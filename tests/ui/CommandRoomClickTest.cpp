@@ -5,11 +5,9 @@
 #include "modules/Modules.h"
 #include "client/RunCommand.h"
 #include "platform/http/HttpClient.h"
-#include "platform/http/WebRequests.h"
 #include "platform/json/JsonNode.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneDump.h"
-#include "platform/reflect/SceneLoader.h"
 #include "platform/scene/Scene.h"
 #include "platform/script/InputScriptPlayer.h"
 #include "platform/settings/SettingsStore.h"
@@ -18,6 +16,7 @@
 #include "platform/xr/XRSystem.h"
 #include "platform/xr/simulated/SimulatedXRBackend.h"
 #include "standin/StandinServer.h"
+#include "tests/support/CommandRoomRig.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -45,7 +44,7 @@ protected:
         server_->Start();
     }
     ~CommandRoom() override {
-        scene_.reset();  // it talks to the stand-in: it goes first
+        room_.reset();  // it talks to the stand-in: it goes first
         server_.reset();
     }
 
@@ -71,11 +70,9 @@ protected:
     // Loads the room against the stand-in. With a script, its player drives the simulated devices;
     // without, the test has a right controller of its own.
     void OpenRoom(const std::string& scriptFile = "") {
-        scene_ = std::make_unique<Scene>("command-room");
-        scene_->AddSystem(std::make_shared<SettingsStore>(dir_.File("settings.db")));
-        HttpClientOptions http;
-        http.ExtraCaFile = server_->GetCaPath();
-        scene_->AddSystem<WebRequests>(http);
+        room_ = std::make_unique<testing_support::CommandRoomRig>(
+            dir_.File("settings.db"), testing_support::CommandRoomService{server_->GetBaseUrl(), server_->GetCaPath()});
+        scene_ = &room_->GetScene();
         auto backend = std::make_unique<SimulatedXRBackend>();
         backend->AddInputSubsystem();
         if (scriptFile.empty()) {
@@ -88,15 +85,7 @@ protected:
             player_ = &scene_->AddSystem<InputScriptPlayer>(std::move(*script), backend.get(), nullptr);
         }
         scene_->AddSystem<XRSystem>(std::move(backend));
-        const std::filesystem::path assets = ResourceStore::DefaultAssetsRoot();
-        auto& resources = scene_->AddSystem(std::make_shared<ResourceStore>(assets));
-        const std::string base = server_->GetBaseUrl();
-        std::vector<SceneOverride> overrides{
-            SceneOverride::Parse("PairingCanvas/PairingLabel/PairCode.vantrelUrl=" + base),
-            SceneOverride::Parse("PairingCanvas/PairingLabel/PairCode.vantrelHost=" + base.substr(base.find("://") + 3)),
-            SceneOverride::Parse("BoardCanvas/Board/PopulateGrid.vantrelUrl=" + base),
-        };
-        SceneLoader(TypeRegistry::Global(), &resources).LoadFile(*scene_, assets / "scenes" / "command-room.json", overrides);
+        room_->Load();
     }
 
     // The anchors follow the devices as on a headset (unless the room already has a pose driver).
@@ -108,15 +97,8 @@ protected:
         driver.RightHandAnchor = &scene_->FindByPath("Player/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
     }
 
-    // Steps frames of `frameSeconds` until done holds, or fails after 10 s of waiting.
     ::testing::AssertionResult StepUntil(const std::function<bool()>& done, const char* what, float frameSeconds = kFrameSeconds) {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return ::testing::AssertionFailure() << "timed out waiting for " << what;
-            scene_->Step(frameSeconds);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return ::testing::AssertionSuccess();
+        return room_->StepUntil(done, what, frameSeconds);
     }
 
     void Step(int frames) {
@@ -136,28 +118,29 @@ protected:
     testing_support::TempDir dir_;
     testing_support::LogCapture log_;
     std::unique_ptr<standin::StandinServer> server_;
-    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<testing_support::CommandRoomRig> room_;
+    Scene* scene_ = nullptr;
     SimulatedDevice* right_ = nullptr;
     InputScriptPlayer* player_ = nullptr;
     std::string token_;
 };
 
 // The dumped state of a button (its "State" and "CurrentColor"), found by its path in the scene.
-Json DumpedButton(const Scene& scene, const std::string& path) {
-    Json dump = DumpScene(scene, TypeRegistry::Global());
-    const Json* objects = &dump["objects"];
+JsonNode DumpedButton(const Scene& scene, const std::string& path) {
+    JsonNode objects = DumpScene(scene, TypeRegistry::Global())["objects"];
     std::string rest = path;
     for (;;) {
         std::string head = rest.substr(0, rest.find('/'));
-        auto it = std::find_if(objects->begin(), objects->end(), [&](const Json& o) { return o.value("name", "") == head; });
-        if (it == objects->end()) return nullptr;
+        const std::vector<JsonNode> list = objects.AsArray();
+        auto it = std::find_if(list.begin(), list.end(), [&](const JsonNode& o) { return o["name"].AsString() == head; });
+        if (it == list.end()) return {};
         if (head.size() == rest.size()) {
-            for (const Json& component : (*it)["components"]) {
-                if (component.value("type", "") == "Button") return component;
+            for (const JsonNode& component : (*it)["components"].AsArray()) {
+                if (component["type"].AsString() == "Button") return component;
             }
-            return nullptr;
+            return {};
         }
-        objects = &(*it)["children"];
+        objects = (*it)["children"];
         rest = rest.substr(head.size() + 1);
     }
 }
@@ -177,7 +160,7 @@ TEST_F(CommandRoom, PointingTheRightControllerAtACommandAndPullingTheTriggerRuns
     Step(10);  // longer than the button's colour fade
     EXPECT_EQ(button->GetState(), SelectionState::Highlighted);
     EXPECT_EQ(button->GetCurrentColor(), button->Colors.HighlightedColor * button->Colors.ColorMultiplier);
-    EXPECT_EQ(DumpedButton(*scene_, "BoardCanvas/Board/" + first.GetName())["State"], "Highlighted");
+    EXPECT_EQ(DumpedButton(*scene_, "BoardCanvas/Board/" + first.GetName())["State"].AsString(), "Highlighted");
 
     // Held for a while: pressed, nothing sent yet.
     PullTrigger(0.5f);
@@ -215,11 +198,14 @@ TEST_F(CommandRoom, TheClickScriptRunsTheFirstCommandOnceAndLeavesItHighlighted)
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].trigger, "Back up now");
     EXPECT_EQ(runs[0].computer, "attic-server");
-    Json dumped = DumpedButton(*scene_, "BoardCanvas/Board/Back up now");
-    EXPECT_EQ(dumped["State"], "Highlighted");
+    JsonNode dumped = DumpedButton(*scene_, "BoardCanvas/Board/Back up now");
+    EXPECT_EQ(dumped["State"].AsString(), "Highlighted");
     auto* button = first->GetComponent<Button>();
     Color highlighted = button->Colors.HighlightedColor * button->Colors.ColorMultiplier;
-    EXPECT_EQ(dumped["CurrentColor"], Json::array({highlighted.r, highlighted.g, highlighted.b, highlighted.a}));
+    const JsonNode color = dumped["CurrentColor"];
+    EXPECT_EQ(Color(static_cast<float>(color[0].AsNumber()), static_cast<float>(color[1].AsNumber()),
+                    static_cast<float>(color[2].AsNumber()), static_cast<float>(color[3].AsNumber())),
+              highlighted);
 }
 
 } // namespace

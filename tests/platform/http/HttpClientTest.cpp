@@ -5,6 +5,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -214,6 +215,79 @@ TEST_F(HttpClientTest, RenewedCaFileIsTrustedWithoutANewClient) {
     EXPECT_EQ(accepted->GetBody(), "hello over TLS");
 }
 
+// ---- forced faults --------------------------------------------------------------------------------
+
+// Which of a run of requests a fault strikes: those end unsent as network errors with libcurl's words
+// for the code, the others reach the server and end as they would without the fault.
+TEST_F(HttpClientTest, FaultsStrikeExactlyTheChosenRequestsBeforeTheyAreSent) {
+    struct Case {
+        const char* name;
+        std::vector<eng::HttpFault> faults;
+        std::vector<std::string> paths;
+        std::vector<std::string> errors;  // per request: the error it ends with, "" for one sent as usual
+    };
+    const std::string refused = "Couldn't connect to server";
+    const std::string timedOut = "Timeout was reached";
+    const std::vector<std::string> fiveOk(5, "/ok");
+    const Case cases[] = {
+        {"the third request", {{"", 2, 1, CURLE_COULDNT_CONNECT}}, fiveOk, {"", "", refused, "", ""}},
+        {"the second and third", {{"", 1, 2, CURLE_OPERATION_TIMEDOUT}}, fiveOk, {"", timedOut, timedOut, "", ""}},
+        {"every match from the first on",
+         {{"/status/", 0, -1, CURLE_PEER_FAILED_VERIFICATION}},
+         {"/ok", "/status/500", "/ok", "/status/404"},
+         {"", curl_easy_strerror(CURLE_PEER_FAILED_VERIFICATION), "", curl_easy_strerror(CURLE_PEER_FAILED_VERIFICATION)}},
+        {"the second match only",
+         {{"/big", 1, 1, CURLE_RECV_ERROR}},
+         {"/big", "/ok", "/big", "/big"},
+         {"", "", "Failure when receiving data from the peer", ""}},
+        {"in the words of the real failure", {{"", 0, 1, CURLE_FILESIZE_EXCEEDED}}, {"/ok"},
+         {"response body exceeds 16777216 bytes"}},
+        {"the first of two faults that strike decides",
+         {{"/ok", 1, 1, CURLE_COULDNT_CONNECT}, {"", 1, -1, CURLE_OPERATION_TIMEDOUT}},
+         {"/ok", "/ok", "/ok"},
+         {"", refused, timedOut}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::HttpClient client(Trusting());
+        for (const eng::HttpFault& fault : c.faults) client.AddFault(fault);
+        const int receivedBefore = loopback->server.GetRequestCount();
+        std::vector<std::shared_ptr<eng::HttpRequest>> requests;
+        for (const std::string& path : c.paths) requests.push_back(client.Get(Url(path)));
+        for (const auto& request : requests) EXPECT_FALSE(request->IsDone()) << "done before any poll";
+        for (const auto& request : requests) WaitUntilDone(client, *request);
+
+        int sent = 0;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            SCOPED_TRACE("request " + std::to_string(i + 1));
+            const eng::HttpRequest& request = *requests[i];
+            const bool struck = !c.errors[i].empty();
+            sent += struck ? 0 : 1;
+            EXPECT_EQ(request.IsNetworkError(), struck) << request.GetError();
+            if (struck) {
+                EXPECT_EQ(request.GetError(), c.errors[i]);
+                EXPECT_EQ(request.GetStatus(), 0);
+                EXPECT_EQ(request.GetBody(), "");
+            }
+        }
+        EXPECT_EQ(loopback->server.GetRequestCount() - receivedBefore, sent) << "a struck request was sent";
+    }
+}
+
+TEST_F(HttpClientTest, ClearedFaultsStrikeNoMore) {
+    eng::HttpClient client(Trusting());
+    client.AddFault({"", 0, -1, CURLE_COULDNT_CONNECT});
+    const auto struck = client.Get(Url("/ok"));
+    EXPECT_EQ(client.GetActiveCount(), 1u) << "a struck request runs until the next poll";
+    client.ClearFaults();
+    const auto sent = client.Get(Url("/ok"));
+    WaitUntilDone(client, *struck);
+    WaitUntilDone(client, *sent);
+    EXPECT_TRUE(struck->IsNetworkError());
+    EXPECT_EQ(sent->GetBody(), "hello over TLS");
+    EXPECT_EQ(client.GetActiveCount(), 0u);
+}
+
 // ---- lifetime -------------------------------------------------------------------------------------
 
 TEST_F(HttpClientTest, ConcurrentRequestsCompleteIndependently) {
@@ -256,6 +330,7 @@ TEST_F(HttpClientTest, RequestLetGoByItsOwnerStillRunsSafelyToTheEnd) {
 TEST_F(HttpClientTest, RequestOutlivesItsClientAsAnAbortedNetworkError) {
     std::shared_ptr<eng::HttpRequest> started;
     std::shared_ptr<eng::HttpRequest> neverPolled;
+    std::shared_ptr<eng::HttpRequest> struck;
     {
         eng::HttpClient client(Trusting());
         started = client.Get(Url("/slow"));
@@ -264,8 +339,10 @@ TEST_F(HttpClientTest, RequestOutlivesItsClientAsAnAbortedNetworkError) {
             std::this_thread::sleep_for(1ms);
         }
         neverPolled = client.Get(Url("/ok"));
+        client.AddFault({});
+        struck = client.Get(Url("/ok"));
     }
-    for (const auto& request : {started, neverPolled}) {
+    for (const auto& request : {started, neverPolled, struck}) {
         EXPECT_TRUE(request->IsDone());
         EXPECT_TRUE(request->IsNetworkError());
         EXPECT_EQ(request->GetError(), "aborted: the HTTP client shut down");

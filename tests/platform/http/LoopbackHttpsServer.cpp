@@ -42,6 +42,10 @@ void LoopbackHttpsServer::ReleaseSlowRequests() {
 void LoopbackHttpsServer::AddRoutes() {
     using httplib::Request;
     using httplib::Response;
+    server_->set_pre_routing_handler([this](const Request&, Response&) {
+        ++requests_;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server_->Get("/ok", [](const Request&, Response& response) { response.set_content("hello over TLS", "text/plain"); });
     server_->Get("/status/500", [](const Request&, Response& response) {
         response.status = 500;

@@ -7,9 +7,11 @@
 //   /redirect-https  302 to https://localhost:<port>/ok
 //   /redirect-http   302 to http://127.0.0.1:<port>/ok
 //   /redirect-loop   302 to itself
+// It counts the requests that reach it.
 
 #include "standin/TlsCertificates.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -40,11 +42,15 @@ public:
     // Lets every /slow request that is waiting now answer.
     void ReleaseSlowRequests();
 
+    // Requests received since the server started, whatever their path.
+    int GetRequestCount() const { return requests_; }
+
 private:
     void AddRoutes();
 
     std::unique_ptr<httplib::SSLServer> server_;
     int port_ = 0;
+    std::atomic<int> requests_ {0};
     std::thread thread_;
 
     std::mutex slowMutex_;

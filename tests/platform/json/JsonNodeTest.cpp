@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,100 @@ TEST(JsonUtf8Test, KeysMatchByExactBytes) {
     EXPECT_EQ(root["\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87"].AsString(), "\xd0\xb4\xd0\xb0");
     EXPECT_EQ(root["e\xcc\x81"].AsString(), "1");
     EXPECT_TRUE(root["\xc3\xa9"].IsMissing()) << "no Unicode normalisation: U+00E9 is not e + U+0301";
+}
+
+// ---- whole numbers --------------------------------------------------------------------------------
+
+TEST(JsonNodeTest, AsIntegerGivesExactWholeNumbersAndNothingThatWouldOverflow) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"7", 7},
+        {"-7", -7},
+        {"2.0", 2},
+        {"1e3", 1000},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},   // one past the largest: read as unsigned by the parser
+        {"18446744073709551615", std::nullopt},
+        {"9.3e18", std::nullopt},                // a float beyond the range
+        {"1e300", std::nullopt},
+        {"-1e300", std::nullopt},
+        {"0.5", std::nullopt},
+        {"\"5\"", std::nullopt},
+        {"true", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseOrFail(c.text).AsInteger(), c.expected);
+    }
+}
+
+// ---- building and writing --------------------------------------------------------------------------
+
+TEST(JsonNodeTest, BuiltValuesWriteAsJsonAndReadBack) {
+    JsonNode list = JsonNode::Array();
+    list.Append(JsonNode::Integer(1)).Append(JsonNode::Number(0.5)).Append(JsonNode::String("a\"b")).Append(JsonNode());
+    JsonNode root = JsonNode::Object();
+    root.Set("list", list).Set("on", JsonNode::Bool(true)).Set("none", JsonNode::Null()).Set("on", JsonNode::Bool(false));
+    EXPECT_EQ(root.Dump(), R"({"list":[1,0.5,"a\"b",null],"none":null,"on":false})");
+    EXPECT_EQ(ParseOrFail(root.Dump(2))["list"][2].AsString(), "a\"b");
+    EXPECT_EQ(JsonNode().Dump(), "null");
+    EXPECT_EQ(JsonNode::String("bad \xff byte").Dump(), "\"bad \xef\xbf\xbd byte\"");  // never throws on bad UTF-8
+}
+
+TEST(JsonNodeTest, ChangingANodeIsNeverSeenThroughAnotherNode) {
+    const JsonNode parsed = ParseOrFail(R"({"inner": {"k": 1}})");
+    JsonNode inner = parsed["inner"];
+    inner.Set("k", JsonNode::Integer(2));
+    EXPECT_EQ(inner["k"].AsNumber(), 2);
+    EXPECT_EQ(parsed["inner"]["k"].AsNumber(), 1);
+
+    JsonNode a = JsonNode::Array();
+    JsonNode b = a;
+    a.Append(JsonNode::Integer(1));
+    EXPECT_EQ(a.Size(), 1u);
+    EXPECT_EQ(b.Size(), 0u);
+
+    // A child appended is a copy: changing the child afterwards leaves the parent alone.
+    JsonNode child = JsonNode::Object();
+    JsonNode parent = JsonNode::Array();
+    parent.Append(child);
+    child.Set("x", JsonNode::Integer(1));
+    EXPECT_EQ(parent[0].Size(), 0u);
+}
+
+TEST(JsonNodeTest, IsSameNodeComparesIdentityNotValue) {
+    const JsonNode root = ParseOrFail(R"([{"a": 1}, {"a": 1}])");
+    EXPECT_TRUE(root[0].IsSameNode(root[0]));
+    EXPECT_FALSE(root[0].IsSameNode(root[1]));
+    EXPECT_FALSE(JsonNode().IsSameNode(JsonNode()));
+}
+
+// ---- where a parse stopped ----------------------------------------------------------------------------
+
+TEST(JsonMalformedTest, ErrorPathAndPartialTreeShowWhereTheParseStopped) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> path;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A", "transform": {"position": [1e400]}}]})", {"objects", "0", "transform", "position", "0"}},
+        {R"({"a": [1, 2, {"b": [3, x]}]})", {"a", "2", "b", "1"}},
+        {R"([[1], [2], 1e999])", {"2"}},
+        {"1e999", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const eng::JsonParseResult result = JsonNode::Parse(c.text);
+        EXPECT_FALSE(result.Ok());
+        EXPECT_EQ(result.ErrorPath, c.path);
+    }
+    const eng::JsonParseResult result = JsonNode::Parse(R"({"objects": [{"name": "A", "x": [1e400]}]})");
+    EXPECT_EQ(result.Partial["objects"][0]["name"].AsString(), "A");
+    EXPECT_TRUE(result.Root.IsMissing());
 }
 
 } // namespace

@@ -13,6 +13,30 @@ namespace {
 
 enum class Mood { Calm = 0, Busy = 1 };
 
+// A set of bits: any combination of its members is a value.
+enum class Access { None = 0, Read = 1, Write = 2 };
+constexpr Access operator|(Access a, Access b) { return static_cast<Access>(static_cast<int>(a) | static_cast<int>(b)); }
+
+// A plain setting struct with members of several kinds, a reference among them.
+struct Spring {
+    float Stiffness = 1.0f;
+    Mood Mode = Mood::Calm;
+    Ref<GameObject> Anchor;
+    static void Reflect(StructBuilder<Spring>& s) {
+        s.Field("Stiffness", &Spring::Stiffness).Field("Mode", &Spring::Mode).Field("Anchor", &Spring::Anchor);
+    }
+};
+
+class Rig : public Component {
+public:
+    Spring Main;
+    std::vector<Spring> Extra;
+    Access Rights = Access::None;
+    static void Reflect(TypeBuilder<Rig>& t) {
+        t.Field("Spring", &Rig::Main).Field("Extra", &Rig::Extra).Field("Rights", &Rig::Rights);
+    }
+};
+
 class Probe : public Component {
 public:
     float Speed = 1.5f;
@@ -68,19 +92,24 @@ protected:
     void SetUp() override {
         registry.RegisterEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Busy", Mood::Busy}});
         registry.Register<Probe>("Probe");
+        registry.RegisterEnum<Access>("Access", {{"None", Access::None}, {"Read", Access::Read}, {"Write", Access::Write}});
+        registry.Register<Rig>("Rig");
     }
     TypeRegistry& registry = TypeRegistry::Global();
     ResourceStore resources{std::filesystem::path(VR_TEST_FIXTURES)};
 };
 
-Json SceneWith(Json objects) { return Json{{"name", "test"}, {"objects", std::move(objects)}}; }
+// A scene file named "test" with the given objects list (JSON text).
+JsonNode SceneWith(std::string_view objects) {
+    return JsonNode::Parse(R"({"name": "test", "objects": )" + std::string(objects) + "}").Root;
+}
 
 } // namespace
 
 TEST_F(ReflectTest, LoadsEveryValueKindAndResolvesReferencesBeforeAwake) {
     Scene scene;
     SceneLoader loader(registry, &resources);
-    Json doc = SceneWith(Json::parse(R"([
+    JsonNode doc = SceneWith(R"([
       {"name": "Room", "layer": "UI", "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0]},
        "components": [{"type": "Probe", "Speed": 2.5, "Count": 7, "Flag": true, "Label": "hi", "State": "Busy",
                        "Offset": [1, 0, 0], "Tint": [1, 0, 0, 0.5], "Paint": "#FF800040", "Layers": ["UI", 3],
@@ -90,7 +119,7 @@ TEST_F(ReflectTest, LoadsEveryValueKindAndResolvesReferencesBeforeAwake) {
                                   {"target": "Room/Child", "component": "Probe", "method": "Say", "argument": "bound"}],
                        "OnText": [{"target": "Room/Child", "component": "Probe", "method": "Say"}]}],
        "children": [{"name": "Child", "active": false, "components": [{"type": "Probe"}]}]}
-    ])"));
+    ])");
     int loadedAwake = -1;
     scene.AddLoadedListener([&](Scene& s) { loadedAwake = s.Find("Room")->GetComponent<Probe>()->awakeCount; });
     loader.LoadJson(scene, doc, "inline");
@@ -125,12 +154,13 @@ TEST_F(ReflectTest, LoadsEveryValueKindAndResolvesReferencesBeforeAwake) {
     p->OnText.Invoke("x");
     EXPECT_EQ(fromCode, "x");
 
-    Json dump = DumpScene(scene, registry);
-    const Json& probe = dump["objects"][0]["components"][0];
-    EXPECT_EQ(probe["type"], "Probe");
-    EXPECT_EQ(probe["State"], "Busy");
-    EXPECT_EQ(probe["Other"], "Room/Child");
-    EXPECT_EQ(dump["objects"][0]["children"][0]["active"], false);
+    JsonNode dump = DumpScene(scene, registry);
+    const JsonNode probe = dump["objects"][0]["components"][0];
+    EXPECT_EQ(probe["type"].AsString(), "Probe");
+    EXPECT_EQ(probe["State"].AsString(), "Busy");
+    EXPECT_EQ(probe["Other"].AsString(), "Room/Child");
+    EXPECT_TRUE(dump["objects"][0]["children"][0]["active"].IsBool());
+    EXPECT_FALSE(dump["objects"][0]["children"][0]["active"].AsBool(true));
 }
 
 TEST_F(ReflectTest, BadFilesNameFileObjectAndField) {
@@ -167,11 +197,11 @@ TEST_F(ReflectTest, BadFilesNameFileObjectAndField) {
         Scene scene;
         SceneLoader loader(registry, &resources);
         if (!c.message) {
-            EXPECT_NO_THROW(loader.LoadJson(scene, SceneWith(Json::parse(c.objects)), "inline"));
+            EXPECT_NO_THROW(loader.LoadJson(scene, SceneWith(c.objects), "inline"));
             continue;
         }
         try {
-            loader.LoadJson(scene, SceneWith(Json::parse(c.objects)), "inline");
+            loader.LoadJson(scene, SceneWith(c.objects), "inline");
             ADD_FAILURE() << "no error";
         } catch (const SceneFileError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -180,8 +210,61 @@ TEST_F(ReflectTest, BadFilesNameFileObjectAndField) {
     }
 }
 
+TEST_F(ReflectTest, SettingStructsReadWriteAndCopyTheirMembersByName) {
+    Scene scene;
+    SceneLoader loader(registry, &resources);
+    loader.LoadJson(scene, SceneWith(R"([{"name": "R", "children": [{"name": "Child"}],
+        "components": [{"type": "Rig", "Spring": {"Stiffness": 4, "Anchor": "R/Child"}, "Rights": 3,
+                        "Extra": [{"Mode": "Busy"}, {}]}]}])"),
+                    "inline");
+    GameObject* r = scene.Find("R");
+    auto* rig = r->GetComponent<Rig>();
+    EXPECT_FLOAT_EQ(rig->Main.Stiffness, 4.0f);
+    EXPECT_EQ(rig->Main.Mode, Mood::Calm);  // left out: keeps its value
+    EXPECT_EQ(rig->Main.Anchor.Get(), scene.FindByPath("R/Child"));
+    EXPECT_EQ(rig->Rights, Access::Read | Access::Write);
+    ASSERT_EQ(rig->Extra.size(), 2u);
+    EXPECT_EQ(rig->Extra[0].Mode, Mood::Busy);
+
+    const JsonNode dumped = DumpScene(scene, registry)["objects"][0]["components"][0]["Spring"];
+    EXPECT_EQ(dumped.Dump(), R"({"Anchor":"R/Child","Mode":"Calm","Stiffness":4.0})");
+
+    // A copy's struct references point into the copy.
+    GameObject* copy = Instantiate(*r, scene);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponent<Rig>()->Main.Anchor.Get(), &copy->GetTransform().GetChild(0)->GetGameObject());
+}
+
+TEST_F(ReflectTest, ErrorsInsideASettingStructNameTheMember) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"([{"name": "R", "components": [{"type": "Rig", "Spring": {"Stiffness": "stiff"}}]}])",
+         "inline: R: Rig.Spring.Stiffness: expected a number"},
+        {R"([{"name": "R", "components": [{"type": "Rig", "Spring": {"Anchor": "Nope"}}]}])",
+         "inline: R: Rig.Spring.Anchor: no object at \"Nope\""},  // resolved after the file, still named
+        {R"([{"name": "R", "components": [{"type": "Rig", "Extra": [{}, {"Mode": "Angry"}]}]}])",
+         "inline: R: Rig.Extra[1].Mode: \"Angry\" is not a member of Mood"},
+        {R"([{"name": "R", "components": [{"type": "Rig", "Extra": [{"Anchor": "R"}, {"Anchor": "Gone"}]}]}])",
+         "inline: R: Rig.Extra[1].Anchor: no object at \"Gone\""},
+        {R"([{"name": "R", "components": [{"type": "Rig", "Spring": {"Stiff": 1}}]}])", "inline: R: Rig.Spring: unknown member \"Stiff\""},
+        {R"([{"name": "R", "components": [{"type": "Rig", "Spring": 1}]}])",
+         "inline: R: Rig.Spring: expected an object with Stiffness, Mode, Anchor"},
+        {R"([{"name": "R", "components": [{"type": "Rig", "Rights": 4}]}])", "inline: R: Rig.Rights: 4 is not a member of Access"},
+        {R"([{"name": "R", "components": [{"type": "Rig", "Rights": -1}]}])", "inline: R: Rig.Rights: -1 is not a member of Access"},
+    };
+    for (auto [objects, message] : cases) {
+        SCOPED_TRACE(objects);
+        Scene scene;
+        try {
+            SceneLoader(registry, &resources).LoadJson(scene, SceneWith(objects), "inline");
+            ADD_FAILURE() << "no error";
+        } catch (const SceneFileError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+}
+
 TEST_F(ReflectTest, OverridesReplaceSettingsBeforeCreationAndRejectUnknownPaths) {
-    Json doc = SceneWith(Json::parse(R"([{"name": "Room", "children": [{"name": "Board", "components": [{"type": "Probe"}]}]}])"));
+    JsonNode doc = SceneWith(R"([{"name": "Room", "children": [{"name": "Board", "components": [{"type": "Probe"}]}]}])");
     Scene scene;
     SceneLoader loader(registry, &resources);
     loader.LoadJson(scene, doc, "inline",
@@ -216,7 +299,7 @@ TEST_F(ReflectTest, InstantiatedTemplateRemapsInternalReferences) {
 
     Scene scene;
     GameObject& outside = scene.CreateObject("Outside");
-    GameObject& copy = Instantiate(*tpl, scene, &outside.GetTransform());
+    GameObject& copy = *Instantiate(*tpl, scene, &outside.GetTransform());
     EXPECT_EQ(copy.GetName(), "Gadget(Clone)");
     auto* p = copy.GetComponent<Probe>();
     GameObject* label = copy.GetTransform().Find("Label") ? &copy.GetTransform().Find("Label")->GetGameObject() : nullptr;
@@ -232,12 +315,12 @@ TEST_F(ReflectTest, InstantiatedTemplateRemapsInternalReferences) {
     EXPECT_EQ(tpl->GetTransform().Find("Label")->GetGameObject().GetComponent<Probe>()->received, "");
 
     // A second copy is independent of the first.
-    GameObject& second = Instantiate(*tpl, scene, {0, 1, 0}, Quat::Identity());
+    GameObject& second = *Instantiate(*tpl, scene, {0, 1, 0}, Quat::Identity());
     EXPECT_NE(second.GetComponent<Probe>()->Other.Get(), label);
     EXPECT_EQ(second.GetTransform().GetPosition(), Vec3(0, 1, 0));
 
     // References to objects outside the copied hierarchy stay as they are.
     p->Items = {Ref<GameObject>(&outside)};
-    GameObject& third = Instantiate(copy, scene);
+    GameObject& third = *Instantiate(copy, scene);
     EXPECT_EQ(third.GetComponent<Probe>()->Items[0].Get(), &outside);
 }

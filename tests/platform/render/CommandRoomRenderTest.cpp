@@ -7,24 +7,20 @@
 #include "modules/Modules.h"
 #include "client/PairCode.h"
 #include "client/PopulateGrid.h"
-#include "platform/http/WebRequests.h"
 #include "platform/reflect/ResourceStore.h"
-#include "platform/reflect/SceneLoader.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ui/UiRenderFeature.h"
-#include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "standin/StandinServer.h"
+#include "tests/support/CommandRoomRig.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 using namespace eng;
 using render_test::ColorNear;
@@ -54,43 +50,30 @@ protected:
         server = std::make_unique<standin::StandinServer>(config);
         server->Start();
 
-        scene.AddSystem(std::make_shared<SettingsStore>(dir.File("settings.db")));
-        HttpClientOptions http;
-        http.ExtraCaFile = server->GetCaPath();
-        web = &scene.AddSystem<WebRequests>(http);
-        auto& resources = scene.AddSystem(std::make_shared<ResourceStore>(ResourceStore::DefaultAssetsRoot()));
-        render = &scene.AddSystem<RenderSystem>(std::move(backend));
+        room = std::make_unique<testing_support::CommandRoomRig>(
+            dir.File("settings.db"), testing_support::CommandRoomService{server->GetBaseUrl(), server->GetCaPath()});
+        scene = &room->GetScene();
+        render = &scene->AddSystem<RenderSystem>(std::move(backend));
         render->AddFeature(std::make_unique<UiRenderFeature>());
-        const std::string base = server->GetBaseUrl();
-        SceneLoader(TypeRegistry::Global(), &resources)
-            .LoadFile(scene, ResourceStore::DefaultAssetsRoot() / "scenes" / "command-room.json",
-                      {SceneOverride::Parse("PairingCanvas/PairingLabel/PairCode.vantrelUrl=" + base),
-                       SceneOverride::Parse("PairingCanvas/PairingLabel/PairCode.vantrelHost=" + base.substr(8)),
-                       SceneOverride::Parse("BoardCanvas/Board/PopulateGrid.vantrelUrl=" + base)});
-        camera = Camera::Main(scene);
+        room->Load();
+        camera = Camera::Main(*scene);
         ASSERT_NE(camera, nullptr);
     }
 
     // Steps frames of `seconds` game time until done holds (the stand-in answers in real time). The
     // camera is off meanwhile: the frames in between need not be drawn at full size.
     ::testing::AssertionResult StepUntil(const std::function<bool()>& done, const char* what, float seconds = 0.0f) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         camera->SetEnabled(false);
         struct Restore {
             Camera* c;
             ~Restore() { c->SetEnabled(true); }
         } restore{camera};
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return ::testing::AssertionFailure() << "timed out waiting for " << what;
-            scene.Step(seconds);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return ::testing::AssertionSuccess();
+        return room->StepUntil(done, what, seconds);
     }
 
     // Draws a frame of `seconds`, saves it as a PNG and reads the file back.
     Bitmap Screenshot(float seconds, const std::string& name) {
-        scene.Step(seconds);
+        scene->Step(seconds);
         std::string error;
         EXPECT_TRUE(render->SaveScreenshot(dir.File(name), error)) << error;
         Bitmap image;
@@ -98,7 +81,7 @@ protected:
         return image;
     }
 
-    std::string Label() const { return scene.FindByPath("PairingCanvas/PairingLabel")->GetComponent<Text>()->GetText(); }
+    std::string Label() const { return scene->FindByPath("PairingCanvas/PairingLabel")->GetComponent<Text>()->GetText(); }
 
     // The image rectangle of a UI element, a couple of pixels inside its edges.
     render_test::PixelRect Region(const GameObject& element) const {
@@ -110,8 +93,8 @@ protected:
 
     testing_support::TempDir dir;
     std::unique_ptr<standin::StandinServer> server;
-    Scene scene{"command-room"};  // after the stand-in, so that it goes first
-    WebRequests* web = nullptr;
+    std::unique_ptr<testing_support::CommandRoomRig> room;  // after the stand-in, so that it goes first
+    Scene* scene = nullptr;
     RenderSystem* render = nullptr;
     Camera* camera = nullptr;
 };
@@ -123,7 +106,7 @@ TEST_F(CommandRoomRender, ThePairingTextThenTheBoardsButtonsInTheirColours) {
     ASSERT_EQ(camera->PixelHeight, kHeight);
 
     // The label's rectangle carries ink: many pixels far from the wall behind it.
-    const render_test::PixelRect label = Region(*scene.FindByPath("PairingCanvas/PairingLabel"));
+    const render_test::PixelRect label = Region(*scene->FindByPath("PairingCanvas/PairingLabel"));
     const Color32 wall = MedianColor(pairing, label);
     EXPECT_GT(render_test::CountDifferent(pairing, label, wall, 30), 300);
     // The chalkboard stands where the board will be; its lower part is free of buttons later.
@@ -136,7 +119,7 @@ TEST_F(CommandRoomRender, ThePairingTextThenTheBoardsButtonsInTheirColours) {
     const std::string code = Label().substr(kCodePrefix.size(), Label().find('\n') - kCodePrefix.size());
     ASSERT_TRUE(server->ConfirmPairCode(code).has_value());
     // The client looks the pairing up every five seconds of game time.
-    Transform& board = scene.FindByPath("BoardCanvas/Board")->GetTransform();
+    Transform& board = scene->FindByPath("BoardCanvas/Board")->GetTransform();
     ASSERT_TRUE(StepUntil([&] { return board.GetChildCount() > 0; }, "the board's buttons", 0.25f));
     ASSERT_EQ(board.GetChildCount(), 10);
     Bitmap paired = Screenshot(0.3f, "board.png");  // past the buttons' fade from the template's white
@@ -158,8 +141,8 @@ TEST_F(CommandRoomRender, ThePairingTextThenTheBoardsButtonsInTheirColours) {
     auto* button = first.GetComponent<Button>();
     PointerEventData pointer;
     button->OnPointerEnter(pointer);
-    scene.Step(0.05f);
-    scene.Step(0.1f);
+    scene->Step(0.05f);
+    scene->Step(0.1f);
     Bitmap hovered;
     std::string error;
     ASSERT_TRUE(render->ReadLastFrame(hovered, error)) << error;

@@ -146,7 +146,7 @@ TEST_F(MaterialFiles, MaterialsAndMeshesAreReadAndDumped) {
     EXPECT_EQ(line->Alignment, LineAlignment::TransformZ);
     EXPECT_EQ(line->NumCapVertices, 5);
 
-    const std::string dump = DumpScene(scene, TypeRegistry::Global()).dump();
+    const std::string dump = DumpScene(scene, TypeRegistry::Global()).Dump();
     EXPECT_NE(dump.find("\"Shader\":\"Unlit/Color\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"Mesh\":\"Capsule\""), std::string::npos) << dump;
 }

@@ -1,4 +1,4 @@
-// A writer process is killed with SIGKILL at random moments, most of them inside a flush; every time,
+// A writer process is killed with SIGKILL at chosen moments, most of them inside a flush; every time,
 // the store must open cleanly and hold exactly what its last completed flush wrote.
 
 #include "platform/settings/SettingsStore.h"
@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -55,8 +56,10 @@ off_t FileSize(const std::string& path) {
 TEST(SettingsStoreCrash, KilledWriterLeavesTheLastCompletedFlush) {
     testing_support::TempDir dir;
     const std::string path = dir.File("settings.db");
-    const unsigned seed = std::random_device()();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    // The seed picks when to strike (VR_FAULT_SEED, 1 by default); the exact moment still depends on timing.
+    const char* seedText = std::getenv("VR_FAULT_SEED");
+    const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 1u;
+    SCOPED_TRACE("VR_FAULT_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
 
     for (int kill = 0; kill < 10; ++kill) {
