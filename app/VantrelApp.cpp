@@ -5,6 +5,7 @@
 #include "app/StatusOverlay.h"
 #include "app/AppTypes.h"
 #include "client/PairCode.h"
+#include "modules/Modules.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/ScriptedDesktopInput.h"
@@ -59,8 +60,8 @@ int VantrelApp::Run() {
 
 bool VantrelApp::Load() {
     eng::TypeRegistry& registry = eng::TypeRegistry::Global();
+    RegisterModules(registry);
     RegisterAppTypes(registry);
-    registry.Register<DemoUser>("DemoUser");
 
     std::filesystem::path assets = options_.assetsDir.empty() ? eng::ResourceStore::DefaultAssetsRoot()
                                                               : std::filesystem::path(options_.assetsDir);
