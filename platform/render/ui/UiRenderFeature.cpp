@@ -88,7 +88,12 @@ void UiRenderFeature::Collect(Scene&, RenderView& view) {
         canvases.push_back({canvas, Vec3::Distance(view.CameraPosition, canvas->GetTransform().GetPosition())});
     }
     if (canvases.empty()) return;
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) { return a.Distance > b.Distance; });
+    // A higher sorting order draws later whatever the distances (a pointer's cursor lies in the plane
+    // of the panel it points at, and would otherwise be covered by it); within one order, far first.
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) {
+        if (a.Canvas->SortingOrder != b.Canvas->SortingOrder) return a.Canvas->SortingOrder < b.Canvas->SortingOrder;
+        return a.Distance > b.Distance;
+    });
 
     const std::uint32_t firstIndex = view.Frame.GetIndexCount();
     for (const Entry& entry : canvases) DrawCanvas(*entry.Canvas, view.ViewProjection, view.Frame);

@@ -3,9 +3,10 @@
 // colour times the button's current tint, and text from the default font's glyph atlas, laid out in
 // its rectangle with its alignment and wrapped at word boundaries. Canvas-group alpha multiplies
 // everything below the group. All canvases of a view go out as one draw (one vertex batch on one
-// texture), far canvases first, each canvas's elements in hierarchy order; so the number of draw
-// calls does not grow with the number of buttons. Elements wholly outside the camera's view add no
-// geometry, so the cost of a view follows what it shows.
+// texture): in the canvases' sorting order, far canvases first within one order, each canvas's
+// elements in hierarchy order; so the number of draw calls does not grow with the number of buttons.
+// Elements wholly outside the camera's view add no geometry, so the cost of a view follows what it
+// shows.
 
 #include "platform/core/Color.h"
 #include "platform/render/Material.h"

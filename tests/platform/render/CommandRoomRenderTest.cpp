@@ -168,6 +168,30 @@ TEST_F(CommandRoomRender, ThePairingTextThenTheBoardsButtonsInTheirColours) {
     EXPECT_TRUE(ColorNear(MedianColor(hovered, Region(last)), Color32::From(last.GetComponent<Button>()->Colors.NormalColor), 3));
 }
 
+// The right hand pointed at a keypad key in the keypad's far corner (farther from the eye than the
+// keypad's centre): the key lights up and the pointer's cursor, lying in the keypad's plane, shows
+// on it: a blue dot in a white outline, a few millimetres across.
+TEST_F(CommandRoomRender, TheCursorShowsOnTheKeyItPointsAt) {
+    GameObject& key = *scene->FindByPath("KeypadCanvas/Keys/KeyA");
+    scene->Step(0.0f);  // the room starts: the hands take their places
+    camera->GetTransform().LookAt(key.GetTransform().GetPosition());
+    scene->FindByPath("Player/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform().LookAt(key.GetTransform().GetPosition());
+    scene->Step(0.05f);
+    Bitmap image = Screenshot(0.2f, "cursor.png");  // past the key's fade
+    ASSERT_EQ(key.GetComponent<Button>()->GetState(), SelectionState::Highlighted);
+
+    const GameObject& dot = *scene->FindByPath("UICursor(Clone)/Dot");
+    ASSERT_TRUE(dot.GetActiveInHierarchy());
+    const render_test::PixelRect inner = Region(dot);
+    ASSERT_GT(inner.Width(), 3);  // a few millimetres, seen from the start position
+    const Color32 blue = Color32::From(dot.GetComponent<Image>()->Color);
+    EXPECT_TRUE(ColorNear(MedianColor(image, inner), blue, 12));
+    // The outline: white beside the dot, within the cursor.
+    const render_test::PixelRect outline = Region(*scene->FindByPath("UICursor(Clone)"));
+    EXPECT_GT(render_test::CountDifferent(image, outline, blue, 60), inner.Width());
+    EXPECT_TRUE(ColorNear(image.GetPixel(outline.X0, (outline.Y0 + outline.Y1) / 2), Color32{255, 255, 255, 255}, 20));
+}
+
 // Every label on a UI image in the room (command buttons, page buttons, keypad keys, the keypad's
 // caption and field) is drawn at 4.5:1 or more against the image as drawn, whatever colours the
 // buttons and panels are given, in every state.
