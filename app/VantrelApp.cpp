@@ -2,7 +2,8 @@
 
 #include "app/DemoUser.h"
 #include "app/FrameClock.h"
-#include "app/StatusOverlay.h"
+#include "app/ScreenTextPanel.h"
+#include "emulator/VREmulator.h"
 #include "app/AppTypes.h"
 #include "client/PairCode.h"
 #include "modules/Modules.h"
@@ -174,9 +175,12 @@ bool VantrelApp::AddRenderer() {
     if (!backend) backend = eng::CreateNullBackend(width, height);
     render_ = &scene_->AddSystem<eng::RenderSystem>(std::move(backend));
     render_->AddFeature(std::make_unique<eng::UiRenderFeature>());
-    auto overlay = std::make_unique<StatusOverlay>();
+    auto overlay = std::make_unique<ScreenTextPanel>(ScreenTextPanel::Corner::UpperLeft);
     overlay_ = overlay.get();
     render_->AddFeature(std::move(overlay));
+    auto legend = std::make_unique<ScreenTextPanel>(ScreenTextPanel::Corner::LowerLeft);
+    legend_ = legend.get();
+    render_->AddFeature(std::move(legend));
     return true;
 }
 
@@ -203,6 +207,37 @@ void VantrelApp::ShowStatus() {
     if (auto* window = render_->GetWindow()) window->SetTitle(std::string(kTitle) + " - " + status_);
 }
 
+bool VantrelApp::DrawsOnlyScreenshots() const { return !windowed_ && !options_.screenshotFile.empty(); }
+
+bool VantrelApp::DrawsFrame(long frame) const {
+    return !DrawsOnlyScreenshots() || (options_.screenshotAt && frame + 1 == *options_.screenshotAt);
+}
+
+// The desktop emulator's keys as the scene sets them, and the application's own.
+void VantrelApp::ToggleLegend() {
+    if (!legend_->GetText().empty()) {
+        legend_->SetText("");
+        return;
+    }
+    std::string text = "Controls (F1 hides this)\n";
+    auto line = [&text](std::string_view keys, std::string_view what) { text += std::string(keys) + ": " + std::string(what) + "\n"; };
+    line("Hold right mouse button + move", "look around and turn");
+    if (const auto* emulator = scene_->FindObjectOfType<Orvo::VREmulator>()) {
+        line(eng::KeyCodeName(emulator->RightTrigger), "right trigger (point at a button, press and release to click)");
+        line(eng::KeyCodeName(emulator->RightGrip), "right grip");
+        line(eng::KeyCodeName(emulator->RightThumbNear), "right thumb on the stick");
+        line(eng::KeyCodeName(emulator->LeftTrigger), "left trigger");
+        line(eng::KeyCodeName(emulator->LeftGrip), "left grip");
+        line(eng::KeyCodeName(emulator->LeftThumbNear), "left thumb on the stick");
+        line(eng::KeyCodeName(emulator->PlayerUp), "raise the view (held)");
+        line(eng::KeyCodeName(emulator->PlayerDown), "lower the view (held)");
+    }
+    line("Previous / Next on the board", "page through the commands");
+    line("Escape", "quit");
+    text.pop_back();
+    legend_->SetText(std::move(text));
+}
+
 bool VantrelApp::TakeScreenshot() const {
     std::string error;
     if (render_->SaveScreenshot(options_.screenshotFile, error)) return true;
@@ -216,6 +251,7 @@ bool VantrelApp::AfterFrame(long frame) {
     if (windowed_ && (desktop_->GetKeyDown(eng::KeyCode::Escape) || render_->GetWindow()->IsCloseRequested())) {
         facts_->RequestQuit();
     }
+    if (windowed_ && desktop_->GetKeyDown(eng::KeyCode::F1)) ToggleLegend();
     if (!options_.screenshotFile.empty() && options_.screenshotAt && frame + 1 == *options_.screenshotAt) {
         return TakeScreenshot();
     }
@@ -230,6 +266,7 @@ void VantrelApp::RunFrames() {
     auto next = Clock::now();
     for (long frame = 0; !facts_->IsQuitRequested() && !stopSignal; ++frame) {
         if (options_.frames && frame >= *options_.frames) break;
+        render_->SetDrawing(DrawsFrame(frame));
         scene_->Step(windowed_ ? clock.Tick(Clock::now()) : kFrameSeconds);
         if (!AfterFrame(frame)) {
             exitCode_ = 1;
@@ -240,7 +277,14 @@ void VantrelApp::RunFrames() {
             std::this_thread::sleep_until(next);
         }
     }
-    if (!options_.screenshotFile.empty() && !options_.screenshotAt && !TakeScreenshot()) exitCode_ = 1;
+    if (!options_.screenshotFile.empty() && !options_.screenshotAt) {
+        if (DrawsOnlyScreenshots()) {
+            // The frames ran undrawn: draw the last one's scene once, for the screenshot.
+            render_->SetDrawing(true);
+            render_->Render(*scene_);
+        }
+        if (!TakeScreenshot()) exitCode_ = 1;
+    }
     if (options_.demoUser && !facts_->IsQuitRequested()) {
         std::printf("[user] Stopped before the tour was over.\n");
         exitCode_ = 1;

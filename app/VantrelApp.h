@@ -13,7 +13,7 @@ class RenderSystem;
 class Scene;
 }
 class PairCode;
-class StatusOverlay;
+class ScreenTextPanel;
 
 class VantrelApp {
 public:
@@ -30,6 +30,10 @@ private:
     void RunFrames();
     bool AfterFrame(long frame);
     void ShowStatus();
+    void ToggleLegend();
+    // Headless runs with a screenshot draw only the frame they write.
+    bool DrawsOnlyScreenshots() const;
+    bool DrawsFrame(long frame) const;
     bool TakeScreenshot() const;
     bool WriteDump() const;
 
@@ -37,7 +41,8 @@ private:
     std::unique_ptr<eng::Scene> scene_;
     eng::Application* facts_ = nullptr;  // quit requests, development mode
     eng::RenderSystem* render_ = nullptr;
-    StatusOverlay* overlay_ = nullptr;  // owned by render_
+    ScreenTextPanel* overlay_ = nullptr;  // the status line; owned by render_
+    ScreenTextPanel* legend_ = nullptr;   // the controls, shown and hidden with F1; owned by render_
     eng::DesktopInput* desktop_ = nullptr;
     PairCode* pairing_ = nullptr;        // the room's pairing label, for the status text
     bool windowed_ = false;

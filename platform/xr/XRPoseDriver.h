@@ -26,8 +26,8 @@ public:
     Ref<Transform> RightHandAnchor;  // the first right controller held in hand
     bool RestHandsWithoutPose = false;
     // From the head, in the tracking space, before the head's heading turns it.
-    Vec3 LeftHandRestPosition{-0.2f, -0.2f, 0.45f};
-    Vec3 RightHandRestPosition{0.2f, -0.2f, 0.45f};
+    Vec3 LeftHandRestPosition{-0.2f, -0.26f, 0.55f};
+    Vec3 RightHandRestPosition{0.2f, -0.26f, 0.55f};
 
     void OnEnable() override;
     void OnDisable() override;

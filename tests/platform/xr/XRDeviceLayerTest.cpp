@@ -306,7 +306,7 @@ TEST(XRPoseDriver, HandsWithoutAPoseRestInFrontOfTheHeadingOfTheHead) {
     s.scene.Step(0.02f);
     ExpectNear(leftAnchor.GetPosition(), {0.4f, 1.3f, 5.2f});
     EXPECT_LT(Quat::Angle(leftAnchor.GetRotation(), Quat::Euler(0.0f, 90.0f, 0.0f)), 0.01f);  // no pitch
-    ExpectNear(rightAnchor.GetPosition(), {0.45f, 1.4f, 4.8f});
+    ExpectNear(rightAnchor.GetPosition(), {0.55f, 1.34f, 4.8f});
 
     right.Connect();  // a tracked controller takes its hand back
     right.SetPose({0.1f, 1.0f, 0.2f}, Quat::Identity());
