@@ -61,4 +61,29 @@ GameObject* ResourceStore::GetTemplate(std::string_view name) {
     return root;
 }
 
+std::shared_ptr<const void> ResourceStore::LoadAsset(std::string_view folder, std::string_view name,
+                                                 const std::vector<std::string_view>& extensions, const AssetLoader& load,
+                                                 std::string& error) {
+    std::string key = std::string(folder) + "/" + std::string(name);
+    if (auto it = assets_.find(key); it != assets_.end()) return it->second;
+    if (!IsPlainName(name)) {
+        error = "\"" + std::string(name) + "\" is not an asset name";
+        return nullptr;
+    }
+    std::string tried;
+    for (std::string_view extension : extensions) {
+        std::filesystem::path file = root_ / folder / (std::string(name) + std::string(extension));
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            tried += (tried.empty() ? "" : ", ") + std::string(extension);
+            continue;
+        }
+        std::shared_ptr<const void> asset = load(file, error);
+        if (asset) assets_[key] = asset;
+        return asset;
+    }
+    error = "no file \"" + std::string(name) + "\" (" + tried + ") in " + (root_ / folder).string();
+    return nullptr;
+}
+
 } // namespace eng

@@ -6,10 +6,13 @@
 #include "platform/scene/Scene.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace eng {
 
@@ -26,12 +29,20 @@ public:
     // The same, writing the reason to the log as a warning.
     GameObject* GetTemplate(std::string_view name);
 
+    // Another facility's asset (a sound clip) by name: the first of assets/<folder>/<name><extension>
+    // that exists, made by `load` on first use and shared after. nullptr with the reason in `error`.
+    using AssetLoader = std::function<std::shared_ptr<const void>(const std::filesystem::path& file, std::string& error)>;
+    std::shared_ptr<const void> LoadAsset(std::string_view folder, std::string_view name,
+                                          const std::vector<std::string_view>& extensions, const AssetLoader& load,
+                                          std::string& error);
+
 private:
     std::filesystem::path root_;
     const TypeRegistry& registry_;
     Scene holder_;
     std::unordered_map<std::string, Ref<GameObject>> cache_;
     std::set<std::string> loading_;
+    std::unordered_map<std::string, std::shared_ptr<const void>> assets_;  // by "<folder>/<name>"
 };
 
 } // namespace eng
