@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <unordered_map>
 
@@ -166,9 +168,30 @@ private:
     Quat listenerRotation_ = Quat::Identity();
 };
 
+// OpenAL Soft's drivers print pages of errors when there is no sound server nor card to open, so
+// look for one first: a PulseAudio or PipeWire socket, an ALSA playback device or an OSS one. A
+// driver list given to OpenAL Soft (ALSOFT_DRIVERS) is always tried.
+bool MayHaveOutput() {
+    if (std::getenv("ALSOFT_DRIVERS") || std::getenv("PULSE_SERVER")) return true;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::filesystem::path dir(runtime);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec)) return true;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("pcmC") && name.ends_with("p")) return true;
+    }
+    return std::filesystem::exists("/dev/dsp", ec);
+}
+
 } // namespace
 
 std::unique_ptr<AudioBackend> CreateOpenALBackend(std::string& error) {
+    if (!MayHaveOutput()) {
+        error = "no audio output device";
+        return nullptr;
+    }
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         error = "no audio output device";
