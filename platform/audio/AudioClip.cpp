@@ -4,7 +4,6 @@
 
 #include <sndfile.h>
 
-#include <limits>
 
 namespace eng {
 
@@ -15,18 +14,18 @@ float AudioClip::GetLength() const {
     return frequency_ > 0 ? static_cast<float>(static_cast<double>(GetSampleCount()) / frequency_) : 0.0f;
 }
 
-std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, int channels, int frequency, std::vector<float> samples) {
-    return std::make_shared<const AudioClip>(std::move(name), channels, frequency, std::move(samples));
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency, std::vector<float> samples) {
+    return std::make_shared<AudioClip>(std::move(name), channels, frequency, std::move(samples));
 }
 
-std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& path, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, std::string& error) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
         error = path.string() + ": " + sf_strerror(nullptr);
         return nullptr;
     }
-    std::shared_ptr<const AudioClip> clip;
+    std::shared_ptr<AudioClip> clip;
     // A clip lives in memory whole; a file that claims more than about an hour of stereo is refused.
     constexpr sf_count_t maxFrames = sf_count_t{1} << 28;
     if (info.channels < 1 || info.channels > 2) {
@@ -44,12 +43,24 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& pa
 }
 
 std::shared_ptr<const AudioClip> AudioClip::FromStore(ResourceStore& store, std::string_view name, std::string& error) {
-    auto asset = store.LoadAsset("sounds", name, {".wav", ".flac", ".ogg"},
-                                 [](const std::filesystem::path& file, std::string& why) -> std::shared_ptr<const void> {
-                                     return Load(file, why);
-                                 },
-                                 error);
-    return std::static_pointer_cast<const AudioClip>(asset);
+    const std::string file(name);
+    for (std::string_view extension : {".wav", ".flac", ".ogg"}) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(store.GetRoot() / "sounds" / (file + std::string(extension)), ec)) continue;
+        try {
+            return store.GetShared<AudioClip>("sounds", name, extension, [](const std::filesystem::path& path) {
+                std::string why;
+                std::shared_ptr<AudioClip> clip = Load(path, why);
+                if (!clip) throw FieldError(why);
+                return clip;
+            });
+        } catch (const FieldError& e) {
+            error = e.what();
+            return nullptr;
+        }
+    }
+    error = "no sound \"" + file + "\" (.wav, .flac or .ogg) in " + (store.GetRoot() / "sounds").string();
+    return nullptr;
 }
 
 } // namespace eng

@@ -16,12 +16,12 @@ class ResourceStore;
 class AudioClip {
 public:
     // Reads a mono or stereo sound file; nullptr with the reason in `error`.
-    static std::shared_ptr<const AudioClip> Load(const std::filesystem::path& path, std::string& error);
+    static std::shared_ptr<AudioClip> Load(const std::filesystem::path& path, std::string& error);
     // The clip assets/sounds/<name>.wav (or .flac, .ogg) of the store, loaded once and shared after;
     // nullptr with the reason in `error`.
     static std::shared_ptr<const AudioClip> FromStore(ResourceStore& store, std::string_view name, std::string& error);
     // A clip made in code (tests, generated tones); `samples` interleaved, channels 1 or 2.
-    static std::shared_ptr<const AudioClip> Create(std::string name, int channels, int frequency, std::vector<float> samples);
+    static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency, std::vector<float> samples);
 
     const std::string& GetName() const { return name_; }
     // Duration in seconds at pitch 1.

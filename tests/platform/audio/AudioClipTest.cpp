@@ -81,6 +81,7 @@ TEST(AudioClip, FilesThatAreNoSoundsAreRefused) {
     std::filesystem::create_directories(dir.Path() / "sounds");
     { std::ofstream(dir.Path() / "sounds" / "Text.wav") << "not a sound at all"; }
     WriteTone(dir.Path() / "sounds" / "Surround.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 6);
+    WriteTone(dir.Path() / "Outside.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     ResourceStore store(dir.Path());
     struct Case {
         const char* name;
@@ -88,9 +89,9 @@ TEST(AudioClip, FilesThatAreNoSoundsAreRefused) {
     } const cases[] = {
         {"Text", "Text.wav"},
         {"Surround", "6 channels"},
-        {"Missing", "no file \"Missing\" (.wav, .flac, .ogg)"},
-        {"../Surround", "not an asset name"},
-        {"", "not an asset name"},
+        {"Missing", "no sound \"Missing\" (.wav, .flac or .ogg)"},
+        {"../Outside", "not an asset name"},
+        {"", "no sound \"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
