@@ -73,7 +73,7 @@ def slow_time(rng):
     tone = sweep(1.2, 880.0, 220.0, (1.0, 0.35, 0.15))
     air = noise(rng, 1.2, 0.9)
     fade = lambda t: min(t / 0.05, 1.0) * (1.0 - t / 1.2) ** 1.5
-    return shaped(mix([0.5 * s for s in tone], [1.6 * s for s in air]), fade)
+    return shaped(mix(tone, [1.2 * s for s in air]), fade)
 
 
 def speed_up(rng):
@@ -81,7 +81,7 @@ def speed_up(rng):
     tone = sweep(0.9, 220.0, 880.0, (1.0, 0.35, 0.15))
     air = noise(rng, 0.9, 0.85)
     fade = lambda t: (t / 0.9) ** 0.7 * min((0.9 - t) / 0.06, 1.0)
-    return shaped(mix([0.5 * s for s in tone], [1.4 * s for s in air]), fade)
+    return shaped(mix(tone, [1.0 * s for s in air]), fade)
 
 
 def click(rng):
