@@ -15,11 +15,13 @@ AudioVoiceSettings AudioSource::GetVoiceSettings() const {
 
 void AudioSource::Play() {
     AudioSystem* audio = GetAudioSystem();
-    if (!audio || !Clip || !IsActiveAndEnabled()) return;
+    // Enabled on an active object is enough: a neighbour may play it from its Awake, before this
+    // source has had its OnEnable.
+    if (!audio || !Clip || !GetEnabled() || !GetGameObject().GetActiveInHierarchy() || GetGameObject().IsBeingDestroyed()) return;
     audio->GetBackend().Stop(voice_);
     voice_ = audio->GetBackend().Play(Clip, startTime_, GetVoiceSettings());
     startTime_ = 0.0f;
-    if (voice_ != 0) audio->AddPlaying(*this);
+    if (voice_ != 0) audio->AddPlaying(*this, voice_);
 }
 
 void AudioSource::Stop() {

@@ -4,7 +4,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Scene.h"
 
-#include <algorithm>
 
 namespace eng {
 
@@ -19,10 +18,14 @@ void AudioSystem::Render(Scene&) {
         const Transform& t = listener->GetTransform();
         backend_->SetListener(t.GetPosition(), t.GetRotation());
     }
-    std::erase_if(playing_, [this](const Ref<AudioSource>& source) {
-        AudioSource* s = source.Get();
-        if (!s || !s->IsPlaying()) return true;
-        backend_->Apply(s->voice_, s->GetVoiceSettings());
+    std::erase_if(playing_, [this](const Playing& p) {
+        AudioSource* s = p.source.Get();
+        if (!s || s->voice_ != p.voice) {
+            backend_->Stop(p.voice);  // its source was destroyed or has started another voice
+            return true;
+        }
+        if (!backend_->IsPlaying(p.voice)) return true;
+        backend_->Apply(p.voice, s->GetVoiceSettings());
         return false;
     });
 }
@@ -43,10 +46,6 @@ AudioListener* AudioSystem::GetListener() const {
     return nullptr;
 }
 
-void AudioSystem::AddPlaying(AudioSource& source) {
-    if (std::none_of(playing_.begin(), playing_.end(), [&](const Ref<AudioSource>& s) { return s.Get() == &source; })) {
-        playing_.emplace_back(&source);
-    }
-}
+void AudioSystem::AddPlaying(AudioSource& source, AudioVoiceId voice) { playing_.push_back({&source, voice}); }
 
 } // namespace eng

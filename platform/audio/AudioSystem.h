@@ -38,13 +38,18 @@ public:
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
     AudioListener* GetListener() const;
-    // Sources register when they start a voice, so their poses follow them while they play.
-    void AddPlaying(AudioSource& source);
+    // Sources register each voice they start, so its pose follows them while it plays; a voice whose
+    // source is gone without stopping it is stopped.
+    void AddPlaying(AudioSource& source, AudioVoiceId voice);
 
 private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioListener>> listeners_;
-    std::vector<Ref<AudioSource>> playing_;
+    struct Playing {
+        Ref<AudioSource> source;
+        AudioVoiceId voice;
+    };
+    std::vector<Playing> playing_;
 };
 
 } // namespace eng

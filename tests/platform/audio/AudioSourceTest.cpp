@@ -180,6 +180,22 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingStopsTheSound) {
     EXPECT_NEAR(*Last().EndTime, 0.1, 1e-6);
 }
 
+// Plays its neighbour from Awake, as scene behaviours do, before the source has had its OnEnable.
+struct PlaysOnAwake : Component {
+    void Awake() override { GetComponent<AudioSource>()->Play(); }
+};
+
+TEST_F(AudioSourceTest, PlaysWhenANeighbourStartsItFromAwake) {
+    {
+        Scene::ConstructionScope scope(scene);
+        GameObject& go = scene.CreateObject("Jukebox");
+        go.AddComponent<PlaysOnAwake>();
+        go.AddComponent<AudioSource>().Clip = Tone("Tune", 1.0f);
+    }
+    ASSERT_EQ(device->GetRecords().size(), 1u);
+    EXPECT_EQ(Last().Clip, "Tune");
+}
+
 TEST(AudioWithoutSystem, SceneWithoutAudioIsSilent) {
     Scene scene;
     auto& s = scene.CreateObject("Speaker").AddComponent<AudioSource>();
