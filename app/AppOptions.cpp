@@ -16,7 +16,8 @@ const char* AppOptions::Usage() {
     return "usage: vantrel-vr [--scene NAME] [--headless] [--frames N] [--realtime] [--editor]\n"
            "                  [--set OBJECT_PATH/COMPONENT.FIELD=VALUE]... [--settings FILE] [--ca-file FILE]\n"
            "                  [--dump FILE] [--assets DIR] [--script FILE] [--xr simulated|openxr] [--demo-user]\n"
-           "                  [--screenshot FILE] [--screenshot-at N] [--size WxH] [--pair-hint TEXT]\n";
+           "                  [--audio openal|null] [--screenshot FILE] [--screenshot-at N] [--size WxH]\n"
+           "                  [--pair-hint TEXT]\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -61,6 +62,12 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             if (!value(o.xr)) return std::nullopt;
             if (o.xr != "simulated" && o.xr != "openxr") {
                 error = "--xr takes simulated or openxr";
+                return std::nullopt;
+            }
+        } else if (arg == "--audio") {
+            if (!value(o.audio)) return std::nullopt;
+            if (o.audio != "openal" && o.audio != "null") {
+                error = "--audio takes openal or null";
                 return std::nullopt;
             }
         } else if (arg == "--frames" || arg == "--screenshot-at") {

@@ -20,6 +20,7 @@ struct AppOptions {
     std::string scriptFile;
     std::string pairHint;                 // printed each time the room starts waiting for its pair code
     std::string xr = "simulated";
+    std::string audio;                    // "openal", "null", or empty: OpenAL in a window, null headless
     std::string screenshotFile;           // PNG of the frame screenshotAt (or of the last frame)
     std::optional<long> screenshotAt;
     int width = 0;                        // output size; 0: the default for the mode
