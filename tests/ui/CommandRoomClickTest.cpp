@@ -12,6 +12,10 @@
 #include "platform/scene/Scene.h"
 #include "platform/script/InputScriptPlayer.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/core/Mathf.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridPager.h"
 #include "platform/ui/Text.h"
@@ -27,6 +31,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -273,6 +278,43 @@ TEST_F(CommandRoom, TheLastOfAThousandCommandsIsReachedWithTheThumbstickAndClick
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].computer, "Host 9");
     EXPECT_EQ(runs[0].trigger, "Task 199");
+}
+
+// Seen from where the player starts, in a 1280x720 window, every button label's capital letters
+// are at least 16 pixels tall (1.47 degrees of a 60 degree view): computed from the camera, the
+// font's capital height and each label's distance along the view.
+TEST_F(CommandRoom, EveryButtonLabelIsSixteenPixelsTallFromTheStartPosition) {
+    PairBeforehand();
+    OpenRoom();
+    Transform& board = scene_->FindByPath("BoardCanvas/Board")->GetTransform();
+    ASSERT_TRUE(StepUntil([&] { return board.GetChildCount() > 0; }, "the command buttons"));
+    Step(2);
+    const GameObject& eye = *scene_->FindByPath("Player/CameraRig/TrackingSpace/CenterEyeAnchor");
+    const auto* camera = eye.GetComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    Font* font = Font::GetDefault();
+    ASSERT_NE(font, nullptr);
+    // The height of a capital as the labels lay it out, per unit of font size.
+    std::vector<LaidOutGlyph> glyphs;
+    TextLayoutSettings settings;
+    settings.FontSize = 100.0f;
+    TextLayout::Layout(*font, "H", settings, {0.0f, 0.0f, 1000.0f, 1000.0f}, glyphs);
+    ASSERT_EQ(glyphs.size(), 1u);
+    const float capHeightPerEm = (glyphs[0].Max.y - glyphs[0].Min.y) / settings.FontSize;
+    const float pixelsPerUnitAtDepth1 = 360.0f / std::tan(camera->FieldOfView * 0.5f * Mathf::Deg2Rad);  // 720 rows
+    int checked = 0;
+    for (const Button* button : scene_->FindObjectsOfType<Button>()) {
+        const Text* label = button->GetGameObject().GetComponentInChildren<Text>();
+        if (!label || label->GetText().empty()) continue;
+        const Transform& t = label->GetTransform();
+        const Vec3 foot = t.GetPosition();
+        const Vec3 top = t.TransformPoint({0.0f, static_cast<float>(label->FontSize) * capHeightPerEm, 0.0f});
+        const float depth = Vec3::Dot(foot - eye.GetTransform().GetPosition(), eye.GetTransform().GetForward());
+        const float pixels = (top - foot).Magnitude() / depth * pixelsPerUnitAtDepth1;
+        EXPECT_GE(pixels, 16.0f) << label->GetText();
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
 }
 
 } // namespace
