@@ -1,7 +1,8 @@
 #pragma once
 // A clickable UI button. It tints its target graphic by state (normal, highlighted while the pointer
-// is over it, pressed while held, disabled when not interactable), fading over the colour block's
-// fade duration, and fires OnClick when clicked by the pointer or by Click().
+// is over it, pressed from pointer-down until pointer-up or the pointer leaves, disabled when not
+// interactable), fading over the colour block's fade duration, and fires OnClick when clicked by the
+// pointer or by Click().
 
 #include "platform/reflect/EventList.h"
 #include "platform/ui/ColorBlock.h"
