@@ -2,7 +2,7 @@
 
 #include "app/DemoUser.h"
 #include "app/AppTypes.h"
-#include "client/PairCode.h"
+#include "client/RoomStatus.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/ScriptedDesktopInput.h"
@@ -97,7 +97,7 @@ bool VantrelApp::Load() {
     }
     std::printf(")\n");
     std::fflush(stdout);
-    pairing_ = scene.FindObjectOfType<PairCode>();
+    roomStatus_ = RoomStatus::Find(scene);
 
     if (options_.demoUser) {
         auto& user = scene.CreateObject("DemoUser").AddComponent<DemoUser>();
@@ -175,20 +175,13 @@ bool VantrelApp::AddRenderer() {
 }
 
 void VantrelApp::ShowStatus() {
-    std::string status = "Connecting to Vantrel...";
-    if (pairing_) {
-        switch (pairing_->GetState()) {
-        case PairingState::Polling: status = "Pairing: enter the code shown in the room on the Vantrel site"; break;
-        case PairingState::Paired: status = "Paired"; break;
-        case PairingState::Stuck: status = "Pairing failed (see the log); restart to try again"; break;
-        case PairingState::Checking:
-        case PairingState::Requesting: break;
-        }
-    }
+    // The window title and the overlay say what the room's status line says.
+    const RoomStatus* room = roomStatus_.Get();
+    const std::string& status = room ? room->GetMessage() : std::string();
     if (status == status_) return;
     status_ = status;
     render_->SetOverlayText(status_);
-    if (auto* window = render_->GetWindow()) window->SetTitle(std::string(kTitle) + " - " + status_);
+    if (auto* window = render_->GetWindow()) window->SetTitle(status_.empty() ? kTitle : std::string(kTitle) + " - " + status_);
 }
 
 bool VantrelApp::TakeScreenshot() const {

@@ -50,12 +50,11 @@ std::string ManyComputers(int computers) {
 
 class BoardTest : public client_test::ClientTest {
 protected:
-    // Serves the account, stores a paired token (behind prefix, which makes one the service does not
-    // know) and opens the room, which goes straight to the board on its first frame.
-    void PrepareBoard(const std::string& accountJson, const std::string& prefix = "") {
+    // Serves the account, stores a paired token and opens the room, which goes straight to the board
+    // on its first frame.
+    void PrepareBoard(const std::string& accountJson) {
         StartStandin(accountJson);
-        const std::string token = prefix + IssueAccountToken();
-        RememberSecret(token);
+        const std::string token = IssueAccountToken();
         EditSettings([&](eng::SettingsStore& store) { store.SetString("token", token); });
         OpenScene();
     }

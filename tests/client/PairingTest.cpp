@@ -222,9 +222,12 @@ TEST_F(PairingTest, ARejectedTokenIsForgottenAndTheRoomPairsAgainInTheSameRun) {
     for (const Case& c : {Case{"the command list", false}, Case{"a run", true}}) {
         SCOPED_TRACE(c.name);
         StartStandin(kAccount);
-        const std::string stale = c.onRun ? IssueAccountToken() : "not-" + IssueAccountToken();
-        RememberSecret(stale);
+        const std::string stale = IssueAccountToken();
         EditSettings([&](eng::SettingsStore& store) { store.SetString("token", stale); });
+        // The service withdraws the token before the list is asked for, or once the board stands.
+        if (!c.onRun) {
+            ASSERT_TRUE(server_->RevokeToken(stale));
+        }
         OpenScene();
         ASSERT_TRUE(StepUntil([&] { return PairingLabel() == kPairedText; }, "the stored token"));
         const int pairs = server_->GetRequestCount(RequestKind::Pair);
@@ -232,7 +235,7 @@ TEST_F(PairingTest, ARejectedTokenIsForgottenAndTheRoomPairsAgainInTheSameRun) {
         if (c.onRun) {
             ASSERT_TRUE(WaitForBoard());
             EXPECT_EQ(StatusLine(), "Point at a command and pull the trigger to run it");
-            server_->SetFault(RequestKind::Run, Fault{.status = 401});
+            ASSERT_TRUE(server_->RevokeToken(stale));
             mark = log_.Lines().size();
             // Two runs in flight with the token: both are rejected, pairing starts once.
             Buttons()[0]->GetComponent<eng::Button>()->Click();
@@ -261,7 +264,6 @@ TEST_F(PairingTest, ARejectedTokenIsForgottenAndTheRoomPairsAgainInTheSameRun) {
         EXPECT_NE(Find("Chalkboard").GetTransform().GetPosition(), eng::Vec3(-100.0f, -100.0f, -100.0f));
 
         // Pairing again completes as the first pairing does, and the board comes back once.
-        server_->ClearFaults();
         const std::string fresh = server_->ConfirmPairCode(code).value_or("");
         ASSERT_FALSE(fresh.empty());
         RememberSecret(fresh);
