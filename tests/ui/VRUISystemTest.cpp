@@ -242,65 +242,37 @@ TEST(VRUISystem, DisablingTheModuleForgetsItsPress) {
 }
 
 TEST(VRUISystem, AButtonNeverLooksPressedOnItsNextHoverAfterAPressThatLeftIt) {
+    enum class Over { A, B, Nothing };
+    struct Frame {
+        Over over;
+        float pull;
+    };
     struct Case {
         const char* name;
-        std::function<void(ButtonBoard&)> press;  // ends with the trigger let go away from A
+        std::vector<Frame> frames;  // ending with the trigger let go away from A
     };
-    const Vec3 below{0, 0, 2};  // under the board: no hit
     const std::vector<Case> cases = {
-        {"swept over with the trigger held",
-         [&](ButtonBoard& t) {
-             t.rig.AimAt(below);
-             t.rig.SetTrigger(1.0f);
-             t.rig.Step();
-             t.rig.Aim(t.a->GetGameObject());
-             t.rig.Step(2);
-             t.rig.AimAt(below);
-             t.rig.Step();
-             t.rig.SetTrigger(0.0f);
-             t.rig.Step();
-         }},
-        {"pressed and released off it",
-         [&](ButtonBoard& t) {
-             t.rig.Aim(t.a->GetGameObject());
-             t.rig.SetTrigger(1.0f);
-             t.rig.Step(2);
-             t.rig.AimAt(below);
-             t.rig.Step();
-             t.rig.SetTrigger(0.0f);
-             t.rig.Step();
-         }},
-        {"pressed and released over another button",
-         [&](ButtonBoard& t) {
-             t.rig.Aim(t.a->GetGameObject());
-             t.rig.SetTrigger(1.0f);
-             t.rig.Step(2);
-             t.rig.Aim(t.b->GetGameObject());
-             t.rig.Step();
-             t.rig.SetTrigger(0.0f);
-             t.rig.Step();
-         }},
+        {"swept over with the trigger held", {{Over::Nothing, 1}, {Over::A, 1}, {Over::A, 1}, {Over::Nothing, 1}, {Over::Nothing, 0}}},
+        {"pressed and released off it", {{Over::A, 1}, {Over::A, 1}, {Over::Nothing, 1}, {Over::Nothing, 0}}},
+        {"pressed and released over another button", {{Over::A, 1}, {Over::A, 1}, {Over::B, 1}, {Over::B, 0}}},
         {"pressed, off and back while held, released off",
-         [&](ButtonBoard& t) {
-             t.rig.Aim(t.a->GetGameObject());
-             t.rig.SetTrigger(1.0f);
-             t.rig.Step();
-             t.rig.AimAt(below);
-             t.rig.Step();
-             t.rig.Aim(t.a->GetGameObject());
-             t.rig.Step();
-             EXPECT_EQ(t.a->GetState(), SelectionState::Pressed) << "held over it again";
-             t.rig.AimAt(below);
-             t.rig.Step();
-             t.rig.SetTrigger(0.0f);
-             t.rig.Step();
-         }},
+         {{Over::A, 1}, {Over::Nothing, 1}, {Over::A, 1}, {Over::Nothing, 1}, {Over::Nothing, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ButtonBoard t;
         t.a->Colors.FadeDuration = 0.0f;
-        c.press(t);
+        for (const Frame& frame : c.frames) {
+            if (frame.over == Over::Nothing) {
+                t.rig.AimAt({0, 0, 2});  // under the board
+            } else {
+                t.rig.Aim((frame.over == Over::A ? t.a : t.b)->GetGameObject());
+            }
+            t.rig.SetTrigger(frame.pull);
+            t.rig.Step();
+            // Held over A, it looks pressed; anywhere else, not.
+            EXPECT_EQ(t.a->GetState() == SelectionState::Pressed, frame.over == Over::A && frame.pull > 0.0f);
+        }
         EXPECT_EQ(t.a->GetState(), SelectionState::Normal);
         EXPECT_EQ(t.a->GetCurrentColor(), t.a->Colors.NormalColor);
         t.rig.Aim(t.a->GetGameObject());
