@@ -13,6 +13,7 @@ class DesktopInput;
 class RenderSystem;
 class Scene;
 }
+class StatusOverlay;
 
 class VantrelApp {
 public:
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<eng::Scene> scene_;
     eng::Application* facts_ = nullptr;  // quit requests, development mode
     eng::RenderSystem* render_ = nullptr;
+    StatusOverlay* overlay_ = nullptr;  // owned by render_
     eng::DesktopInput* desktop_ = nullptr;
     eng::Ref<RoomStatus> roomStatus_;    // the room's status line, for the title and overlay
     bool windowed_ = false;
