@@ -1,8 +1,10 @@
 #include "app/VantrelApp.h"
 
 #include "app/DemoUser.h"
+#include "app/StatusOverlay.h"
 #include "app/AppTypes.h"
 #include "client/PairCode.h"
+#include "modules/Modules.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/ScriptedDesktopInput.h"
@@ -57,8 +59,8 @@ int VantrelApp::Run() {
 
 bool VantrelApp::Load() {
     eng::TypeRegistry& registry = eng::TypeRegistry::Global();
+    RegisterModules(registry);
     RegisterAppTypes(registry);
-    registry.Register<DemoUser>("DemoUser");
 
     std::filesystem::path assets = options_.assetsDir.empty() ? eng::ResourceStore::DefaultAssetsRoot()
                                                               : std::filesystem::path(options_.assetsDir);
@@ -171,6 +173,9 @@ bool VantrelApp::AddRenderer() {
     if (!backend) backend = eng::CreateNullBackend(width, height);
     render_ = &scene_->AddSystem<eng::RenderSystem>(std::move(backend));
     render_->AddFeature(std::make_unique<eng::UiRenderFeature>());
+    auto overlay = std::make_unique<StatusOverlay>();
+    overlay_ = overlay.get();
+    render_->AddFeature(std::move(overlay));
     return true;
 }
 
@@ -187,7 +192,7 @@ void VantrelApp::ShowStatus() {
     }
     if (status == status_) return;
     status_ = status;
-    render_->SetOverlayText(status_);
+    overlay_->SetText(status_);
     if (auto* window = render_->GetWindow()) window->SetTitle(std::string(kTitle) + " - " + status_);
 }
 

@@ -1,0 +1,29 @@
+#include "modules/Modules.h"
+
+#include "client/ClientTypes.h"
+#include "emulator/EmulatorTypes.h"
+#include "input/InputTypes.h"
+#include "platform/desktop/DesktopTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
+#include "platform/xr/XRTypes.h"
+#include "player/PlayerTypes.h"
+#include "ui/VRUITypes.h"
+
+void RegisterModules(eng::TypeRegistry& registry) {
+    // The engine's facilities.
+    eng::RegisterRenderTypes(registry);
+    eng::RegisterUiTypes(registry);
+    eng::RegisterPhysicsTypes(registry);
+    eng::RegisterXRTypes(registry);
+    eng::RegisterDesktopTypes(registry);
+    // The Orvo framework.
+    Orvo::RegisterInputTypes(registry);
+    Orvo::RegisterPlayerTypes(registry);
+    Orvo::RegisterEmulatorTypes(registry);
+    Orvo::RegisterVRUITypes(registry);
+    // The remote-command client.
+    RegisterClientTypes(registry);
+}
