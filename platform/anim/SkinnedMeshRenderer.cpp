@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimFields.h"
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/DrawableRegistry.h"
 #include "platform/render/RenderFields.h"
 #include "platform/scene/Transform.h"
 
@@ -12,6 +13,8 @@ void SkinnedMeshRenderer::Reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
 }
 
 void SkinnedMeshRenderer::Awake() { Bind(); }
+void SkinnedMeshRenderer::OnEnable() { DrawableRegistry::Join(*this, registrySlot_); }
+void SkinnedMeshRenderer::OnDisable() { DrawableRegistry::Leave(*this, registrySlot_); }
 
 void SkinnedMeshRenderer::Bind() {
     if (bound_ == Model && !bones_.empty()) return;

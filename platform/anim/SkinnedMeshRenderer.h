@@ -1,7 +1,7 @@
 #pragma once
 // Draws a model's skinned mesh following the model's bones, which it finds or makes below its object
-// (see Skeleton::Bind; an Animator on the same object poses them). The render system's skinned-mesh
-// feature draws it; GetSkinMatrices is the bone palette of the current pose, and the last palette
+// (see Skeleton::Bind; an Animator on the same object poses them). While enabled it is listed in the
+// scene's drawable registry, from which the skinned-mesh feature draws it; GetSkinMatrices is the bone palette of the current pose, and the last palette
 // drawn is kept for whoever wants to check what was sent.
 
 #include "platform/anim/AnimModel.h"
@@ -19,6 +19,8 @@ public:
     std::shared_ptr<const AnimModel> Model;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     // For each bone, the matrix that takes a vertex of the bind pose (model space) to world space in
     // the bones' current pose. Empty without a model or a mesh.
@@ -37,6 +39,7 @@ private:
     std::vector<Mat4> inverseBind_;
     std::vector<Mat4> skin_;
     std::vector<Mat4> drawn_;
+    int registrySlot_ = -1;  // place in the scene's drawable registry
 };
 
 } // namespace eng

@@ -2,7 +2,7 @@
 
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/Scene.h"
+#include "platform/render/DrawableRegistry.h"
 
 namespace eng {
 
@@ -22,8 +22,8 @@ Mat4 WeightedSum(const std::vector<Mat4>& palette, const SkinInfluence& influenc
 
 } // namespace
 
-void SkinnedMeshFeature::Collect(Scene& scene, RenderView& view) {
-    for (SkinnedMeshRenderer* renderer : scene.FindObjectsOfType<SkinnedMeshRenderer>()) {
+void SkinnedMeshFeature::Collect(Scene&, RenderView& view) {
+    for (SkinnedMeshRenderer* renderer : view.Drawables.Get<SkinnedMeshRenderer>()) {
         const GameObject& go = renderer->GetGameObject();
         if (!renderer->Model || !renderer->Model->Mesh || !view.Camera.CullingMask.Contains(go.GetLayer())) continue;
         const SkinnedMesh& mesh = *renderer->Model->Mesh;
