@@ -34,7 +34,9 @@ void SkinnedMeshFeature::Collect(Scene&, RenderView& view) {
         const auto base = static_cast<std::uint32_t>(view.Frame.Vertices.size());
         Vec3 center;
         for (std::size_t v = 0; v < mesh.Vertices.size(); ++v) {
-            const Mat4 skin = WeightedSum(palette, mesh.Influences[v]);
+            const SkinInfluence& influence = mesh.Influences[v];
+            // Most vertices follow one bone: its matrix as it is, without a weighted sum.
+            const Mat4 skin = influence.Weights[0] == 1.0f ? palette[influence.Bones[0]] : WeightedSum(palette, influence);
             RenderVertex vertex;
             vertex.Position = skin.MultiplyPoint3x4(mesh.Vertices[v]);
             vertex.Normal = skin.MultiplyVector(mesh.Normals[v]).Normalized();
