@@ -39,12 +39,12 @@ void Animator::LateUpdate() { Evaluate(GetClock().DeltaTime); }
 void Animator::Bind() {
     if (bound_ == Model && !bones_.empty()) return;
     bound_ = Model;
-    bones_.clear();
     layers_.clear();
     parameters_.clear();
     weights_.clear();
+    bones_.clear();
     if (!Model) return;
-    for (Transform* bone : Model->Skeleton.Bind(GetTransform())) bones_.emplace_back(bone);
+    bones_ = Model->Skeleton.Bind(GetTransform());
     bindPose_ = Model->Skeleton.GetBindPose();
     scaleAnimated_.assign(bindPose_.size(), false);
     if (!Model->Controller) return;

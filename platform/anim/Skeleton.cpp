@@ -43,8 +43,8 @@ std::vector<BonePose> Skeleton::GetBindPose() const {
     return pose;
 }
 
-std::vector<Transform*> Skeleton::Bind(Transform& root) const {
-    std::vector<Transform*> transforms;
+std::vector<Ref<Transform>> Skeleton::Bind(Transform& root) const {
+    std::vector<Ref<Transform>> transforms;
     transforms.reserve(bones_.size());
     for (const Bone& bone : bones_) {
         Transform& parent = bone.Parent < 0 ? root : *transforms[static_cast<std::size_t>(bone.Parent)];
@@ -58,7 +58,7 @@ std::vector<Transform*> Skeleton::Bind(Transform& root) const {
             found->SetLocalRotation(bone.Bind.Rotation);
             found->SetLocalScale(bone.Bind.Scale);
         }
-        transforms.push_back(found);
+        transforms.emplace_back(found);
     }
     return transforms;
 }

@@ -6,6 +6,7 @@
 #include "platform/anim/BonePose.h"
 #include "platform/anim/HumanBodyBones.h"
 #include "platform/core/Mat4.h"
+#include "platform/scene/Object.h"
 
 #include <array>
 #include <optional>
@@ -42,7 +43,7 @@ public:
 
     // The transforms of the bones below `root`, one per bone in bone order: the child of the right
     // name where there is one, otherwise a new object in the bind pose.
-    std::vector<Transform*> Bind(Transform& root) const;
+    std::vector<Ref<Transform>> Bind(Transform& root) const;
 
 private:
     std::vector<Bone> bones_;

@@ -23,7 +23,7 @@ void SkinnedMeshRenderer::Bind() {
     inverseBind_.clear();
     skin_.clear();
     if (!Model || !Model->Mesh) return;
-    for (Transform* bone : Model->Skeleton.Bind(GetTransform())) bones_.emplace_back(bone);
+    bones_ = Model->Skeleton.Bind(GetTransform());
     for (const Mat4& bind : Model->Skeleton.GetBindMatrices()) inverseBind_.push_back(bind.Inverse());
 }
 
