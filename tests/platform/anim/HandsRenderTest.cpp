@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/reflect/ResourceStore.h"
+#include "platform/render/Light.h"
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/render/skinned/SkinnedMeshFeature.h"
 #include "platform/scene/Transform.h"
@@ -63,6 +64,20 @@ TEST(HandsRender, TheClosedHandsSilhouetteDiffersFromTheOpenHand) {
     EXPECT_GT(count(closed), kSize * kSize / 20) << "the fist is still drawn";
     EXPECT_LT(count(closed), count(open) * 9 / 10) << "the curled fingers leave the view above the palm";
     EXPECT_GT(changed, kSize * kSize / 50);
+}
+
+TEST(HandsRender, TheBackOfTheHandFacesOutwardAndTakesTheLight) {
+    RENDER_TEST_OFFSCREEN_OR_SKIP(backend, kSize, kSize);
+    HandView view(std::move(backend));
+    auto lit = std::make_shared<Material>(Shaders::Standard);
+    lit->SetColor(Color(1, 1, 1, 1));
+    view.renderer->SetSharedMaterial(lit);
+    view.t.Render->SetAmbientLight(Color(0.1f, 0.1f, 0.1f, 1));
+    view.t.Scene.CreateObject("Sun").AddComponent<Light>().Type = LightType::Directional;  // travels along +z, onto the back
+    const Bitmap image = view.t.Draw();
+    int x = 0, y = 0;
+    render_test::ToPixel(*view.t.Camera, view.animator->GetTransform().TransformPoint({0, 0.014f, 0.04f}), x, y);
+    EXPECT_GT(render_test::MedianColor(image, {x - 3, y - 3, x + 4, y + 4}).r, 200) << "a face turned inward would be drawn from behind, dark";
 }
 
 TEST(HandsRender, TheNullBackendRecordsTheSkinnedDrawAndThePaletteItWasDrawnWith) {
