@@ -213,7 +213,6 @@ void Animator::RunIKPass() {
     for (std::size_t g = 0; g < goals_.size(); ++g) {
         const IKSolver::Goal& goal = goals_[g];
         if (!(goal.PositionWeight > 0.0f) && !(goal.RotationWeight > 0.0f)) continue;
-        if (!IsFinite(goal.Position)) continue;
         Transform* upper = GetBoneTransform(Limbs[g].Upper);
         Transform* middle = GetBoneTransform(Limbs[g].Middle);
         Transform* end = GetBoneTransform(Limbs[g].End);

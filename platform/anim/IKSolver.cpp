@@ -30,7 +30,8 @@ Vec3 PerpendicularPart(Vec3 v, Vec3 unitAxis) { return v - unitAxis * Vec3::Dot(
 
 void IKSolver::SolveTwoBone(Transform& upper, Transform& middle, Transform& end, const Goal& goal,
                             std::optional<Vec3> hint, float hintWeight) {
-    const float positionWeight = std::clamp(goal.PositionWeight, 0.0f, 1.0f);
+    const bool finiteGoal = std::isfinite(goal.Position.x) && std::isfinite(goal.Position.y) && std::isfinite(goal.Position.z);
+    const float positionWeight = finiteGoal ? std::clamp(goal.PositionWeight, 0.0f, 1.0f) : 0.0f;
     if (positionWeight > 0.0f) {
         const Vec3 a = upper.GetPosition();
         const Vec3 b = middle.GetPosition();

@@ -2,7 +2,7 @@
 // The inverse kinematics the animator runs after posing a skeleton, on bone transforms in world
 // space. Both solvers stay finite for every input: a goal beyond reach stretches the limb straight
 // at it, a goal on the root or a bone of zero length leaves the angles that cannot be found as they
-// are, and a direction of zero length turns nothing.
+// are, a direction of zero length turns nothing, and a goal position that is not finite is ignored.
 
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"

@@ -232,6 +232,15 @@ TEST(Animator, RunsInLateUpdateAndLeavesScalesNoClipAnimates) {
     EXPECT_EQ(t.animator->GetBone(0)->GetLocalScale(), Vec3::Zero());
 }
 
+TEST(Animator, ADestroyedBoneReadsNullAndTheOthersGoOnAnimating) {
+    PoseScene t;
+    t.scene.DestroyImmediate(&t.animator->GetBone(1)->GetGameObject());
+    t.animator->SetFloat("Flex", 0.5f);
+    t.animator->Evaluate(0.02f);
+    EXPECT_EQ(t.animator->GetBone(1), nullptr);
+    EXPECT_NEAR(t.RootAngle(), 40, kTolerance);
+}
+
 TEST(Animator, AModelWithoutAControllerHoldsTheBindPoseAndAMissingModelDoesNothing) {
     Scene scene("anim-test");
     auto& still = scene.CreateObject("Still").AddComponent<Animator>();
