@@ -4,6 +4,7 @@
 #include "emulator/EmulatorTypes.h"
 #include "input/InputTypes.h"
 #include "platform/anim/AnimTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/desktop/DesktopTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/UiTypes.h"
 #include "platform/xr/XRTypes.h"
 #include "player/PlayerTypes.h"
+#include "scene/SceneUtilityTypes.h"
 #include "ui/VRUITypes.h"
 
 void RegisterModules(eng::TypeRegistry& registry) {
@@ -21,11 +23,13 @@ void RegisterModules(eng::TypeRegistry& registry) {
     eng::RegisterPhysicsTypes(registry);
     eng::RegisterXRTypes(registry);
     eng::RegisterDesktopTypes(registry);
+    eng::RegisterAudioTypes(registry);
     // The Orvo framework.
     Orvo::RegisterInputTypes(registry);
     Orvo::RegisterPlayerTypes(registry);
     Orvo::RegisterEmulatorTypes(registry);
     Orvo::RegisterVRUITypes(registry);
+    Orvo::RegisterSceneUtilityTypes(registry);
     // The remote-command client.
     RegisterClientTypes(registry);
 }
