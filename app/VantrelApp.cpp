@@ -15,6 +15,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlBackends.h"
 #include "platform/render/null/NullRenderBackend.h"
+#include "platform/render/skinned/SkinnedMeshFeature.h"
 #include "platform/render/ui/UiRenderFeature.h"
 #include "platform/core/Log.h"
 #include "platform/http/WebRequests.h"
@@ -192,6 +193,7 @@ bool VantrelApp::AddRenderer() {
     }
     if (!backend) backend = eng::CreateNullBackend(width, height);
     render_ = &scene_->AddSystem<eng::RenderSystem>(std::move(backend));
+    render_->AddFeature(std::make_unique<eng::SkinnedMeshFeature>());
     render_->AddFeature(std::make_unique<eng::UiRenderFeature>());
     auto overlay = std::make_unique<StatusOverlay>();
     overlay_ = overlay.get();
