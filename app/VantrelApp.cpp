@@ -6,6 +6,7 @@
 #include "emulator/VREmulator.h"
 #include "app/AppTypes.h"
 #include "client/PairCode.h"
+#include "client/RoomStatus.h"
 #include "modules/Modules.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/null/NullAudioBackend.h"
@@ -17,6 +18,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlBackends.h"
 #include "platform/render/null/NullRenderBackend.h"
+#include "platform/render/skinned/SkinnedMeshFeature.h"
 #include "platform/render/ui/UiRenderFeature.h"
 #include "platform/core/Log.h"
 #include "platform/http/WebRequests.h"
@@ -105,6 +107,7 @@ bool VantrelApp::Load() {
     }
     std::printf(")\n");
     std::fflush(stdout);
+    roomStatus_ = RoomStatus::Find(scene);
     pairing_ = scene.FindObjectOfType<PairCode>();
 
     if (options_.demoUser) {
@@ -194,6 +197,7 @@ bool VantrelApp::AddRenderer() {
     }
     if (!backend) backend = eng::CreateNullBackend(width, height);
     render_ = &scene_->AddSystem<eng::RenderSystem>(std::move(backend));
+    render_->AddFeature(std::make_unique<eng::SkinnedMeshFeature>());
     render_->AddFeature(std::make_unique<eng::UiRenderFeature>());
     auto overlay = std::make_unique<ScreenTextPanel>(ScreenTextPanel::Corner::UpperLeft);
     overlay_ = overlay.get();
@@ -205,26 +209,24 @@ bool VantrelApp::AddRenderer() {
 }
 
 void VantrelApp::ShowStatus() {
-    std::string status = "Connecting to Vantrel...";
-    if (pairing_) {
-        switch (pairing_->GetState()) {
-        case PairingState::Polling:
-            status = "Pairing: enter the code shown in the room on the Vantrel site";
-            if (status != status_ && !options_.pairHint.empty()) {
-                std::printf("%s\n", options_.pairHint.c_str());
-                std::fflush(stdout);
-            }
-            break;
-        case PairingState::Paired: status = "Paired"; break;
-        case PairingState::Stuck: status = "Pairing failed (see the log); restart to try again"; break;
-        case PairingState::Checking:
-        case PairingState::Requesting: break;
-        }
-    }
+    // The window title and the overlay say what the room's status line says.
+    const RoomStatus* room = roomStatus_.Get();
+    const std::string& status = room ? room->GetMessage() : std::string();
     if (status == status_) return;
     status_ = status;
     overlay_->SetText(status_);
-    if (auto* window = render_->GetWindow()) window->SetTitle(std::string(kTitle) + " - " + status_);
+    if (auto* window = render_->GetWindow()) window->SetTitle(status_.empty() ? kTitle : std::string(kTitle) + " - " + status_);
+}
+
+// Once each time the room starts waiting for its pair code to be entered (never while paired).
+void VantrelApp::PrintPairHintWhenPairing() {
+    const PairCode* pairing = pairing_.Get();
+    const bool waiting = pairing && pairing->GetState() == PairingState::Polling;
+    if (waiting && !pairingHinted_ && !options_.pairHint.empty()) {
+        std::printf("%s\n", options_.pairHint.c_str());
+        std::fflush(stdout);
+    }
+    pairingHinted_ = waiting;
 }
 
 bool VantrelApp::DrawsOnlyScreenshots() const { return !windowed_ && !options_.screenshotFile.empty(); }
@@ -268,6 +270,7 @@ bool VantrelApp::TakeScreenshot() const {
 // After each frame: the status, Escape and the window's close button, and a screenshot due now.
 bool VantrelApp::AfterFrame(long frame) {
     ShowStatus();
+    PrintPairHintWhenPairing();
     if (windowed_ && (desktop_->GetKeyDown(eng::KeyCode::Escape) || render_->GetWindow()->IsCloseRequested())) {
         facts_->RequestQuit();
     }
