@@ -3,7 +3,7 @@
 // controller (capsule sizing, ground ray, head follow, platform check), smooth locomotion's move
 // through the capsule mover and the turn, plus the input poll and the physics step. Nothing is drawn.
 
-#include "app/AppTypes.h"
+#include "modules/Modules.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
@@ -24,7 +24,7 @@ constexpr float kFrameSeconds = 1.0f / 72.0f;
 
 void PlayerRigStep(benchmark::State& state) {
     eng::Log::SetEchoToStderr(false);
-    RegisterAppTypes(eng::TypeRegistry::Global());
+    RegisterModules(eng::TypeRegistry::Global());
     eng::Scene scene("locomotion-room");
     auto backend = std::make_unique<eng::SimulatedXRBackend>();
     backend->AddInputSubsystem();

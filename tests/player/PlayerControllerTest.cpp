@@ -1,7 +1,7 @@
 // The player controller on a real scene: capsule sizing, the camera rig, ground distance, the start
 // position, the vertical bounds, moving platforms, recent moves, and the capsule companions.
 
-#include "input/VREmulator.h"
+#include "emulator/VREmulator.h"
 #include "platform/desktop/Application.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
