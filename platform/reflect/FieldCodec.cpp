@@ -35,6 +35,21 @@ Vec3 ReadFloats3(const JsonNode& j) {
     return {ReadFloat(j[0]), ReadFloat(j[1]), ReadFloat(j[2])};
 }
 
+bool ReadTransformKey(Transform& transform, const std::string& key, const JsonNode& value, ReadContext& ctx) {
+    if (key == "position") {
+        transform.SetLocalPosition(ReadFloats3(value));
+    } else if (key == "rotation") {
+        Quat q;
+        FieldCodec<Quat>::Read(value, q, ctx);
+        transform.SetLocalRotation(q);
+    } else if (key == "scale") {
+        transform.SetLocalScale(ReadFloats3(value));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 JsonNode WriteFloats(std::initializer_list<float> values) {
     JsonNode out = JsonNode::Array();
     for (float v : values) out.Append(JsonNode::Number(v));

@@ -32,6 +32,9 @@ float ReadFloat(const JsonNode& j);
 // A whole number in lo..hi; fractions and numbers outside the range are errors.
 long long ReadInteger(const JsonNode& j, long long lo, long long hi);
 Vec3 ReadFloats3(const JsonNode& j);
+// Sets one key of an object's "transform" ("position", "rotation" or "scale", local); false for any
+// other key.
+bool ReadTransformKey(Transform& transform, const std::string& key, const JsonNode& value, ReadContext& ctx);
 JsonNode WriteFloats(std::initializer_list<float> values);
 // A member of the registered enumeration, by name or by number (for a flag set: any combination).
 long long ReadEnum(const JsonNode& j, std::type_index type, const ReadContext& ctx);

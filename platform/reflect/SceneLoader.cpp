@@ -227,17 +227,7 @@ GameObject& SceneLoader::BuildObject(Scene& scene, const JsonNode& object, Trans
             for (const auto& [key, value] : t.Members()) {
                 ctx.SetLocation(path, "transform." + key);
                 try {
-                    if (key == "position") {
-                        go.GetTransform().SetLocalPosition(codec_detail::ReadFloats3(value));
-                    } else if (key == "rotation") {
-                        Quat q;
-                        FieldCodec<Quat>::Read(value, q, ctx);
-                        go.GetTransform().SetLocalRotation(q);
-                    } else if (key == "scale") {
-                        go.GetTransform().SetLocalScale(codec_detail::ReadFloats3(value));
-                    } else {
-                        ctx.Fail("unknown key");
-                    }
+                    if (!codec_detail::ReadTransformKey(go.GetTransform(), key, value, ctx)) ctx.Fail("unknown key");
                 } catch (const FieldError& e) {
                     ctx.Fail(e.what());
                 }

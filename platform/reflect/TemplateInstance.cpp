@@ -1,5 +1,6 @@
 #include "platform/reflect/TemplateInstance.h"
 
+#include "platform/reflect/FieldCodec.h"
 #include "platform/reflect/Instantiate.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
@@ -72,6 +73,17 @@ void TemplateInstance::ApplyOverride(GameObject& root, const std::string& templa
         Transform* found = root.GetTransform().Find(objectPath);
         if (!found) ctx.Fail("template \"" + templateName + "\" has no object \"" + objectPath + "\"");
         target = &found->GetGameObject();
+    }
+    // "OBJECT_PATH/transform.position" places an object inside the instance, as "transform" does in a file.
+    if (componentName == "transform") {
+        try {
+            if (!codec_detail::ReadTransformKey(target->GetTransform(), fieldName, value, ctx)) {
+                ctx.Fail("transform has no key \"" + fieldName + "\" (position, rotation or scale)");
+            }
+        } catch (const FieldError& e) {
+            ctx.Fail(e.what());
+        }
+        return;
     }
     const TypeRegistry& registry = ctx.GetRegistry();
     const TypeInfo* wanted = registry.Find(componentName);
