@@ -58,12 +58,15 @@ TEST_F(TemplateInstanceTest, OverridesReachEveryLevelAndAddedPartsJoinTheRoot) {
     Load(R"([
       {"name": "Reading", "template": "Lamp", "transform": {"position": [1, 2, 3]},
        "overrides": {"Widget.Label": "reading", "Shade/Widget.Power": 5, "Shade/Bulb/Widget.Power": 25,
-                     "Shade/Widget.Target": "Plain"},
+                     "Shade/Widget.Target": "Plain", "Shade/transform.position": [0, 0.5, 0],
+                     "Shade/Bulb/transform.scale": [2, 2, 2]},
        "components": [{"type": "Widget", "Label": "extra"}],
        "children": [{"name": "Switch", "components": [{"type": "Widget", "Target": "Reading/Shade"}]}]},
       {"name": "Plain", "template": "Lamp"}
     ])");
     EXPECT_EQ(At("Reading").GetTransform().GetPosition(), Vec3(1, 2, 3));
+    EXPECT_EQ(At("Reading/Shade").GetTransform().GetLocalPosition(), Vec3(0, 0.5f, 0));
+    EXPECT_EQ(At("Reading/Shade/Bulb").GetTransform().GetLocalScale(), Vec3(2, 2, 2));
     EXPECT_EQ(WidgetAt("Reading").Label, "reading");
     EXPECT_FLOAT_EQ(WidgetAt("Reading").Power, 1.0f);  // not overridden: the template's value
     EXPECT_FLOAT_EQ(WidgetAt("Reading/Shade").Power, 5.0f);
@@ -144,6 +147,10 @@ TEST_F(TemplateInstanceTest, BadInstancesNameTheFileTheObjectAndTheField) {
          "room.json: X: Widget.seen: Widget.seen is run-time state, not a setting"},
         {R"({"name": "X", "template": "Lamp", "overrides": {"Shade/Bulb/Widget.Power": "bright"}})",
          "room.json: X: Shade/Bulb/Widget.Power: expected a number"},
+        {R"({"name": "X", "template": "Lamp", "overrides": {"Shade/transform.size": [1, 1, 1]}})",
+         "room.json: X: Shade/transform.size: transform has no key \"size\" (position, rotation or scale)"},
+        {R"({"name": "X", "template": "Lamp", "overrides": {"Shade/transform.position": [1, 2]}})",
+         "room.json: X: Shade/transform.position: expected [x, y, z]"},
         {R"({"name": "X", "template": "Lamp", "overrides": {"Power": 1}})",
          "room.json: X: Power: expected OBJECT_PATH/COMPONENT.FIELD"},
         {R"({"name": "X", "template": "Lamp", "overrides": {"Widget.Target": "Missing"}})",
