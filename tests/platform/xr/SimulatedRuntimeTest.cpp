@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -253,6 +254,304 @@ TEST_F(SimulatedRuntimeTest, StopsOrLosesTheSessionAfterTheConfiguredFrame) {
     auto wait = Make<XrFrameWaitInfo>(XR_TYPE_FRAME_WAIT_INFO);
     auto state = Make<XrFrameState>(XR_TYPE_FRAME_STATE);
     EXPECT_EQ(xrWaitFrame(session_, &wait, &state), XR_ERROR_SESSION_LOST);
+}
+
+// An action set as an application makes it: both hands, Oculus Touch and HTC Vive bindings.
+struct Actions {
+    XrActionSet Set = XR_NULL_HANDLE;
+    XrAction Trigger = XR_NULL_HANDLE;
+    XrAction Primary = XR_NULL_HANDLE;
+    XrAction Stick = XR_NULL_HANDLE;
+    XrAction Pose = XR_NULL_HANDLE;
+    XrAction Haptic = XR_NULL_HANDLE;
+};
+
+class SimulatedRuntimeInputTest : public SimulatedRuntimeTest {
+protected:
+    void MakeActions() {
+        left_ = Path("/user/hand/left");
+        right_ = Path("/user/hand/right");
+        auto setInfo = Make<XrActionSetCreateInfo>(XR_TYPE_ACTION_SET_CREATE_INFO);
+        std::strcpy(setInfo.actionSetName, "input");
+        std::strcpy(setInfo.localizedActionSetName, "Input");
+        ASSERT_EQ(xrCreateActionSet(instance_, &setInfo, &actions_.Set), XR_SUCCESS);
+        const XrPath hands[] = {left_, right_};
+        auto make = [&](const char* name, XrActionType type, XrAction& out) {
+            auto info = Make<XrActionCreateInfo>(XR_TYPE_ACTION_CREATE_INFO);
+            std::strcpy(info.actionName, name);
+            std::strcpy(info.localizedActionName, name);
+            info.actionType = type;
+            info.countSubactionPaths = 2;
+            info.subactionPaths = hands;
+            ASSERT_EQ(xrCreateAction(actions_.Set, &info, &out), XR_SUCCESS);
+        };
+        make("trigger", XR_ACTION_TYPE_FLOAT_INPUT, actions_.Trigger);
+        make("primary", XR_ACTION_TYPE_BOOLEAN_INPUT, actions_.Primary);
+        make("stick", XR_ACTION_TYPE_VECTOR2F_INPUT, actions_.Stick);
+        make("pose", XR_ACTION_TYPE_POSE_INPUT, actions_.Pose);
+        make("haptic", XR_ACTION_TYPE_VIBRATION_OUTPUT, actions_.Haptic);
+
+        Suggest("/interaction_profiles/oculus/touch_controller",
+                {{actions_.Trigger, "/user/hand/left/input/trigger/value"},
+                 {actions_.Trigger, "/user/hand/right/input/trigger/value"},
+                 {actions_.Primary, "/user/hand/left/input/x/click"},
+                 {actions_.Primary, "/user/hand/right/input/a/click"},
+                 {actions_.Stick, "/user/hand/left/input/thumbstick"},
+                 {actions_.Pose, "/user/hand/right/input/grip/pose"},
+                 {actions_.Haptic, "/user/hand/right/output/haptic"}});
+        Suggest("/interaction_profiles/htc/vive_controller",
+                {{actions_.Trigger, "/user/hand/right/input/trigger/value"},
+                 {actions_.Pose, "/user/hand/right/input/grip/pose"},
+                 {actions_.Haptic, "/user/hand/right/output/haptic"}});
+    }
+
+    void Suggest(const char* profile, std::vector<std::pair<XrAction, const char*>> pairs) {
+        std::vector<XrActionSuggestedBinding> bindings;
+        for (auto& [action, path] : pairs) bindings.push_back({action, Path(path)});
+        auto suggested = Make<XrInteractionProfileSuggestedBinding>(XR_TYPE_INTERACTION_PROFILE_SUGGESTED_BINDING);
+        suggested.interactionProfile = Path(profile);
+        suggested.countSuggestedBindings = static_cast<std::uint32_t>(bindings.size());
+        suggested.suggestedBindings = bindings.data();
+        ASSERT_EQ(xrSuggestInteractionProfileBindings(instance_, &suggested), XR_SUCCESS);
+    }
+
+    // A focused session with the actions attached, after `frames` frames and a sync.
+    void RunFocused(int frames) {
+        MakeActions();
+        CreateHeadlessSession();
+        auto attach = Make<XrSessionActionSetsAttachInfo>(XR_TYPE_SESSION_ACTION_SETS_ATTACH_INFO);
+        attach.countActionSets = 1;
+        attach.actionSets = &actions_.Set;
+        ASSERT_EQ(xrAttachSessionActionSets(session_, &attach), XR_SUCCESS);
+        Begin();
+        for (int i = 0; i < frames; ++i) lastFrame_ = Frame();
+        PollStates();
+        XrActiveActionSet active{actions_.Set, XR_NULL_PATH};
+        auto sync = Make<XrActionsSyncInfo>(XR_TYPE_ACTIONS_SYNC_INFO);
+        sync.countActiveActionSets = 1;
+        sync.activeActionSets = &active;
+        ASSERT_EQ(xrSyncActions(session_, &sync), XR_SUCCESS);
+    }
+
+    XrActionStateGetInfo Get(XrAction action, XrPath hand) {
+        auto get = Make<XrActionStateGetInfo>(XR_TYPE_ACTION_STATE_GET_INFO);
+        get.action = action;
+        get.subactionPath = hand;
+        return get;
+    }
+
+    std::string WriteScript() {
+        const std::string path = dir_.File("input.json");
+        std::ofstream(path) << R"({
+          "devices": [
+            {"id": "head", "role": "head"}, {"id": "left", "role": "left"}, {"id": "right", "role": "right"}
+          ],
+          "events": [
+            {"frame": 1, "do": "setPose", "device": "head", "position": [0, 1.7, 0.1]},
+            {"frame": 1, "do": "setPose", "device": "right", "position": [0.3, 1.2, 0.4], "rotation": [0, 90, 0]},
+            {"frame": 2, "do": "setFeature", "device": "right", "feature": "trigger", "value": 0.75},
+            {"frame": 2, "do": "setFeature", "device": "right", "feature": "primaryButton", "value": true},
+            {"frame": 2, "do": "setFeature", "device": "left", "feature": "primary2DAxis", "value": [0.5, -0.25]},
+            {"frame": 9, "do": "setFeature", "device": "right", "feature": "trigger", "value": 0.1}
+          ]
+        })";
+        return path;
+    }
+
+    Actions actions_;
+    XrPath left_ = XR_NULL_PATH;
+    XrPath right_ = XR_NULL_PATH;
+    XrFrameState lastFrame_{};
+};
+
+TEST_F(SimulatedRuntimeInputTest, ActionStatesFollowTheInputScriptThroughTheBoundComponents) {
+    setenv("XR_SIM_REFRESH_RATE", "1000", 1);
+    setenv("XR_SIM_SCRIPT", WriteScript().c_str(), 1);
+    CreateInstance();
+    RunFocused(2);
+
+    auto profile = Make<XrInteractionProfileState>(XR_TYPE_INTERACTION_PROFILE_STATE);
+    ASSERT_EQ(xrGetCurrentInteractionProfile(session_, right_, &profile), XR_SUCCESS);
+    EXPECT_EQ(profile.interactionProfile, Path("/interaction_profiles/oculus/touch_controller"));
+
+    auto trigger = Make<XrActionStateFloat>(XR_TYPE_ACTION_STATE_FLOAT);
+    XrActionStateGetInfo get = Get(actions_.Trigger, right_);
+    ASSERT_EQ(xrGetActionStateFloat(session_, &get, &trigger), XR_SUCCESS);
+    EXPECT_TRUE(trigger.isActive);
+    EXPECT_FLOAT_EQ(trigger.currentState, 0.75f);
+    get = Get(actions_.Trigger, left_);
+    ASSERT_EQ(xrGetActionStateFloat(session_, &get, &trigger), XR_SUCCESS);
+    EXPECT_TRUE(trigger.isActive);
+    EXPECT_FLOAT_EQ(trigger.currentState, 0.0f);  // bound, never pulled
+
+    auto primary = Make<XrActionStateBoolean>(XR_TYPE_ACTION_STATE_BOOLEAN);
+    get = Get(actions_.Primary, right_);
+    ASSERT_EQ(xrGetActionStateBoolean(session_, &get, &primary), XR_SUCCESS);
+    EXPECT_TRUE(primary.isActive && primary.currentState);
+
+    auto stick = Make<XrActionStateVector2f>(XR_TYPE_ACTION_STATE_VECTOR2F);
+    get = Get(actions_.Stick, left_);
+    ASSERT_EQ(xrGetActionStateVector2f(session_, &get, &stick), XR_SUCCESS);
+    EXPECT_FLOAT_EQ(stick.currentState.x, 0.5f);
+    EXPECT_FLOAT_EQ(stick.currentState.y, -0.25f);
+    get = Get(actions_.Stick, right_);  // no binding on this hand
+    ASSERT_EQ(xrGetActionStateVector2f(session_, &get, &stick), XR_SUCCESS);
+    EXPECT_FALSE(stick.isActive);
+}
+
+TEST_F(SimulatedRuntimeInputTest, TheConfiguredControllerKindDecidesWhichActionsAreBound) {
+    struct Case {
+        const char* Profile;
+        bool PrimaryBound;
+    };
+    for (const Case& c : {Case{"/interaction_profiles/oculus/touch_controller", true},
+                          Case{"/interaction_profiles/htc/vive_controller", false}}) {
+        SCOPED_TRACE(c.Profile);
+        setenv("XR_SIM_REFRESH_RATE", "1000", 1);
+        setenv("XR_SIM_PROFILE", c.Profile, 1);
+        CreateInstance();
+        RunFocused(1);
+        auto profile = Make<XrInteractionProfileState>(XR_TYPE_INTERACTION_PROFILE_STATE);
+        ASSERT_EQ(xrGetCurrentInteractionProfile(session_, right_, &profile), XR_SUCCESS);
+        EXPECT_EQ(profile.interactionProfile, Path(c.Profile));
+        auto primary = Make<XrActionStateBoolean>(XR_TYPE_ACTION_STATE_BOOLEAN);
+        XrActionStateGetInfo get = Get(actions_.Primary, right_);
+        ASSERT_EQ(xrGetActionStateBoolean(session_, &get, &primary), XR_SUCCESS);
+        EXPECT_EQ(static_cast<bool>(primary.isActive), c.PrimaryBound);
+        xrDestroySession(session_);
+        session_ = XR_NULL_HANDLE;
+        xrDestroyInstance(instance_);
+        instance_ = XR_NULL_HANDLE;
+    }
+}
+
+TEST_F(SimulatedRuntimeInputTest, SpacesAndViewsPlaceTheScriptedPosesInOpenXRCoordinates) {
+    setenv("XR_SIM_REFRESH_RATE", "1000", 1);
+    setenv("XR_SIM_SCRIPT", WriteScript().c_str(), 1);
+    CreateInstance();
+    RunFocused(1);
+    const XrSpace stage = ReferenceSpace(XR_REFERENCE_SPACE_TYPE_STAGE);
+    const XrSpace local = ReferenceSpace(XR_REFERENCE_SPACE_TYPE_LOCAL);
+    const XrSpace view = ReferenceSpace(XR_REFERENCE_SPACE_TYPE_VIEW);
+    auto grip = Make<XrActionSpaceCreateInfo>(XR_TYPE_ACTION_SPACE_CREATE_INFO);
+    grip.action = actions_.Pose;
+    grip.subactionPath = right_;
+    grip.poseInActionSpace.orientation.w = 1;
+    XrSpace hand = XR_NULL_HANDLE;
+    ASSERT_EQ(xrCreateActionSpace(session_, &grip, &hand), XR_SUCCESS);
+    const XrTime time = lastFrame_.predictedDisplayTime;
+
+    // The script's +z forward is OpenXR's -z; a quarter turn to the right is a negative turn about y.
+    auto location = Make<XrSpaceLocation>(XR_TYPE_SPACE_LOCATION);
+    ASSERT_EQ(xrLocateSpace(hand, stage, time, &location), XR_SUCCESS);
+    ASSERT_TRUE(location.locationFlags & XR_SPACE_LOCATION_POSITION_VALID_BIT);
+    EXPECT_NEAR(location.pose.position.x, 0.3f, 1e-5f);
+    EXPECT_NEAR(location.pose.position.y, 1.2f, 1e-5f);
+    EXPECT_NEAR(location.pose.position.z, -0.4f, 1e-5f);
+    EXPECT_NEAR(location.pose.orientation.y, -std::sqrt(0.5f), 1e-5f);
+
+    // LOCAL starts where the head was when the session began (1.6 m up), STAGE on the floor.
+    ASSERT_EQ(xrLocateSpace(view, local, time, &location), XR_SUCCESS);
+    EXPECT_NEAR(location.pose.position.y, 0.1f, 1e-5f);
+    EXPECT_NEAR(location.pose.position.z, -0.1f, 1e-5f);
+
+    auto locate = Make<XrViewLocateInfo>(XR_TYPE_VIEW_LOCATE_INFO);
+    locate.viewConfigurationType = XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO;
+    locate.displayTime = time;
+    locate.space = stage;
+    auto viewState = Make<XrViewState>(XR_TYPE_VIEW_STATE);
+    std::vector<XrView> views(2, Make<XrView>(XR_TYPE_VIEW));
+    std::uint32_t count = 0;
+    ASSERT_EQ(xrLocateViews(session_, &locate, &viewState, 2, &count, views.data()), XR_SUCCESS);
+    ASSERT_EQ(count, 2u);
+    EXPECT_NEAR(views[1].pose.position.x - views[0].pose.position.x, 0.064f, 1e-5f);
+    EXPECT_NEAR(views[0].pose.position.y, 1.7f, 1e-5f);
+    // Asymmetric frusta, mirrored between the eyes.
+    EXPECT_NE(views[0].fov.angleLeft, -views[0].fov.angleRight);
+    EXPECT_FLOAT_EQ(views[0].fov.angleLeft, -views[1].fov.angleRight);
+}
+
+TEST_F(SimulatedRuntimeInputTest, HapticImpulsesOnBoundHandsAreRecorded) {
+    setenv("XR_SIM_REFRESH_RATE", "1000", 1);
+    CreateInstance();
+    RunFocused(2);
+    auto vibration = Make<XrHapticVibration>(XR_TYPE_HAPTIC_VIBRATION);
+    vibration.amplitude = 0.5f;
+    vibration.duration = 100'000'000;
+    vibration.frequency = XR_FREQUENCY_UNSPECIFIED;
+    auto info = Make<XrHapticActionInfo>(XR_TYPE_HAPTIC_ACTION_INFO);
+    info.action = actions_.Haptic;
+    for (XrPath hand : {right_, left_}) {  // only the right hand's output is bound
+        info.subactionPath = hand;
+        ASSERT_EQ(xrApplyHapticFeedback(session_, &info, reinterpret_cast<const XrHapticBaseHeader*>(&vibration)),
+                  XR_SUCCESS);
+    }
+    EXPECT_EQ(ReadFile(haptics_), "/user/hand/right amplitude 0.5 duration 0.1 frame 2\n");
+}
+
+TEST_F(SimulatedRuntimeTest, SwapchainsAreTexturesOfTheApplicationsEglContext) {
+    WithoutValidation();
+    CreateInstance();
+    CreateEglSession();
+    std::uint32_t count = 0;
+    ASSERT_EQ(xrEnumerateSwapchainFormats(session_, 0, &count, nullptr), XR_SUCCESS);
+    std::vector<std::int64_t> formats(count);
+    ASSERT_EQ(xrEnumerateSwapchainFormats(session_, count, &count, formats.data()), XR_SUCCESS);
+    for (std::int64_t format : {0x8058, 0x8C43, 0x81A6}) {  // RGBA8, SRGB8_ALPHA8, DEPTH_COMPONENT24
+        EXPECT_NE(std::find(formats.begin(), formats.end(), format), formats.end()) << format;
+    }
+
+    auto info = Make<XrSwapchainCreateInfo>(XR_TYPE_SWAPCHAIN_CREATE_INFO);
+    info.usageFlags = XR_SWAPCHAIN_USAGE_COLOR_ATTACHMENT_BIT;
+    info.format = 0x8058;
+    info.sampleCount = info.faceCount = info.arraySize = info.mipCount = 1;
+    info.width = 1832;
+    info.height = 1920;
+    XrSwapchain swapchain = XR_NULL_HANDLE;
+    ASSERT_EQ(xrCreateSwapchain(session_, &info, &swapchain), XR_SUCCESS);
+    swapchains_.push_back(swapchain);
+    ASSERT_EQ(xrEnumerateSwapchainImages(swapchain, 0, &count, nullptr), XR_SUCCESS);
+    std::vector<XrSwapchainImageOpenGLKHR> images(count, Make<XrSwapchainImageOpenGLKHR>(XR_TYPE_SWAPCHAIN_IMAGE_OPENGL_KHR));
+    ASSERT_EQ(xrEnumerateSwapchainImages(swapchain, count, &count,
+                                         reinterpret_cast<XrSwapchainImageBaseHeader*>(images.data())),
+              XR_SUCCESS);
+    ASSERT_GE(count, 2u);
+    auto isTexture = reinterpret_cast<unsigned char (*)(unsigned)>(eglGetProcAddress("glIsTexture"));
+    for (const auto& image : images) EXPECT_TRUE(isTexture(image.image)) << image.image;
+
+    // Images are handed out in turn, each waited for and released before the next frame.
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t i = 0; i <= count; ++i) {
+        std::uint32_t index = 0;
+        ASSERT_EQ(xrAcquireSwapchainImage(swapchain, nullptr, &index), XR_SUCCESS);
+        auto wait = Make<XrSwapchainImageWaitInfo>(XR_TYPE_SWAPCHAIN_IMAGE_WAIT_INFO);
+        wait.timeout = XR_INFINITE_DURATION;
+        ASSERT_EQ(xrWaitSwapchainImage(swapchain, &wait), XR_SUCCESS);
+        ASSERT_EQ(xrReleaseSwapchainImage(swapchain, nullptr), XR_SUCCESS);
+        order.push_back(index);
+    }
+    EXPECT_EQ(order.front(), 0u);
+    EXPECT_EQ(order.back(), 0u);  // round again
+    EXPECT_EQ(order[1], 1u);
+}
+
+TEST_F(SimulatedRuntimeTest, AnEglSessionNeedsTheBindingsContextCurrent) {
+    WithoutValidation();
+    CreateInstance();
+    std::string error;
+    context_ = eng::gl::EglOffscreenContext::Create(64, 64, error);
+    ASSERT_TRUE(context_) << error;
+    auto binding = Make<XrGraphicsBindingEGLMNDX>(XR_TYPE_GRAPHICS_BINDING_EGL_MNDX);
+    binding.getProcAddress = eglGetProcAddress;
+    ASSERT_TRUE(context_->MakeCurrent());
+    binding.display = eglGetCurrentDisplay();
+    binding.context = eglGetCurrentContext();
+    eglMakeCurrent(binding.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    auto info = Make<XrSessionCreateInfo>(XR_TYPE_SESSION_CREATE_INFO);
+    info.next = &binding;
+    info.systemId = system_;
+    EXPECT_EQ(xrCreateSession(instance_, &info, &session_), XR_ERROR_GRAPHICS_DEVICE_INVALID);
+    session_ = XR_NULL_HANDLE;
 }
 
 } // namespace
