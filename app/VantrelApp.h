@@ -8,6 +8,7 @@
 
 namespace eng {
 class Application;
+class OpenXRBackend;
 class DesktopInput;
 class RenderSystem;
 class Scene;
@@ -37,6 +38,7 @@ private:
     AppOptions options_;
     std::unique_ptr<eng::Scene> scene_;
     eng::Application* facts_ = nullptr;  // quit requests, development mode
+    eng::OpenXRBackend* openxr_ = nullptr;  // the headset's backend, when the run has one
     eng::RenderSystem* render_ = nullptr;
     StatusOverlay* overlay_ = nullptr;  // owned by render_
     eng::DesktopInput* desktop_ = nullptr;
