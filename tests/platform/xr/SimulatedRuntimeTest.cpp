@@ -10,11 +10,13 @@
 #include <openxr/openxr_platform.h>
 
 #include "platform/render/gl/EglOffscreenContext.h"
+#include "platform/xr/openxr/OpenXRBackend.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -552,6 +554,48 @@ TEST_F(SimulatedRuntimeTest, AnEglSessionNeedsTheBindingsContextCurrent) {
     info.systemId = system_;
     EXPECT_EQ(xrCreateSession(instance_, &info, &session_), XR_ERROR_GRAPHICS_DEVICE_INVALID);
     session_ = XR_NULL_HANDLE;
+}
+
+// The engine's OpenXR backend on the runtime: the reported interaction profile names the controllers,
+// the script's input reaches their features in engine coordinates, and impulses reach the runtime.
+TEST_F(SimulatedRuntimeInputTest, TheEnginesBackendReadsControllersThroughTheRuntime) {
+    struct Case {
+        const char* Profile;
+        const char* Name;
+        const char* Manufacturer;
+    };
+    const std::string script = WriteScript();
+    for (const Case& c : {Case{"/interaction_profiles/oculus/touch_controller", "Oculus Touch Controller", "Oculus"},
+                          Case{"/interaction_profiles/valve/index_controller", "Valve Index Controller (Knuckles)",
+                               "Valve"}}) {
+        SCOPED_TRACE(c.Profile);
+        setenv("XR_SIM_REFRESH_RATE", "1000", 1);
+        setenv("XR_SIM_PROFILE", c.Profile, 1);
+        setenv("XR_SIM_SCRIPT", script.c_str(), 1);
+        std::remove(haptics_.c_str());
+        std::string error;
+        auto backend = eng::OpenXRBackend::Create(error);
+        ASSERT_TRUE(backend) << error;
+        EXPECT_EQ(backend->GetRuntimeName(), "Vantrel simulated runtime");
+        EXPECT_FLOAT_EQ(backend->GetDisplayRefreshRate(), 1000.0f);
+        std::vector<eng::XRDeviceEvent> events;
+        for (int frame = 0; frame < 3; ++frame) backend->Poll(events);
+
+        eng::XRDeviceSource& right = *backend->GetDevices()[2];
+        ASSERT_TRUE(right.IsConnected());
+        EXPECT_EQ(right.GetName(), c.Name);
+        EXPECT_EQ(right.GetManufacturer(), c.Manufacturer);
+        eng::XRFeatureValue value;
+        ASSERT_TRUE(right.ReadFeature(eng::XRFeature::Trigger, value));
+        EXPECT_FLOAT_EQ(value.Float, 0.75f);
+        ASSERT_TRUE(right.ReadFeature(eng::XRFeature::DevicePosition, value));
+        EXPECT_NEAR(value.Position.z, 0.4f, 1e-5f);  // back in the engine's +z forward
+        ASSERT_TRUE(right.ReadFeature(eng::XRFeature::DeviceRotation, value));
+        EXPECT_NEAR(value.Rotation.EulerAngles().y, 90.0f, 1e-3f);
+
+        EXPECT_TRUE(right.SendHapticImpulse(0, 0.25f, 0.5f));
+        EXPECT_EQ(ReadFile(haptics_), "/user/hand/right amplitude 0.25 duration 0.5 frame 3\n");
+    }
 }
 
 } // namespace
