@@ -274,40 +274,36 @@ XrResult ActionFor(XrSession session, const XrActionStateGetInfo* info, XrAction
     return XR_SUCCESS;
 }
 
-XRAPI_ATTR XrResult XRAPI_CALL GetActionStateBoolean(XrSession session, const XrActionStateGetInfo* info,
-                                                     XrActionStateBoolean* state) {
+// An input action's state: inactive when nothing of the current controllers binds it.
+template <class State, class Read>
+XrResult ReadActionState(XrSession session, const XrActionStateGetInfo* info, XrActionType type, State* state,
+                         Read read) {
     SimAction* action = nullptr;
-    if (XrResult r = ActionFor(session, info, XR_ACTION_TYPE_BOOLEAN_INPUT, action); XR_FAILED(r)) return r;
+    if (XrResult r = ActionFor(session, info, type, action); XR_FAILED(r)) return r;
     const auto value = R().ActionValue(*action, info->subactionPath);
     state->isActive = value.has_value();
-    state->currentState = value && value->Bool;
+    state->currentState = read(value.value_or(eng::XRFeatureValue{}));
     state->changedSinceLastSync = XR_FALSE;
     state->lastChangeTime = 0;
     return XR_SUCCESS;
+}
+
+XRAPI_ATTR XrResult XRAPI_CALL GetActionStateBoolean(XrSession session, const XrActionStateGetInfo* info,
+                                                     XrActionStateBoolean* state) {
+    return ReadActionState(session, info, XR_ACTION_TYPE_BOOLEAN_INPUT, state,
+                           [](const eng::XRFeatureValue& v) { return static_cast<XrBool32>(v.Bool); });
 }
 
 XRAPI_ATTR XrResult XRAPI_CALL GetActionStateFloat(XrSession session, const XrActionStateGetInfo* info,
                                                    XrActionStateFloat* state) {
-    SimAction* action = nullptr;
-    if (XrResult r = ActionFor(session, info, XR_ACTION_TYPE_FLOAT_INPUT, action); XR_FAILED(r)) return r;
-    const auto value = R().ActionValue(*action, info->subactionPath);
-    state->isActive = value.has_value();
-    state->currentState = value ? value->Float : 0.0f;
-    state->changedSinceLastSync = XR_FALSE;
-    state->lastChangeTime = 0;
-    return XR_SUCCESS;
+    return ReadActionState(session, info, XR_ACTION_TYPE_FLOAT_INPUT, state,
+                           [](const eng::XRFeatureValue& v) { return v.Float; });
 }
 
 XRAPI_ATTR XrResult XRAPI_CALL GetActionStateVector2f(XrSession session, const XrActionStateGetInfo* info,
                                                       XrActionStateVector2f* state) {
-    SimAction* action = nullptr;
-    if (XrResult r = ActionFor(session, info, XR_ACTION_TYPE_VECTOR2F_INPUT, action); XR_FAILED(r)) return r;
-    const auto value = R().ActionValue(*action, info->subactionPath);
-    state->isActive = value.has_value();
-    state->currentState = value ? XrVector2f{value->Axis2D.x, value->Axis2D.y} : XrVector2f{0, 0};
-    state->changedSinceLastSync = XR_FALSE;
-    state->lastChangeTime = 0;
-    return XR_SUCCESS;
+    return ReadActionState(session, info, XR_ACTION_TYPE_VECTOR2F_INPUT, state,
+                           [](const eng::XRFeatureValue& v) { return XrVector2f{v.Axis2D.x, v.Axis2D.y}; });
 }
 
 XRAPI_ATTR XrResult XRAPI_CALL GetActionStatePose(XrSession session, const XrActionStateGetInfo* info,
