@@ -27,6 +27,12 @@
 #include <string>
 #include <vector>
 
+// Debian's OpenXR loader (1.0.20) keeps its per-instance record of an instance whose actions were
+// made through it after xrDestroyInstance succeeds; that is the loader's leak, not the runtime's, and
+// the sanitizer build is told so here and in the application runs below.
+constexpr const char* LoaderLeak = "leak:libopenxr_loader.so\n";
+extern "C" const char* __lsan_default_suppressions() { return LoaderLeak; }
+
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -61,7 +67,9 @@ protected:
     void TearDown() override {
         for (XrSwapchain s : swapchains_) xrDestroySwapchain(s);
         if (session_ != XR_NULL_HANDLE) xrDestroySession(session_);
-        if (instance_ != XR_NULL_HANDLE) xrDestroyInstance(instance_);
+        if (instance_ != XR_NULL_HANDLE) {
+            EXPECT_EQ(xrDestroyInstance(instance_), XR_SUCCESS);
+        }
         EXPECT_EQ(ReadFile(validation_), "") << "the validation layer spoke";
     }
 
@@ -614,7 +622,10 @@ AppRun RunApp(const testing_support::TempDir& dir, const std::string& environmen
     const std::string output = dir.File("app-output.txt");
     const std::string validation = dir.File("app-validation.txt");
     std::remove(validation.c_str());
-    const std::string command = "env XR_CORE_VALIDATION_FILE_NAME=" + validation + " " + environment +
+    const std::string suppressions = dir.File("lsan-suppressions.txt");
+    std::ofstream(suppressions) << LoaderLeak;
+    const std::string command = "env XR_CORE_VALIDATION_FILE_NAME=" + validation + " LSAN_OPTIONS=suppressions=" +
+                                suppressions + " " + environment +
                                 " timeout 120 " + build + "/vantrel-vr --headless --xr openxr --settings " +
                                 dir.File("settings.db") + " " + arguments + " >" + output + " 2>&1";
     const int status = std::system(command.c_str());
