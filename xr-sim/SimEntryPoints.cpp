@@ -341,10 +341,9 @@ XRAPI_ATTR XrResult XRAPI_CALL CreateSession(XrInstance instance, const XrSessio
     if (info->systemId != SystemId) return XR_ERROR_SYSTEM_INVALID;
     if (R().HasSession()) return XR_ERROR_LIMIT_REACHED;
     const auto* egl = static_cast<const XrGraphicsBindingEGLMNDX*>(FindNext(info->next, XR_TYPE_GRAPHICS_BINDING_EGL_MNDX));
-    const bool headless = FindNext(info->next, XR_TYPE_GRAPHICS_BINDING_EGL_MNDX) == nullptr;
     // The textures are made in the application's context, which must be current on this thread.
     if (egl && !R().UseGraphics(*egl)) return XR_ERROR_GRAPHICS_DEVICE_INVALID;
-    R().CreateSession(!headless);
+    R().CreateSession(egl != nullptr);
     *session = SessionHandle();
     return XR_SUCCESS;
 }
