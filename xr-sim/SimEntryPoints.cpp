@@ -105,13 +105,15 @@ XRAPI_ATTR XrResult XRAPI_CALL EnumerateInstanceExtensionProperties(const char* 
 XRAPI_ATTR XrResult XRAPI_CALL CreateInstance(const XrInstanceCreateInfo* info, XrInstance* instance) {
     if (!info || !instance) return XR_ERROR_VALIDATION_FAILURE;
     if (R().HasInstance()) return XR_ERROR_LIMIT_REACHED;
+    std::vector<std::string> enabled;
     for (std::uint32_t i = 0; i < info->enabledExtensionCount; ++i) {
         const auto& names = Extensions();
         if (std::find(names.begin(), names.end(), info->enabledExtensionNames[i]) == names.end()) {
             return XR_ERROR_EXTENSION_NOT_PRESENT;
         }
+        enabled.emplace_back(info->enabledExtensionNames[i]);
     }
-    R().CreateInstance();
+    R().CreateInstance(std::move(enabled));
     *instance = InstanceHandle();
     return XR_SUCCESS;
 }
@@ -341,7 +343,10 @@ XRAPI_ATTR XrResult XRAPI_CALL CreateSession(XrInstance instance, const XrSessio
     if (info->systemId != SystemId) return XR_ERROR_SYSTEM_INVALID;
     if (R().HasSession()) return XR_ERROR_LIMIT_REACHED;
     const auto* egl = static_cast<const XrGraphicsBindingEGLMNDX*>(FindNext(info->next, XR_TYPE_GRAPHICS_BINDING_EGL_MNDX));
-    // The textures are made in the application's context, which must be current on this thread.
+    // A session needs the binding's extension, or the headless one to go without a binding. The
+    // textures are made in the application's context, which must be current on this thread.
+    if (egl && !R().Enabled(XR_MNDX_EGL_ENABLE_EXTENSION_NAME)) return XR_ERROR_VALIDATION_FAILURE;
+    if (!egl && !R().Enabled(XR_MND_HEADLESS_EXTENSION_NAME)) return XR_ERROR_GRAPHICS_DEVICE_INVALID;
     if (egl && !R().UseGraphics(*egl)) return XR_ERROR_GRAPHICS_DEVICE_INVALID;
     R().CreateSession(egl != nullptr);
     *session = SessionHandle();

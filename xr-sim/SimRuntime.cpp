@@ -1,5 +1,6 @@
 #include "xr-sim/SimRuntime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -92,8 +93,9 @@ SimRuntime& SimRuntime::Get() {
 
 // ---- instance -------------------------------------------------------------------------------------
 
-void SimRuntime::CreateInstance() {
+void SimRuntime::CreateInstance(std::vector<std::string> extensions) {
     instance_ = true;
+    extensions_ = std::move(extensions);
     refreshRate_ = std::strtof(Env("XR_SIM_REFRESH_RATE", "72").c_str(), nullptr);
     if (!(refreshRate_ > 0.0f)) refreshRate_ = 72.0f;
     profile_ = Env("XR_SIM_PROFILE", OculusTouch);
@@ -124,6 +126,10 @@ void SimRuntime::DestroyInstance() {
     events_.clear();
     Attached = false;
     instance_ = false;
+}
+
+bool SimRuntime::Enabled(std::string_view extension) const {
+    return std::find(extensions_.begin(), extensions_.end(), extension) != extensions_.end();
 }
 
 XrPath SimRuntime::PathOf(const std::string& text) {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xrsim {
@@ -64,7 +65,8 @@ public:
 
     // Instance.
     bool HasInstance() const { return instance_; }
-    void CreateInstance();
+    void CreateInstance(std::vector<std::string> extensions);
+    bool Enabled(std::string_view extension) const;
     void DestroyInstance();
     XrPath PathOf(const std::string& text);
     const std::string* PathText(XrPath path) const;
@@ -135,6 +137,7 @@ private:
     bool synced_ = false;
     bool exitRequested_ = false;
     XrSessionState state_ = XR_SESSION_STATE_UNKNOWN;
+    std::vector<std::string> extensions_;  // enabled by the application
     std::vector<std::string> paths_;  // XrPath n is paths_[n - 1]
     std::deque<XrEventDataBuffer> events_;
     float refreshRate_ = 72.0f;

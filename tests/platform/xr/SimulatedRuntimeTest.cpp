@@ -547,6 +547,15 @@ TEST_F(SimulatedRuntimeTest, SwapchainsAreTexturesOfTheApplicationsEglContext) {
     EXPECT_EQ(order[1], 1u);
 }
 
+TEST_F(SimulatedRuntimeTest, ASessionWithoutAGraphicsBindingNeedsTheHeadlessExtension) {
+    WithoutValidation();  // the layer would refuse the call before the runtime sees it
+    CreateInstance({XR_MNDX_EGL_ENABLE_EXTENSION_NAME});
+    auto info = Make<XrSessionCreateInfo>(XR_TYPE_SESSION_CREATE_INFO);
+    info.systemId = system_;
+    EXPECT_EQ(xrCreateSession(instance_, &info, &session_), XR_ERROR_GRAPHICS_DEVICE_INVALID);
+    session_ = XR_NULL_HANDLE;
+}
+
 TEST_F(SimulatedRuntimeTest, AnEglSessionNeedsTheBindingsContextCurrent) {
     WithoutValidation();
     CreateInstance();
