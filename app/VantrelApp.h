@@ -14,7 +14,8 @@ class DesktopInput;
 class RenderSystem;
 class Scene;
 }
-class StatusOverlay;
+class PairCode;
+class ScreenTextPanel;
 
 class VantrelApp {
 public:
@@ -32,6 +33,11 @@ private:
     void RunFrames();
     bool AfterFrame(long frame);
     void ShowStatus();
+    void PrintPairHintWhenPairing();
+    void ToggleLegend();
+    // Headless runs with a screenshot draw only the frame they write.
+    bool DrawsOnlyScreenshots() const;
+    bool DrawsFrame(long frame) const;
     bool TakeScreenshot() const;
     bool WriteDump() const;
 
@@ -40,9 +46,12 @@ private:
     eng::Application* facts_ = nullptr;  // quit requests, development mode
     eng::OpenXRBackend* openxr_ = nullptr;  // the headset's backend, when the run has one
     eng::RenderSystem* render_ = nullptr;
-    StatusOverlay* overlay_ = nullptr;  // owned by render_
+    ScreenTextPanel* overlay_ = nullptr;  // the status line; owned by render_
+    ScreenTextPanel* legend_ = nullptr;   // the controls, shown and hidden with F1; owned by render_
     eng::DesktopInput* desktop_ = nullptr;
     eng::Ref<RoomStatus> roomStatus_;    // the room's status line, for the title and overlay
+    eng::Ref<PairCode> pairing_;         // the room's pairing, for the pairing hint
+    bool pairingHinted_ = false;         // the hint was printed since pairing last started
     bool windowed_ = false;
     std::string status_;
     int exitCode_ = 0;
