@@ -126,7 +126,9 @@ bool VantrelApp::AddInputSystems() {
     eng::SimulatedXRBackend* simulated = nullptr;
     if (options_.xr == "openxr") {
         std::string error;
-        xr = eng::CreateOpenXRBackend(error);
+        auto backend = eng::OpenXRBackend::Create(error);
+        openxr_ = backend.get();
+        xr = std::move(backend);
         if (!xr) std::fprintf(stderr, "vantrel-vr: %s; running with no XR devices.\n", error.c_str());
     }
     if (!xr) {
@@ -267,10 +269,20 @@ bool VantrelApp::TakeScreenshot() const {
     return false;
 }
 
-// After each frame: the status, Escape and the window's close button, and a screenshot due now.
+// After each frame: the status, Escape and the window's close button, the headset's session ending,
+// and a screenshot due now.
 bool VantrelApp::AfterFrame(long frame) {
     ShowStatus();
     PrintPairHintWhenPairing();
+    if (openxr_ && openxr_->GetSessionEnd() != eng::OpenXRBackend::SessionEnd::None) {
+        if (openxr_->GetSessionEnd() == eng::OpenXRBackend::SessionEnd::Lost) {
+            std::fprintf(stderr, "vantrel-vr: the headset's OpenXR session was lost; quitting.\n");
+            exitCode_ = 1;
+        } else {
+            eng::Log::Info("The OpenXR runtime ended the session; quitting.");
+        }
+        facts_->RequestQuit();
+    }
     if (windowed_ && (desktop_->GetKeyDown(eng::KeyCode::Escape) || render_->GetWindow()->IsCloseRequested())) {
         facts_->RequestQuit();
     }

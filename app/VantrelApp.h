@@ -9,6 +9,7 @@
 
 namespace eng {
 class Application;
+class OpenXRBackend;
 class DesktopInput;
 class RenderSystem;
 class Scene;
@@ -43,6 +44,7 @@ private:
     AppOptions options_;
     std::unique_ptr<eng::Scene> scene_;
     eng::Application* facts_ = nullptr;  // quit requests, development mode
+    eng::OpenXRBackend* openxr_ = nullptr;  // the headset's backend, when the run has one
     eng::RenderSystem* render_ = nullptr;
     ScreenTextPanel* overlay_ = nullptr;  // the status line; owned by render_
     ScreenTextPanel* legend_ = nullptr;   // the controls, shown and hidden with F1; owned by render_

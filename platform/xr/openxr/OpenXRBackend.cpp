@@ -334,7 +334,10 @@ void OpenXRBackend::EnterState(XrSessionState state, std::vector<XRDeviceEvent>&
         if (sessionRunning_) xrEndSession(session_);
         sessionRunning_ = false;
         break;
-    case OpenXRSessionAction::Release: sessionRunning_ = false; break;
+    case OpenXRSessionAction::Release:
+        sessionRunning_ = false;
+        sessionEnd_ = state == XR_SESSION_STATE_EXITING ? SessionEnd::Exited : SessionEnd::Lost;
+        break;
     case OpenXRSessionAction::None: break;
     }
     RefreshConnections(events);
@@ -378,7 +381,14 @@ void OpenXRBackend::RefreshConnections(std::vector<XRDeviceEvent>& events) {
 void OpenXRBackend::RunFrame() {
     auto wait = Make<XrFrameWaitInfo>(XR_TYPE_FRAME_WAIT_INFO);
     auto frame = Make<XrFrameState>(XR_TYPE_FRAME_STATE);
-    if (XR_FAILED(xrWaitFrame(session_, &wait, &frame))) return;
+    const XrResult waited = xrWaitFrame(session_, &wait, &frame);
+    if (waited == XR_ERROR_SESSION_LOST || waited == XR_ERROR_INSTANCE_LOST) {
+        // Lost without the event first: nothing more will come from this session.
+        sessionRunning_ = false;
+        sessionEnd_ = SessionEnd::Lost;
+        return;
+    }
+    if (XR_FAILED(waited)) return;
     displayTime_ = frame.predictedDisplayTime;
     auto begin = Make<XrFrameBeginInfo>(XR_TYPE_FRAME_BEGIN_INFO);
     if (XR_FAILED(xrBeginFrame(session_, &begin))) return;

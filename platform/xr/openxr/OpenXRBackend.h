@@ -34,6 +34,12 @@ public:
     // runs: it sets that variable.
     static std::unique_ptr<OpenXRBackend> Create(std::string& error);
 
+    // How the session stands: running (or not yet begun), ended by the runtime (the user quit the
+    // application from the headset's system), or lost (the runtime or the headset went away). An
+    // ended or lost session does not come back; the application stops its run.
+    enum class SessionEnd { None, Exited, Lost };
+    SessionEnd GetSessionEnd() const { return sessionEnd_; }
+
     // XRBackend
     void Poll(std::vector<XRDeviceEvent>& events) override;
     const std::vector<std::shared_ptr<XRDeviceSource>>& GetDevices() const override { return sources_; }
@@ -83,6 +89,7 @@ private:
 
     OpenXRSessionFacts facts_;
     bool sessionRunning_ = false;
+    SessionEnd sessionEnd_ = SessionEnd::None;
     XrTime displayTime_ = 0;
 
     std::string runtimeName_;
