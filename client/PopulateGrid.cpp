@@ -2,6 +2,7 @@
 
 #include "client/CommandOrder.h"
 #include "client/RunCommand.h"
+#include "client/ServiceReply.h"
 #include "platform/core/Log.h"
 #include "platform/core/Strings.h"
 #include "platform/http/WebRequests.h"
@@ -55,9 +56,10 @@ eng::Routine PopulateGrid::Fetch(std::string accountToken) {
         eng::Log::Info(request->GetError());
         co_return;
     }
-    eng::JsonParseResult reply = eng::JsonNode::Parse(request->GetBody());
-    if (!reply.Ok()) eng::Log::Info(reply.Error);
-    BuildButtons(reply.Root["records"], accountToken);
+    std::string error;
+    eng::JsonNode records = ServiceReply::ReadCommandRecords(request->GetBody(), error);
+    if (!error.empty()) eng::Log::Info(error);
+    BuildButtons(records, accountToken);
 }
 
 void PopulateGrid::BuildButtons(const eng::JsonNode& records, const std::string& accountToken) {
