@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -31,7 +32,16 @@ std::string ButtonLabel(eng::GameObject& button) {
 
 } // namespace
 
-void DemoUser::Start() { StartRoutine(Tour()); }
+void DemoUser::Start() {
+    const char* session = std::getenv(SessionVariable);
+    session_ = session ? session : "";
+    StartRoutine(Tour());
+}
+
+std::string DemoUser::AtPage(const std::string& base, const std::string& path) const {
+    const char* separator = path.find('?') == std::string::npos ? "?" : "&";
+    return base + path + separator + "session=" + eng::Strings::EncodeQueryComponent(session_);
+}
 
 void DemoUser::Say(const std::string& line) const {
     std::printf("[user] %s\n", line.c_str());
@@ -68,10 +78,11 @@ eng::Routine DemoUser::Tour() {
         std::string label = LabelOf(*pairing);
         std::string code = label.substr(kCodePrefix.size(), label.find('\n') - kCodePrefix.size());
         Say("The room shows pair code " + code + ".");
-        auto confirm = web->Get(pairing->vantrelUrl + "/pair/confirm?code=" + eng::Strings::EncodeQueryComponent(code));
+        auto confirm = web->Get(AtPage(pairing->vantrelUrl, "/pair/confirm?code=" + eng::Strings::EncodeQueryComponent(code)));
         co_await eng::WaitForRequest(confirm);
         if (confirm->IsNetworkError() || confirm->IsHttpError()) {
-            Say("Pairing on the stand-in's page failed: " + confirm->GetError());
+            Say("Pairing on the stand-in's page failed: " + confirm->GetError() +
+                (confirm->GetStatus() == 401 ? " (set " + std::string(SessionVariable) + " to the session it printed)" : ""));
             finish(false);
             co_return;
         }
@@ -126,8 +137,13 @@ eng::Routine DemoUser::Tour() {
         if (WallClock::now() > deadline) break;
         co_await eng::NextFrame();
     }
-    auto runs = web->Get(pairing->vantrelUrl + "/admin/runs");
+    auto runs = web->Get(AtPage(pairing->vantrelUrl, "/admin/runs"));
     co_await eng::WaitForRequest(runs);
+    if (runs->IsNetworkError() || runs->IsHttpError()) {
+        Say("The stand-in's list of runs could not be read: " + runs->GetError());
+        finish(false);
+        co_return;
+    }
     eng::JsonNode list = eng::JsonNode::Parse(runs->GetBody()).Root;
     if (list.Size() == 0) {
         Say("The stand-in received no run.");

@@ -18,15 +18,26 @@ std::string EscapeHtml(std::string_view text) {
     return escaped;
 }
 
+namespace {
+
+std::string PageHead() {
+    return "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+           "<title>Vantrel (local stand-in)</title>"
+           "<style>body{font-family:sans-serif;max-width:42em;margin:2em auto;padding:0 1em;line-height:1.4}"
+           "summary{font-size:1.5em;cursor:pointer}form{margin:1em 0}input{font-size:1.2em;width:8em}"
+           "button{font-size:1.2em}.notice{border:1px solid #888;padding:.5em 1em}"
+           "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:.2em .6em;text-align:left}</style>"
+           "</head><body>\n<h1>Vantrel</h1>\n";
+}
+
+} // namespace
+
+std::string RenderRefusalPage(std::string_view heading, std::string_view advice) {
+    return PageHead() + "<h2>" + EscapeHtml(heading) + "</h2>\n<p>" + EscapeHtml(advice) + "</p>\n</body></html>\n";
+}
+
 std::string HomePage::Render() const {
-    std::string html =
-        "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-        "<title>Vantrel (local stand-in)</title>"
-        "<style>body{font-family:sans-serif;max-width:42em;margin:2em auto;padding:0 1em;line-height:1.4}"
-        "summary{font-size:1.5em;cursor:pointer}form{margin:1em 0}input{font-size:1.2em;width:8em}"
-        "button{font-size:1.2em}.notice{border:1px solid #888;padding:.5em 1em}"
-        "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:.2em .6em;text-align:left}</style>"
-        "</head><body>\n<h1>Vantrel</h1>\n";
+    std::string html = PageHead();
     if (!notice.empty()) html += "<p class=\"notice\">" + EscapeHtml(notice) + "</p>\n";
 
     html += notice.empty() ? "<details>" : "<details open>";

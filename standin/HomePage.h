@@ -20,6 +20,9 @@ struct HomePage {
     std::string Render() const;
 };
 
+// A page of its own for a refused request: a heading and one line saying what to do.
+std::string RenderRefusalPage(std::string_view heading, std::string_view advice);
+
 // text with &, <, >, " and ' replaced by character references, safe in element content and attributes.
 std::string EscapeHtml(std::string_view text);
 

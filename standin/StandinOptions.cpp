@@ -72,13 +72,16 @@ StandinOptions ParseStandinOptions(const std::vector<std::string>& arguments, co
 std::string StandinUsage() {
     return "Usage: vantrel-standin [--port N] [--data FILE] [--state DIR] [--cert FILE --key FILE --ca FILE]\n"
            "A local HTTPS stand-in of the Vantrel remote-command service, on 127.0.0.1.\n"
-           "  --port N     port to listen on; 0 (the default) picks a free one\n"
+           "  --port N     port to listen on; 0 (the default) picks one\n"
            "  --data FILE  the account: user, computers and commands (default $VR_ASSETS/standin/sample-account.json)\n"
            "  --state DIR  issued tokens and made certificates\n"
            "               (default $XDG_STATE_HOME/vantrel-standin or ~/.local/state/vantrel-standin)\n"
            "  --cert FILE --key FILE --ca FILE\n"
            "               serve these certificates in place of making fresh ones\n"
-           "The first line written to standard output is \"base=https://localhost:PORT ca=/path/to/ca.pem\".\n";
+           "With no --port, the port of the last run in the state folder is used again when it is free.\n"
+           "The first line written to standard output is \"base=https://localhost:PORT ca=/path/to/ca.pem\",\n"
+           "the second \"session=SECRET\": the web page's session, which pairing and /admin requests need (as the\n"
+           "cookie __Host-session=SECRET or the query value session=SECRET).\n";
 }
 
 } // namespace standin

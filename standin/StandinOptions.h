@@ -1,9 +1,9 @@
 #pragma once
 // The command line of vantrel-standin:
 //
-//   --port N       port on 127.0.0.1; 0 (the default) picks a free one
+//   --port N       port on 127.0.0.1; 0 (the default) takes the last run's port if free, else a free one
 //   --data FILE    the account file; default $VR_ASSETS/standin/sample-account.json
-//   --state DIR    issued tokens and made certificates; default $XDG_STATE_HOME/vantrel-standin,
+//   --state DIR    issued tokens, the last port and made certificates; default $XDG_STATE_HOME/vantrel-standin,
 //                  else ~/.local/state/vantrel-standin
 //   --cert FILE --key FILE --ca FILE
 //                  serve these certificate files (all three) in place of making fresh ones

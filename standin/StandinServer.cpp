@@ -1,6 +1,7 @@
 #include "standin/StandinServer.h"
 
 #include "standin/HomePage.h"
+#include "standin/StandinHttpsServer.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <charconv>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace standin {
@@ -24,6 +26,7 @@ constexpr const char* PageSecurityPolicy =
     "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'";
 constexpr int MaxDelayMs = 600000;
 constexpr std::size_t MaxRequestBody = 64 * 1024;
+constexpr const char* PortFileName = "port";
 
 // Names arrive from outside as bytes; invalid UTF-8 is replaced rather than failing the answer.
 std::string JsonText(const nlohmann::json& value) {
@@ -73,6 +76,23 @@ std::filesystem::path PrepareStateDir(const std::string& dir) {
     return path;
 }
 
+// The port written by the last run into the state folder; 0 when there is none or it is unreadable.
+int RememberedPort(const std::filesystem::path& stateDir) {
+    std::ifstream file(stateDir / PortFileName);
+    std::string text;
+    if (!std::getline(file, text)) return 0;
+    return ParseInt(text, 1, 65535).value_or(0);
+}
+
+void RememberPort(const std::filesystem::path& stateDir, int port) {
+    const std::filesystem::path file = stateDir / PortFileName;
+    const std::filesystem::path temporary = file.string() + ".new";
+    std::ofstream(temporary) << port << '\n';
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error) throw std::runtime_error("cannot write " + file.string() + ": " + error.message());
+}
+
 // Ends the connection of a request without any answer. Its socket descriptor is replaced by /dev/null:
 // the socket closes at once, so the peer sees the connection end, while httplib writes its answer into
 // nothing and later closes the descriptor as it always does.
@@ -89,7 +109,9 @@ void DropConnection(const httplib::Request& request) {
 StandinServer::StandinServer(StandinConfig config)
     : config_(std::move(config)),
       account_(Account::Load(config_.dataPath)),
-      tokens_(PrepareStateDir(config_.stateDir) / "account-tokens") {}
+      tokens_(PrepareStateDir(config_.stateDir) / "account-tokens"),
+      pairing_(config_.pairing),
+      guesses_(config_.guesses) {}
 
 StandinServer::~StandinServer() {
     Stop();
@@ -101,19 +123,30 @@ int StandinServer::Start() {
 
     const TlsFiles tls = config_.tls ? *config_.tls
                                      : MakeLoopbackCertificates((std::filesystem::path(config_.stateDir) / "tls").string());
-    server_ = std::make_unique<httplib::SSLServer>(tls.certPath.c_str(), tls.keyPath.c_str());
+    server_ = std::make_unique<StandinHttpsServer>(tls.certPath, tls.keyPath, config_.handshakeTimeout);
     if (!server_->is_valid()) throw std::runtime_error("cannot load the certificate " + tls.certPath + " or its key");
     caPath_ = std::filesystem::absolute(tls.caCertPath).string();
     Route();
 
-    const std::string host = "127.0.0.1";
-    port_ = config_.port == 0 ? server_->bind_to_any_port(host)
-                              : (server_->bind_to_port(host, config_.port) ? config_.port : -1);
-    if (port_ <= 0) throw std::runtime_error("cannot listen on " + host + " port " + std::to_string(config_.port));
+    Listen();
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // Stop() only reaches a server that runs; the socket already listens, so no request is lost meanwhile.
     while (!server_->is_running()) std::this_thread::yield();
     return port_;
+}
+
+void StandinServer::Listen() {
+    const std::string host = "127.0.0.1";
+    if (config_.port != 0) {
+        port_ = server_->Bind(host, config_.port);
+        if (port_ <= 0) throw std::runtime_error("cannot listen on " + host + " port " + std::to_string(config_.port));
+    } else {
+        previousPort_ = RememberedPort(config_.stateDir);
+        port_ = previousPort_ != 0 ? server_->Bind(host, previousPort_) : -1;
+        if (port_ <= 0) port_ = server_->Bind(host, 0);
+        if (port_ <= 0) throw std::runtime_error("cannot listen on any port of " + host);
+    }
+    RememberPort(config_.stateDir, port_);
 }
 
 void StandinServer::Stop() {
@@ -128,6 +161,10 @@ void StandinServer::Stop() {
 
 std::string StandinServer::GetBaseUrl() const {
     return "https://localhost:" + std::to_string(port_);
+}
+
+std::string StandinServer::GetPageUrl() const {
+    return GetBaseUrl() + "/?" + PageSession::QueryName + "=" + session_.GetSecret();
 }
 
 std::vector<RunRecord> StandinServer::GetRuns() const {
@@ -158,22 +195,70 @@ void StandinServer::ClearFaults() {
 }
 
 std::optional<std::string> StandinServer::ConfirmPairCode(const std::string& code) {
-    const std::string pairCode = WithoutSpaces(code);
-    std::string token;
+    std::optional<std::string> token;
     {
         std::lock_guard lock(mutex_);
-        if (!pairing_.IsOpen(pairCode)) return std::nullopt;
-        token = tokens_.Issue();
-        pairing_.Complete(pairCode, token);
+        token = PairLocked(WithoutSpaces(code), Now());
     }
-    Report("Paired a headset to the account of " + account_.GetUserName());
+    if (token) Report("Paired a headset to the account of " + account_.GetUserName());
     return token;
+}
+
+bool StandinServer::RevokeToken(const std::string& token) {
+    std::lock_guard lock(mutex_);
+    return tokens_.Revoke(token);
+}
+
+std::size_t StandinServer::RevokeTokens() {
+    std::lock_guard lock(mutex_);
+    return tokens_.RevokeAll();
+}
+
+// The check, the pairing and the count of a wrong code happen under one lock, so that guesses sent in
+// parallel cannot slip past the limit together.
+StandinServer::Guess StandinServer::GuessPairCode(const std::string& client, const std::string& code) {
+    Guess guess;
+    std::optional<std::chrono::seconds> limitReached;  // set by the wrong code that used up the allowance
+    {
+        std::lock_guard lock(mutex_);
+        const TimePoint now = Now();
+        guess.refusedFor = guesses_.Refusal(client, now);
+        if (!guess.refusedFor) {
+            guess.token = PairLocked(WithoutSpaces(code), now);
+            if (!guess.token) {
+                guesses_.RecordWrong(client, now);
+                limitReached = guesses_.Refusal(client, now);
+            }
+        }
+    }
+    // One line when the limit is reached, none for each refused code: a guessing script cannot flood the log.
+    if (limitReached) {
+        Report("Too many wrong pair codes: codes are refused for " + std::to_string(limitReached->count()) + " s");
+    }
+    if (guess.token) Report("Paired a headset to the account of " + account_.GetUserName());
+    return guess;
+}
+
+std::optional<std::string> StandinServer::PairLocked(const std::string& code, TimePoint now) {
+    if (!pairing_.IsOpen(code, now)) return std::nullopt;
+    std::string token = tokens_.Issue();
+    pairing_.Complete(code, token, now);
+    return token;
+}
+
+StandinServer::TimePoint StandinServer::Now() const {
+    return config_.clock ? config_.clock() : std::chrono::steady_clock::now();
 }
 
 void StandinServer::Route() {
     const auto plain = [this](Answer answer) {
         return [this, answer](const httplib::Request& request, httplib::Response& response) {
             (this->*answer)(request, response);
+        };
+    };
+    const auto atPage = [this](Answer answer, bool page) {
+        return [this, answer, page](const httplib::Request& request, httplib::Response& response) {
+            if (Admit(request, response, page)) (this->*answer)(request, response);
         };
     };
     const auto served = [this](RequestKind kind, Answer answer) {
@@ -186,10 +271,11 @@ void StandinServer::Route() {
     server_->Get("/api/command/list", served(RequestKind::List, &StandinServer::AnswerList));
     server_->Get("/api/run/triggerSave", served(RequestKind::Run, &StandinServer::AnswerRun));
     server_->Get("/", plain(&StandinServer::AnswerPage));
-    server_->Post("/pair/confirm", plain(&StandinServer::AnswerConfirmForm));
-    server_->Get("/pair/confirm", plain(&StandinServer::AnswerConfirm));
-    server_->Get("/admin/runs", plain(&StandinServer::AnswerAdminRuns));
-    server_->Get("/admin/fault", plain(&StandinServer::AnswerAdminFault));
+    server_->Post("/pair/confirm", atPage(&StandinServer::AnswerConfirmForm, true));
+    server_->Get("/pair/confirm", atPage(&StandinServer::AnswerConfirm, false));
+    server_->Get("/admin/runs", atPage(&StandinServer::AnswerAdminRuns, false));
+    server_->Get("/admin/fault", atPage(&StandinServer::AnswerAdminFault, false));
+    server_->Get("/admin/revoke", atPage(&StandinServer::AnswerAdminRevoke, false));
 
     // httplib's own errors (no such path, a body too large) come without a body; give them a JSON one.
     server_->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
@@ -212,6 +298,26 @@ void StandinServer::Route() {
     server_->set_payload_max_length(MaxRequestBody);
     // Short, so that stopping does not wait long for idle kept-alive connections.
     server_->set_keep_alive_timeout(1);
+}
+
+bool StandinServer::Admit(const httplib::Request& request, httplib::Response& response, bool page) {
+    const SessionCheck check = session_.Check(request, port_);
+    if (check == SessionCheck::Granted) return true;
+    const int status = check == SessionCheck::Missing ? 401 : 403;
+    const std::string reason = check == SessionCheck::Missing ? "this needs the session of the stand-in's page"
+                               : check == SessionCheck::Wrong ? "this is not the session of the stand-in's page"
+                                                              : "the page's session was sent on behalf of another site";
+    if (!page) {
+        SetError(response, status, reason);
+        return false;
+    }
+    response.status = status;
+    response.set_header("Content-Security-Policy", PageSecurityPolicy);
+    response.set_content(RenderRefusalPage("Open the page from the address the stand-in printed",
+                                           "Refused: " + reason + " (it changes at every start). Open the address "
+                                           "that vantrel-standin printed when it started; it ends in ?session=..."),
+                         HtmlType);
+    return false;
 }
 
 void StandinServer::Serve(RequestKind kind, const httplib::Request& request, httplib::Response& response,
@@ -238,20 +344,21 @@ void StandinServer::Serve(RequestKind kind, const httplib::Request& request, htt
 }
 
 void StandinServer::AnswerPair(const httplib::Request&, httplib::Response& response) {
-    PairingBook::Attempt attempt;
+    std::optional<PairingBook::Attempt> attempt;
     {
         std::lock_guard lock(mutex_);
-        attempt = pairing_.Open();
+        attempt = pairing_.Open(Now());
     }
+    if (!attempt) return SetError(response, 503, "too many pairing attempts are open; try again in a few minutes");
     Report("A pairing attempt is waiting for its code");
-    SetJson(response, 200, {{"pairCode", attempt.pairCode}, {"pairToken", attempt.pairToken}});
+    SetJson(response, 200, {{"pairCode", attempt->pairCode}, {"pairToken", attempt->pairToken}});
 }
 
 void StandinServer::AnswerLookup(const httplib::Request& request, httplib::Response& response) {
     std::optional<std::string> token;
     {
         std::lock_guard lock(mutex_);
-        token = pairing_.Lookup(request.get_param_value("token"));
+        token = pairing_.Lookup(request.get_param_value("token"), Now());
     }
     if (!token) return SetError(response, 401, "unknown pair token");
     SetJson(response, 200, {{"token", *token}});
@@ -286,22 +393,40 @@ void StandinServer::AnswerRun(const httplib::Request& request, httplib::Response
     SetJson(response, 200, body);
 }
 
-void StandinServer::AnswerPage(const httplib::Request&, httplib::Response& response) {
+void StandinServer::AnswerPage(const httplib::Request& request, httplib::Response& response) {
+    if (!Admit(request, response, true)) return;
+    response.set_header("Set-Cookie", session_.Cookie());
+    // The session leaves the address bar (and the browser's history) at once.
+    if (request.has_param(PageSession::QueryName)) return response.set_redirect("/", 303);
     response.set_header("Content-Security-Policy", PageSecurityPolicy);
+    response.set_header("Referrer-Policy", "same-origin");
     response.set_content(RenderPage(""), HtmlType);
 }
 
 void StandinServer::AnswerConfirmForm(const httplib::Request& request, httplib::Response& response) {
-    const bool paired = ConfirmPairCode(request.get_param_value("code")).has_value();
-    response.status = paired ? 200 : 404;
+    const Guess guess = GuessPairCode(request.remote_addr, request.get_param_value("code"));
+    std::string notice = "Paired. The headset picks up its token within a few seconds.";
+    if (guess.refusedFor) {
+        response.status = 429;
+        response.set_header("Retry-After", std::to_string(guess.refusedFor->count()));
+        notice = "Too many wrong pair codes. Try again in " + std::to_string(guess.refusedFor->count()) + " seconds.";
+    } else if (!guess.token) {
+        response.status = 404;
+        notice = "Unknown pair code. Check the code the headset shows and try again.";
+    }
     response.set_header("Content-Security-Policy", PageSecurityPolicy);
-    response.set_content(RenderPage(paired ? "Paired. The headset picks up its token within a few seconds."
-                                           : "Unknown pair code. Check the code the headset shows and try again."),
-                         HtmlType);
+    response.set_header("Referrer-Policy", "same-origin");
+    response.set_content(RenderPage(notice), HtmlType);
 }
 
 void StandinServer::AnswerConfirm(const httplib::Request& request, httplib::Response& response) {
-    if (!ConfirmPairCode(request.get_param_value("code"))) return SetError(response, 404, "unknown pair code");
+    const Guess guess = GuessPairCode(request.remote_addr, request.get_param_value("code"));
+    if (guess.refusedFor) {
+        response.set_header("Retry-After", std::to_string(guess.refusedFor->count()));
+        return SetError(response, 429,
+                        "too many wrong pair codes; try again in " + std::to_string(guess.refusedFor->count()) + " s");
+    }
+    if (!guess.token) return SetError(response, 404, "unknown pair code");
     SetJson(response, 200, {{"paired", true}, {"user", account_.GetUserName()}});
 }
 
@@ -346,6 +471,12 @@ void StandinServer::AnswerAdminFault(const httplib::Request& request, httplib::R
             {{"kind", name},
              {"fault",
               {{"delayMs", fault.delayMs}, {"status", fault.status}, {"malformed", fault.malformed}, {"drop", fault.drop}}}});
+}
+
+void StandinServer::AnswerAdminRevoke(const httplib::Request& request, httplib::Response& response) {
+    if (!request.has_param("token")) return SetJson(response, 200, {{"revoked", RevokeTokens()}});
+    if (!RevokeToken(request.get_param_value("token"))) return SetError(response, 404, "unknown account token");
+    SetJson(response, 200, {{"revoked", 1}});
 }
 
 void StandinServer::Report(const std::string& line) {

@@ -37,14 +37,37 @@ struct RunRecord {
     std::chrono::system_clock::time_point time;
 };
 
+// How many pairing attempts live at once and for how long. A full book refuses new attempts.
+struct PairingLimits {
+    std::size_t codeDigits = 6;
+    std::size_t capacity = 10000;             // attempts alive at once, open or paired
+    std::chrono::seconds lifetime{10 * 60};   // from the attempt's opening, as device-code flows do
+};
+
+// How many wrong pair codes are allowed, per client and over all clients, within a window; the
+// allowance comes back evenly over the window.
+struct GuessLimits {
+    int perClient = 10;
+    int overall = 30;
+    std::chrono::seconds window{5 * 60};
+};
+
 struct StandinConfig {
     std::string dataPath;            // the account: user, computers and their commands (JSON)
-    std::string stateDir;            // issued account tokens, and the certificates made when tls is empty
-    int port = 0;                    // 0 picks a free port
+    std::string stateDir;            // issued account tokens, the last port, and the certificates made when tls is empty
+    int port = 0;                    // 0: the port of the last run in stateDir if free, else a free one
     std::optional<TlsFiles> tls;     // given certificate files; empty makes fresh ones in stateDir/tls
     // Hears what happens (pairings, runs, failures) as human-readable lines that never hold a token.
     // Called from the server's threads, one call at a time; may be empty.
     std::function<void(const std::string&)> onEvent;
+
+    PairingLimits pairing;
+    GuessLimits guesses;
+    // How long a new connection may take to complete its TLS handshake (and any later read), so that
+    // connections that never speak cannot hold the server's workers.
+    std::chrono::milliseconds handshakeTimeout{3000};
+    // The time that pairing attempts and guess limits run on; empty for the steady clock.
+    std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 // "2024-05-01T09:30:00Z": the UTC time of day to the second, as the JSON replies and the page show it.

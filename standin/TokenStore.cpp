@@ -61,6 +61,21 @@ bool TokenStore::Accepts(std::string_view token) const {
     return found;
 }
 
+bool TokenStore::Revoke(std::string_view token) {
+    const std::string digest = SecretDigest(token);
+    const std::size_t removed =
+        std::erase_if(digests_, [&](const std::string& stored) { return EqualInConstantTime(stored, digest); });
+    if (removed > 0) Save();
+    return removed > 0;
+}
+
+std::size_t TokenStore::RevokeAll() {
+    const std::size_t count = digests_.size();
+    digests_.clear();
+    Save();
+    return count;
+}
+
 // Writes a fresh file beside the old one and renames it over, so that a crash leaves either list whole.
 void TokenStore::Save() const {
     std::string text;

@@ -23,6 +23,12 @@ public:
     // Whether token was issued here; every stored digest is compared, in constant time.
     bool Accepts(std::string_view token) const;
 
+    // Withdraws token (false when it was not issued here) or every token (returns how many), and writes
+    // the file before returning. Throws std::runtime_error when the file cannot be written; the tokens
+    // are then still withdrawn in memory.
+    bool Revoke(std::string_view token);
+    std::size_t RevokeAll();
+
 private:
     void Save() const;
 

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         sigaddset(&stopSignals, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-        // Events wait for the announcement, so that "base=... ca=..." is always the first line.
+        // Events wait for the announcement, so that "base=... ca=..." is always the first line and
+        // "session=..." the second.
         std::mutex output;
         standin::StandinConfig config = options.config;
         config.onEvent = [&output](const std::string& line) {
@@ -36,10 +37,17 @@ int main(int argc, char** argv) {
         standin::StandinServer server(config);
         std::unique_lock announcing(output);  // released before the server stops, should anything throw
         server.Start();
-        std::cout << "base=" << server.GetBaseUrl() << " ca=" << server.GetCaPath() << std::endl;
+        std::cout << "base=" << server.GetBaseUrl() << " ca=" << server.GetCaPath() << "\n"
+                  << "session=" << server.GetSession() << std::endl;
+        if (server.GetPreviousPort() != 0 && server.GetPreviousPort() != server.GetPort()) {
+            std::cout << "Port " << server.GetPreviousPort() << ", used last time, is taken; listening on port "
+                      << server.GetPort() << " instead." << std::endl;
+        }
         std::cout << "Serving the account of " << server.GetAccount().GetUserName() << " on 127.0.0.1 port "
-                  << server.GetPort() << ".\nOpen " << server.GetBaseUrl()
-                  << "/ in a browser that trusts the CA above to enter pair codes. Ctrl+C stops." << std::endl;
+                  << server.GetPort() << ".\nOpen " << server.GetPageUrl()
+                  << " in a browser that trusts the CA above to enter pair codes (the address carries this run's"
+                     " session: keep it to yourself). Ctrl+C stops."
+                  << std::endl;
         announcing.unlock();
 
         int received = 0;

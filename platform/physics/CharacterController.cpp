@@ -16,7 +16,7 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
     if (!world || !IsActiveAndEnabled()) return flags_;
     bullet::BulletWorld& backend = world->Backend();
     backend.Flush();
-    if (!entry_->object) return flags_;
+    if (!entry_->HasObject()) return flags_;
     Vec3 start;
     Quat rotation;
     entry_->ShapePose(start, rotation);

@@ -9,7 +9,7 @@ namespace eng {
 
 Collider::~Collider() {
     if (ignoredPairs_ == 0) return;
-    if (PhysicsWorld* world = GetScene().GetSystem<PhysicsWorld>()) world->Backend().ForgetIgnores(*this);
+    if (PhysicsWorld* world = GetScene().GetSystem<PhysicsWorld>()) world->Backend().Rules().ForgetIgnores(*this);
 }
 
 Rigidbody* Collider::GetAttachedRigidbody() const {

@@ -25,6 +25,8 @@ class Rigidbody;
 template <class T> class TypeBuilder;
 namespace bullet {
 class BulletWorld;
+class ContactDelivery;
+class PairRules;
 struct ColliderEntry;
 } // namespace bullet
 
@@ -51,6 +53,8 @@ protected:
 
 private:
     friend class bullet::BulletWorld;
+    friend class bullet::ContactDelivery;
+    friend class bullet::PairRules;
 
     int ignoredPairs_ = 0;                    // pairs ignored through PhysicsWorld::IgnoreCollision
 };

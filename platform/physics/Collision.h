@@ -12,7 +12,7 @@ class GameObject;
 class Rigidbody;
 class Transform;
 namespace bullet {
-class BulletWorld;
+class ContactDelivery;
 class ContactTracker;
 } // namespace bullet
 
@@ -42,7 +42,7 @@ public:
     Vec3 GetImpulse() const;
 
 private:
-    friend class bullet::BulletWorld;
+    friend class bullet::ContactDelivery;
 
     Collider* this_ = nullptr;
     Collider* other_ = nullptr;

@@ -29,6 +29,8 @@ void ConfigurableJoint::Reflect(TypeBuilder<ConfigurableJoint>& t) {
     t.Field("RotationDriveMode", &J::RotationDriveMode);
     t.Field("TargetPosition", &J::TargetPosition);
     t.Field("TargetRotation", &J::TargetRotation);
+    t.Field("TargetVelocity", &J::TargetVelocity);
+    t.Field("TargetAngularVelocity", &J::TargetAngularVelocity);
 }
 
 } // namespace eng

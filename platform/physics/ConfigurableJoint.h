@@ -1,7 +1,9 @@
 #pragma once
 // The six-axis joint. Each linear (X/Y/ZMotion) and angular (AngularX/Y/ZMotion) axis of the joint
-// frame is locked, limited or free. Linear limits are ±LinearLimit.Limit along each limited axis, soft
-// when LinearLimitSpring has a spring; angular limits are LowAngularXLimit..HighAngularXLimit about x
+// frame is locked, limited or free. One limited linear axis keeps the anchor within ±LinearLimit.Limit
+// along it; several limited axes keep its distance from the connected anchor, measured in those axes,
+// within LinearLimit.Limit (a sphere, or a circle for two). Linear limits are soft when
+// LinearLimitSpring has a spring; angular limits are LowAngularXLimit..HighAngularXLimit about x
 // and ±AngularY/ZLimit about y and z. Drives pull the anchor towards TargetPosition (joint axes,
 // relative to the connected anchor) and the body towards TargetRotation (relative to the rest pose):
 // X/Y/ZDrive for position, SlerpDrive or AngularX/YZDrive for rotation as RotationDriveMode says.
@@ -35,6 +37,12 @@ struct ConfigurableJointSettings {
     eng::RotationDriveMode RotationDriveMode = eng::RotationDriveMode::XYAndZ;
     Vec3 TargetPosition;
     Quat TargetRotation;
+    // Velocity targets of the drives, metres and radians per second along and about the joint axes:
+    // each drive adds its damper times its target to its pull, so a drive with a damper and no spring
+    // turns or slides the joint at that rate. They run in the sense of the position and rotation
+    // targets: the target position moving at TargetVelocity is followed at that velocity.
+    Vec3 TargetVelocity;
+    Vec3 TargetAngularVelocity;
 
     bool operator==(const ConfigurableJointSettings&) const = default;
 };

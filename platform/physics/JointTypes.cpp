@@ -18,7 +18,9 @@ void JointDrive::Reflect(StructBuilder<JointDrive>& s) {
         .Field("MaximumForce", &JointDrive::MaximumForce);
 }
 
-void JointLimits::Reflect(StructBuilder<JointLimits>& s) { s.Field("Min", &JointLimits::Min).Field("Max", &JointLimits::Max); }
+void JointLimits::Reflect(StructBuilder<JointLimits>& s) {
+    s.Field("Min", &JointLimits::Min).Field("Max", &JointLimits::Max).Field("Bounciness", &JointLimits::Bounciness);
+}
 
 void JointSpring::Reflect(StructBuilder<JointSpring>& s) {
     s.Field("Spring", &JointSpring::Spring).Field("Damper", &JointSpring::Damper).Field("TargetPosition", &JointSpring::TargetPosition);

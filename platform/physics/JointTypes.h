@@ -43,10 +43,12 @@ struct JointDrive {
     static void Reflect(StructBuilder<JointDrive>& s);
 };
 
-// The hinge's range of rotation, degrees relative to its rest angle.
+// The hinge's range of rotation, degrees relative to its rest angle, and how much the hinge bounces
+// off either end (0: it stops there, 1: it comes back as fast as it arrived).
 struct JointLimits {
     float Min = 0.0f;
     float Max = 0.0f;
+    float Bounciness = 0.0f;
     bool operator==(const JointLimits&) const = default;
     static void Reflect(StructBuilder<JointLimits>& s);
 };

@@ -34,14 +34,14 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
     CheckLayer(layerA);
     CheckLayer(layerB);
-    return !backend_->LayersCollide(layerA, layerB);
+    return !backend_->Rules().LayersCollide(layerA, layerB);
 }
 
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     if (&a != &b) backend_->SetIgnored(a, b, ignore);
 }
 
-bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const { return backend_->IsIgnored(a, b); }
+bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const { return backend_->Rules().IsIgnored(a, b); }
 
 bool PhysicsWorld::HitsTriggers(QueryTriggerInteraction triggers) const {
     return triggers == QueryTriggerInteraction::Collide ||

@@ -16,11 +16,14 @@
 #include "platform/core/Vec3.h"
 #include "platform/scene/Component.h"
 
+#include <limits>
+
 namespace eng {
 
 template <class T> class TypeBuilder;
 namespace bullet {
 class BulletWorld;
+class EntryBuilder;
 struct BodyEntry;
 struct JointEntry;
 } // namespace bullet
@@ -64,6 +67,8 @@ struct RigidbodySettings {
     RigidbodyInterpolation Interpolation = RigidbodyInterpolation::None;
     eng::CollisionDetectionMode CollisionDetectionMode = eng::CollisionDetectionMode::Discrete;
     RigidbodyConstraints Constraints = RigidbodyConstraints::None;
+    // The body never turns faster than this (radians per second); a negative value counts as 0.
+    float MaxAngularVelocity = std::numeric_limits<float>::infinity();
 
     bool operator==(const RigidbodySettings&) const = default;
 };
@@ -107,8 +112,12 @@ public:
 
 private:
     friend class bullet::BulletWorld;
+    friend class bullet::EntryBuilder;
     friend struct bullet::BodyEntry;
     friend struct bullet::JointEntry;
+
+    // Puts the built body at an object pose the transform was just given.
+    void TeleportTo(Vec3 position, Quat rotation);
 
     bullet::BodyEntry* entry_ = nullptr;  // set while the body is in the world
     // Kept while the body is out of the world and handed to it on entry.

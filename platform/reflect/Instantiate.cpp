@@ -64,19 +64,19 @@ bool InsideCopyInProgress(const GameObject& original) {
 
 // The copy, awoken once it is complete (and placed, when a pose is given). It counts as in progress
 // until its components have been awoken, which is where a copy could ask for itself again.
-GameObject* MakeCopy(const GameObject& original, Scene& scene, Transform* parent, const Vec3* position, const Quat* rotation) {
+GameObject* MakeCopy(const GameObject& original, Scene& scene, Transform* parent, const std::string& name,
+                     const TypeRegistry& registry, const Vec3* position, const Quat* rotation) {
     if (InsideCopyInProgress(original)) {
         Log::Warning("Instantiate: \"" + original.GetPath() + "\" asks for a copy of itself while it is being made; refused.");
         return nullptr;
     }
-    const TypeRegistry& registry = TypeRegistry::Global();
     RefRemap remap;
     std::vector<Pair> pairs;
     GameObject* root = nullptr;
     {
         Scene::ConstructionScope scope(scene);
         root = &CloneObjects(original, scene, parent, registry, remap, pairs);
-        root->SetName(original.GetName() + "(Clone)");
+        root->SetName(name);  // before the fields are copied: event lists keep their targets' paths inside the copy
         for (const Pair& p : pairs) {
             for (const FieldInfo& field : p.type->fields) {
                 if (field.copy) field.copy(*p.original, *p.copy, remap);
@@ -92,11 +92,16 @@ GameObject* MakeCopy(const GameObject& original, Scene& scene, Transform* parent
 } // namespace
 
 GameObject* Instantiate(const GameObject& original, Scene& scene, Transform* parent) {
-    return MakeCopy(original, scene, parent, nullptr, nullptr);
+    return MakeCopy(original, scene, parent, original.GetName() + "(Clone)", TypeRegistry::Global(), nullptr, nullptr);
 }
 
 GameObject* Instantiate(const GameObject& original, Scene& scene, Vec3 position, Quat rotation, Transform* parent) {
-    return MakeCopy(original, scene, parent, &position, &rotation);
+    return MakeCopy(original, scene, parent, original.GetName() + "(Clone)", TypeRegistry::Global(), &position, &rotation);
+}
+
+GameObject* InstantiateCopy(const GameObject& original, Scene& scene, Transform* parent, const std::string& name,
+                            const TypeRegistry& registry) {
+    return MakeCopy(original, scene, parent, name, registry, nullptr, nullptr);
 }
 
 } // namespace eng

@@ -6,6 +6,8 @@
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
 
+#include <string>
+
 namespace eng {
 
 class GameObject;
@@ -20,5 +22,8 @@ class TypeRegistry;
 GameObject* Instantiate(const GameObject& original, Scene& scene, Transform* parent = nullptr);
 // The same, placed at a world pose.
 GameObject* Instantiate(const GameObject& original, Scene& scene, Vec3 position, Quat rotation, Transform* parent = nullptr);
+// The copy named `name`, made with the types of `registry` (template instances in scene files).
+GameObject* InstantiateCopy(const GameObject& original, Scene& scene, Transform* parent, const std::string& name,
+                            const TypeRegistry& registry);
 
 } // namespace eng

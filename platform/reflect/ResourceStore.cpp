@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/reflect/SceneLoader.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace eng {
@@ -36,12 +37,18 @@ GameObject* ResourceStore::LoadTemplate(std::string_view name, std::string& erro
         error = "\"" + key + "\" is not a template name";
         return nullptr;
     }
-    if (loading_.count(key)) {
-        error = "template \"" + key + "\" refers to itself";
+    if (std::find(loading_.begin(), loading_.end(), key) != loading_.end()) {
+        std::string chain;
+        for (auto it = std::find(loading_.begin(), loading_.end(), key); it != loading_.end(); ++it) chain += *it + " -> ";
+        error = "template \"" + key + "\" refers to itself (" + chain + key + ")";
         return nullptr;
     }
     std::filesystem::path file = root_ / "templates" / (key + ".json");
-    loading_.insert(key);
+    if (!std::filesystem::is_regular_file(file)) {
+        error = "no template \"" + key + "\": " + file.string() + ": cannot be read";
+        return nullptr;
+    }
+    loading_.push_back(key);
     GameObject* root = nullptr;
     try {
         SceneLoader loader(registry_, this);
@@ -50,8 +57,20 @@ GameObject* ResourceStore::LoadTemplate(std::string_view name, std::string& erro
     } catch (const SceneFileError& e) {
         error = e.what();
     }
-    loading_.erase(key);
+    loading_.pop_back();
     return root;
+}
+
+std::shared_ptr<void> ResourceStore::GetSharedAsset(std::string_view folder, std::string_view name, std::string_view extension,
+                                                    const std::function<std::shared_ptr<void>(const std::filesystem::path&)>& load) {
+    std::string key = std::string(folder) + "/" + std::string(name);
+    if (auto it = shared_.find(key); it != shared_.end()) return it->second;
+    if (!IsPlainName(name)) throw FieldError("\"" + std::string(name) + "\" is not an asset name");
+    std::filesystem::path file = root_ / folder / (std::string(name) + std::string(extension));
+    if (!std::filesystem::is_regular_file(file)) throw FieldError("no " + key + " asset: " + file.string() + ": cannot be read");
+    std::shared_ptr<void> asset = load(file);
+    shared_.emplace(std::move(key), asset);
+    return asset;
 }
 
 GameObject* ResourceStore::GetTemplate(std::string_view name) {

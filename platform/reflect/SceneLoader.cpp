@@ -1,6 +1,7 @@
 #include "platform/reflect/SceneLoader.h"
 
 #include "platform/reflect/FieldCodec.h"
+#include "platform/reflect/TemplateInstance.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 
@@ -12,7 +13,8 @@
 namespace eng {
 namespace {
 
-const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "transform", "components", "children"};
+const char* const kObjectKeys[] = {"name",      "template",  "tag",        "layer",   "active",
+                                   "transform", "overrides", "components", "children"};
 
 bool IsObjectKey(const std::string& key) {
     for (const char* k : kObjectKeys) {
@@ -191,7 +193,17 @@ GameObject& SceneLoader::BuildObject(Scene& scene, const JsonNode& object, Trans
         if (!IsObjectKey(key)) ctx.Fail("unknown key \"" + key + "\"");
     }
 
-    GameObject& go = scene.CreateObject(name, parent);
+    const bool isInstance = !object["template"].IsMissing();
+    if (!object["overrides"].IsMissing() && !isInstance) {
+        ctx.SetLocation(path, "overrides");
+        ctx.Fail("overrides need a \"template\"");
+    }
+    std::vector<std::pair<std::string, JsonNode>> instanceOverrides;
+    for (const PlacedOverride& o : overrides) {
+        if (!o.instanceAddress.empty() && o.component.IsSameNode(object)) instanceOverrides.emplace_back(o.instanceAddress, o.value);
+    }
+    GameObject& go = isInstance ? TemplateInstance::Create(object, name, parent, path, ctx, instanceOverrides)
+                                : scene.CreateObject(name, parent);
     try {
         if (const JsonNode tag = object["tag"]; !tag.IsMissing()) {
             ctx.SetLocation(path, "tag");
@@ -294,19 +306,28 @@ std::vector<SceneLoader::PlacedOverride> SceneLoader::PlaceOverrides(const JsonN
             if (found.IsMissing()) throw SceneFileError(label + ": no object at \"" + o.objectPath + "\"");
             list = found["children"];
             rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+            if (!found["template"].IsMissing() && !rest.empty()) break;  // the rest of the path is inside the template
         }
         JsonNode component;
-        for (const JsonNode& c : found["components"].AsArray()) {
-            if (c["type"].IsString() && c["type"].AsString() == o.component) {
-                component = c;
-                break;
+        if (rest.empty()) {
+            for (const JsonNode& c : found["components"].AsArray()) {
+                if (c["type"].IsString() && c["type"].AsString() == o.component) {
+                    component = c;
+                    break;
+                }
             }
+        }
+        if (component.IsMissing() && !found["template"].IsMissing()) {
+            // Checked against the template's objects when the instance is made.
+            std::string address = (rest.empty() ? "" : std::string(rest) + "/") + o.component + "." + o.field;
+            placed.push_back({found, o.field, o.value, std::move(address)});
+            continue;
         }
         if (component.IsMissing()) throw SceneFileError(label + ": \"" + o.objectPath + "\" has no " + o.component);
         const TypeInfo* info = registry_.Find(o.component);
         const FieldInfo* field = info ? info->FindField(o.field) : nullptr;
         if (!field || !field->isSetting) throw SceneFileError(label + ": " + o.component + " has no setting \"" + o.field + "\"");
-        placed.push_back({component, o.field, o.value});
+        placed.push_back({component, o.field, o.value, ""});
     }
     return placed;
 }

@@ -3,7 +3,8 @@
 // "active", "transform" ({"position", "rotation" (Euler degrees), "scale"}), "components"
 // ([{"type": "PairCode", "<setting>": value, ...}]) and "children". A scene file wraps its root
 // objects as {"name": ..., "layers": {"8": "Grabbable"}, "objects": [...]}; a template file is one
-// object. Every error names the file, the object path and the field.
+// object. An object with "template" (and "overrides") is an instance of a template (see
+// TemplateInstance). Every error names the file, the object path and the field.
 
 #include "platform/reflect/ReadContext.h"
 
@@ -47,11 +48,13 @@ public:
     static JsonNode ReadJsonFile(const std::filesystem::path& file);
 
 private:
-    // An override found in the document: the component entry it changes.
+    // An override found in the document: the component entry it changes, or, for a setting inside a
+    // template instance, the instance's entry and the address inside the template.
     struct PlacedOverride {
         JsonNode component;
         std::string field;
         JsonNode value;
+        std::string instanceAddress;  // OBJECT_PATH/COMPONENT.FIELD inside the instance; empty otherwise
     };
 
     GameObject& BuildObject(Scene& scene, const JsonNode& object, Transform* parent, const std::string& parentPath,

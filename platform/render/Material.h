@@ -78,6 +78,7 @@ public:
 
     const std::map<std::string, Color, std::less<>>& GetColors() const { return colors_; }
     const std::map<std::string, float, std::less<>>& GetFloats() const { return floats_; }
+    const std::map<std::string, TextureSlot, std::less<>>& GetTextures() const { return textures_; }
 
 private:
     std::string shader_;

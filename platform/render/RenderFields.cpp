@@ -1,38 +1,11 @@
 #include "platform/render/RenderFields.h"
 
+#include "platform/render/MaterialFile.h"
+
 namespace eng {
 
 void FieldCodec<std::shared_ptr<Material>>::Read(const JsonNode& j, std::shared_ptr<Material>& v, ReadContext& ctx) {
-    if (j.IsNull()) {
-        v.reset();
-        return;
-    }
-    if (!j.IsObject()) throw FieldError("expected a material {\"Shader\": name, \"_Color\": [r, g, b, a], ...}");
-    auto material = std::make_shared<Material>();
-    for (const auto& [key, value] : j.Members()) {
-        if (key == "Shader") {
-            std::string shader;
-            FieldCodec<std::string>::Read(value, shader, ctx);
-            material->SetShaderName(std::move(shader));
-        } else if (key == "Name") {
-            FieldCodec<std::string>::Read(value, material->Name, ctx);
-        } else if (key == "RenderQueue") {
-            int queue = -1;
-            FieldCodec<int>::Read(value, queue, ctx);
-            material->SetRenderQueue(queue);
-        } else if (key == "Keywords") {
-            std::vector<std::string> keywords;
-            FieldCodec<std::vector<std::string>>::Read(value, keywords, ctx);
-            for (const std::string& k : keywords) material->EnableKeyword(k);
-        } else if (value.IsArray()) {
-            material->SetColor(key, codec_detail::ReadColor(value));
-        } else if (value.IsNumber()) {
-            material->SetFloat(key, codec_detail::ReadFloat(value));
-        } else {
-            throw FieldError("material property \"" + key + "\" must be a colour or a number");
-        }
-    }
-    v = std::move(material);
+    v = MaterialFile::Read(j, ctx);
 }
 
 JsonNode FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& v, const WriteContext& ctx) {
@@ -42,6 +15,13 @@ JsonNode FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Mate
     if (!v->Name.empty()) out.Set("Name", JsonNode::String(v->Name));
     for (const auto& [name, color] : v->GetColors()) out.Set(name, FieldCodec<Color>::Write(color, ctx));
     for (const auto& [name, value] : v->GetFloats()) out.Set(name, JsonNode::Number(value));
+    for (const auto& [name, slot] : v->GetTextures()) {
+        JsonNode entry = JsonNode::Object();
+        entry.Set("Texture", slot.Value ? JsonNode::String(slot.Value->Name) : JsonNode::Null());
+        entry.Set("Scale", FieldCodec<Vec2>::Write(slot.Scale, ctx));
+        entry.Set("Offset", FieldCodec<Vec2>::Write(slot.Offset, ctx));
+        out.Set(name, std::move(entry));
+    }
     if (!v->GetKeywords().empty()) {
         JsonNode keywords = JsonNode::Array();
         for (const std::string& keyword : v->GetKeywords()) keywords.Append(JsonNode::String(keyword));

@@ -1,10 +1,9 @@
 #pragma once
 // How rendering values appear in scene and template files.
 //
-//   material: {"Shader": "Standard", "Name": "Chalk", "RenderQueue": 2000, "Keywords": ["_EMISSION"],
-//              "_Color": [0.13, 0.27, 0.2, 1], "_Glossiness": 0.2}
-//             (every other member is a property: an array of 3 or 4 numbers is a colour, a number a
-//             float). Instantiation shares the material between original and copy.
+//   material: a shared material's name, "Wall", or an inline one, {"Shader": "Standard",
+//             "_Color": [0.13, 0.27, 0.2, 1], ...} (see MaterialFile). Instantiation shares the
+//             material between original and copy.
 //   mesh:     a built-in shape by name ("Cube", "Sphere", ...), or null.
 //   viewport: [x, y, width, height] in 0..1.
 

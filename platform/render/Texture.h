@@ -5,6 +5,7 @@
 #include "platform/render/ResourceId.h"
 
 #include <cstdint>
+#include <string>
 
 namespace eng {
 
@@ -14,6 +15,9 @@ enum class TextureWrapMode { Repeat, Clamp };
 class Texture {
 public:
     virtual ~Texture() = default;
+
+    // The asset name a texture was loaded by (assets/textures/<Name>.png); empty for made ones.
+    std::string Name;
 
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }

@@ -66,6 +66,8 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
+    // A joint on this object broke under `breakForce` (N) and is being removed.
+    virtual void OnJointBreak(float /*breakForce*/) {}
 
 private:
     friend class GameObject;

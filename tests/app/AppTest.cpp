@@ -68,6 +68,12 @@ public:
             ca_ = first.substr(first.find("ca=") + 3);
             ca_.erase(ca_.find_last_not_of("\r\n") + 1);
         }
+        // The second line: "session=SECRET", the page's session that the scripted user holds.
+        if (out_ && std::fgets(line, sizeof line, out_)) {
+            session_ = line;
+            session_ = session_.substr(session_.find('=') + 1);
+            session_.erase(session_.find_last_not_of("\r\n") + 1);
+        }
     }
     ~StandinProcess() {
         if (pid_ > 0) {
@@ -78,16 +84,19 @@ public:
     }
     const std::string& Base() const { return base_; }
     const std::string& Ca() const { return ca_; }
+    const std::string& Session() const { return session_; }
 
 private:
     pid_t pid_ = -1;
     FILE* out_ = nullptr;
     std::string base_;
     std::string ca_;
+    std::string session_;
 };
 
 std::string AppCommand(const StandinProcess& standin, const testing_support::TempDir& dir, const std::string& extra) {
-    return BuildDir() + "/vantrel-vr --headless --settings " + dir.File("settings.db") + " --ca-file " + standin.Ca() +
+    return "env VANTREL_STANDIN_SESSION=" + standin.Session() + " " + BuildDir() + "/vantrel-vr --headless --settings " +
+           dir.File("settings.db") + " --ca-file " + standin.Ca() +
            " --set PairingCanvas/PairingLabel/PairCode.vantrelUrl=" + standin.Base() +
            " --set BoardCanvas/Board/PopulateGrid.vantrelUrl=" + standin.Base() + " " + extra;
 }

@@ -102,7 +102,13 @@ TEST(StandinExecutableTest, AnnouncesItsAddressFirstAndServesUntilTerminated) {
     const int port = std::stoi(portText);
     EXPECT_EQ(caPath.rfind(dir.File("state"), 0), 0u) << caPath;
 
-    standin_test::StandinTestClient client(port, caPath);
+    // Then exactly "session=SECRET".
+    const std::string second = process.ReadLine();
+    ASSERT_EQ(second.rfind("session=", 0), 0u) << second;
+    const std::string session = second.substr(8);
+    ASSERT_TRUE(session.size() >= 64 && session.find_first_not_of("0123456789abcdef") == std::string::npos) << second;
+
+    standin_test::StandinTestClient client(port, caPath, session);
     const nlohmann::json attempt = client.GetJson("/pair");
     client.GetJson("/pair/confirm?code=" + attempt.value("pairCode", ""));
     const std::string token = client.GetJson("/pair/lookup?token=" + attempt.value("pairToken", "")).value("token", "");
@@ -121,6 +127,30 @@ TEST(StandinExecutableTest, AnnouncesItsAddressFirstAndServesUntilTerminated) {
     EXPECT_NE(output.find("Restart on attic-server"), std::string::npos) << output;
     EXPECT_EQ(output.find(token), std::string::npos) << "the token is never printed";
     EXPECT_EQ(output.find(attempt.value("pairToken", "")), std::string::npos);
+    // Once more, in the page's address, and nowhere else.
+    EXPECT_NE(output.find("/?session=" + session), std::string::npos) << output;
+    EXPECT_EQ(output.find(session), output.rfind(session)) << output;
+}
+
+TEST(StandinExecutableTest, SaysWhenTheLastPortIsTaken) {
+    testing_support::TempDir dir;
+    StandinProcess first({"--state", dir.File("state")}, dir.File("stderr"));
+    const std::string firstLine = first.ReadLine();
+    const std::string port = firstLine.substr(std::string("base=https://localhost:").size(),
+                                              firstLine.find(' ') - std::string("base=https://localhost:").size());
+    first.ReadLine();
+    EXPECT_EQ(first.Stop(), 0);
+
+    StandinProcess again({"--state", dir.File("state")}, dir.File("stderr-again"));
+    EXPECT_EQ(again.ReadLine(), firstLine.substr(0, firstLine.find(' ')) + " ca=" + dir.File("state") + "/tls/ca.pem");
+    again.ReadLine();
+    StandinProcess third({"--state", dir.File("state")}, dir.File("stderr-third"));
+    third.ReadLine();
+    third.ReadLine();
+    const std::string note = third.ReadLine();
+    EXPECT_EQ(note.rfind("Port " + port + ", used last time, is taken; listening on port ", 0), 0u) << note;
+    EXPECT_EQ(again.Stop(), 0);
+    EXPECT_EQ(third.Stop(), 0);
 }
 
 TEST(StandinExecutableTest, RefusesABadCommandLine) {

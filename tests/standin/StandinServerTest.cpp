@@ -7,7 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <future>
 #include <sstream>
 #include <thread>
@@ -56,19 +59,50 @@ protected:
 
     void SetUp() override {
         WriteFile(dir_.File("account.json"), TestAccount);
-        server_ = StartServer(dir_.File("state"));
-        client_ = std::make_unique<StandinTestClient>(server_->GetPort(), server_->GetCaPath());
+        Restart();
     }
 
-    std::unique_ptr<StandinServer> StartServer(const std::string& stateDir) {
+    // A server of its own in stateDir, its configuration changed by adjust first.
+    std::unique_ptr<StandinServer> StartServer(const std::string& stateDir,
+                                               const std::function<void(standin::StandinConfig&)>& adjust = {}) {
         standin::StandinConfig config;
         config.dataPath = dir_.File("account.json");
         config.stateDir = stateDir;
         config.tls = tls_;
-        config.onEvent = [this](const std::string& line) { events_.push_back(line); };
+        config.onEvent = [this](const std::string& line) {
+            std::lock_guard lock(eventsMutex_);
+            events_.push_back(line);
+        };
+        config.clock = [this] { return ClockStart + std::chrono::seconds(clockSeconds_.load()); };
+        if (adjust) adjust(config);
         auto server = std::make_unique<StandinServer>(config);
         server->Start();
         return server;
+    }
+
+    // Replaces the suite's server (and its client, which holds the new page session).
+    void Restart(const std::function<void(standin::StandinConfig&)>& adjust = {}) {
+        server_.reset();
+        server_ = StartServer(dir_.File("state"), adjust);
+        client_ = std::make_unique<StandinTestClient>(server_->GetPort(), server_->GetCaPath(), server_->GetSession());
+    }
+
+    // A bare client of the server, trusting its CA, that sends only the headers each request is given.
+    std::unique_ptr<httplib::SSLClient> Browser() {
+        auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", server_->GetPort());
+        client->set_ca_cert_path(server_->GetCaPath().c_str());
+        client->enable_server_certificate_verification(true);
+        return client;
+    }
+
+    // A client without the page's session: any other process on the machine.
+    StandinTestClient Outsider() { return StandinTestClient(server_->GetPort(), server_->GetCaPath()); }
+
+    void AdvanceClock(std::chrono::seconds by) { clockSeconds_ += by.count(); }
+
+    std::vector<std::string> Events() {
+        std::lock_guard lock(eventsMutex_);
+        return events_;
     }
 
     std::string RunPath(const std::string& computer, const std::string& trigger, const std::string& token) {
@@ -78,7 +112,10 @@ protected:
 
     static testing_support::TempDir* certificates_;
     static standin::TlsFiles tls_;
+    static constexpr std::chrono::steady_clock::time_point ClockStart{std::chrono::hours(1000)};
     testing_support::TempDir dir_;
+    std::atomic<long long> clockSeconds_{0};
+    std::mutex eventsMutex_;
     std::vector<std::string> events_;
     std::unique_ptr<StandinServer> server_;
     std::unique_ptr<StandinTestClient> client_;
@@ -108,11 +145,12 @@ TEST_F(StandinServerTest, PairingHandsOutTheAccountTokenOnceTheCodeIsConfirmed) 
     EXPECT_FALSE(server_->ConfirmPairCode(code));
 
     client_->GetJson(RunPath("Workstation", "Shutdown", token));
-    for (const std::string& event : events_) {
+    const std::vector<std::string> events = Events();
+    for (const std::string& event : events) {
         EXPECT_EQ(event.find(token), std::string::npos) << event;
         EXPECT_EQ(event.find(pairToken), std::string::npos) << event;
     }
-    EXPECT_FALSE(events_.empty());
+    EXPECT_FALSE(events.empty());
 }
 
 TEST_F(StandinServerTest, ListsEveryCommandInFileOrder) {
@@ -347,7 +385,7 @@ TEST_F(StandinServerTest, IssuedTokensOutliveARestartAndStayPrivate) {
     EXPECT_EQ(ReadFile(tokenFile).find(token), std::string::npos) << "tokens are kept as digests";
 
     server_ = StartServer(dir_.File("state"));
-    StandinTestClient restarted(server_->GetPort(), server_->GetCaPath());
+    StandinTestClient restarted(server_->GetPort(), server_->GetCaPath(), server_->GetSession());
     EXPECT_EQ(restarted.GetJson("/api/command/list?token=" + token).at("records").size(), 8u);
     const std::string second = restarted.PairAndLookUp();
     EXPECT_NE(second, token);
@@ -370,6 +408,243 @@ TEST_F(StandinServerTest, MakesItsOwnCertificatesInTheStateFolder) {
     StandinTestClient(server.GetPort(), server.GetCaPath()).GetJson("/pair");
     // The suite's CA does not vouch for this server.
     EXPECT_FALSE(StandinTestClient(server.GetPort(), tls_.caCertPath).Get("/pair"));
+}
+
+// Everything the person at the page may do needs the page's session; the headset's own requests do not.
+TEST_F(StandinServerTest, PageConfirmAndAdminNeedThePageSession) {
+    const std::string session = server_->GetSession();
+    EXPECT_GE(session.size(), 64u);
+    const std::string wrong(session.size(), '0');
+    const nlohmann::json attempt = client_->GetJson("/pair");
+    const std::string lookup = "/pair/lookup?token=" + attempt.value("pairToken", "");
+    const std::string guarded[] = {"/", "/pair/confirm?code=" + attempt.value("pairCode", ""), "/admin/runs",
+                                   "/admin/fault?kind=list&clear=1", "/admin/revoke?token=0"};
+    const struct {
+        const char* name;
+        httplib::Headers headers;
+        std::string query;  // appended to the path
+        int status;         // 0: the route's own answer
+    } cases[] = {
+        {"no session", {}, "", 401},
+        {"a wrong cookie", {{"Cookie", "__Host-session=" + wrong}}, "", 403},
+        {"a wrong query value", {}, "session=" + wrong, 403},
+        {"the cookie under another name", {{"Cookie", "session=" + session}}, "", 401},
+        {"the cookie from another site", {{"Cookie", "__Host-session=" + session}, {"Sec-Fetch-Site", "same-site"}}, "", 403},
+        {"the cookie with a foreign origin", {{"Cookie", "__Host-session=" + session}, {"Origin", "https://localhost:1"}}, "", 403},
+        {"the cookie", {{"Cookie", "__Host-session=" + session}}, "", 0},
+        {"the cookie among others", {{"Cookie", "a=1; __Host-session=" + wrong + "; __Host-session=" + session}}, "", 0},
+        {"the cookie, typed in", {{"Cookie", "__Host-session=" + session}, {"Sec-Fetch-Site", "none"}}, "", 0},
+        {"the query value", {}, "session=" + session, 0},
+    };
+    bool granted = false;
+    for (const auto& entry : cases) {
+        // The refused cases come first: none of them paired the attempt; the first granted one does.
+        if (entry.status == 0 && !granted) {
+            EXPECT_EQ(client_->GetJson(lookup).value("token", "x"), "");
+            granted = true;
+        }
+        for (const std::string& path : guarded) {
+            const std::string target =
+                entry.query.empty() ? path : path + (path.find('?') == std::string::npos ? "?" : "&") + entry.query;
+            const httplib::Result result = Browser()->Get(target.c_str(), entry.headers);
+            ASSERT_TRUE(result) << entry.name << " " << path;
+            if (entry.status == 0) {
+                EXPECT_NE(result->status, 401) << entry.name << " " << path;
+                EXPECT_NE(result->status, 403) << entry.name << " " << path;
+                continue;
+            }
+            EXPECT_EQ(result->status, entry.status) << entry.name << " " << path << ": " << result->body;
+            const bool page = path == "/";
+            EXPECT_EQ(result->get_header_value("Content-Type"), page ? "text/html; charset=utf-8" : "application/json")
+                << entry.name << " " << path;
+            const char* refusal = page ? "Open the page from the address the stand-in printed" : "\"error\"";
+            EXPECT_NE(result->body.find(refusal), std::string::npos) << entry.name << " " << path << ": " << result->body;
+            EXPECT_EQ(result->body.find(session), std::string::npos) << "the refusal never shows the session";
+        }
+    }
+    EXPECT_NE(client_->GetJson(lookup).value("token", ""), "");
+    // The headset's requests carry no session.
+    Outsider().GetJson("/pair");
+}
+
+TEST_F(StandinServerTest, ThePrintedPageAddressLogsTheBrowserIn) {
+    EXPECT_EQ(server_->GetPageUrl(), server_->GetBaseUrl() + "/?session=" + server_->GetSession());
+    const std::unique_ptr<httplib::SSLClient> browser = Browser();
+    const httplib::Result login = browser->Get(("/?session=" + server_->GetSession()).c_str());
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 303);
+    EXPECT_EQ(login->get_header_value("Location"), "/") << "the session leaves the address bar";
+    const std::string cookie = login->get_header_value("Set-Cookie");
+    EXPECT_EQ(cookie, "__Host-session=" + server_->GetSession() + "; Path=/; Secure; HttpOnly; SameSite=Strict");
+
+    const httplib::Result page = browser->Get("/", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("<form method=\"post\" action=\"/pair/confirm\">"), std::string::npos);
+    EXPECT_EQ(page->body.find(server_->GetSession()), std::string::npos) << "the page never shows the session";
+}
+
+// The form post is guarded against other sites: it must name the page as its origin.
+TEST_F(StandinServerTest, PairFormOnlyAcceptsPostsFromThePage) {
+    const std::string code = client_->GetJson("/pair").value("pairCode", "");
+    const std::string cookie = "__Host-session=" + server_->GetSession();
+    const std::string own = "https://localhost:" + std::to_string(server_->GetPort());
+    const struct {
+        httplib::Headers headers;
+        int status;
+    } cases[] = {
+        {{{"Cookie", cookie}}, 403},
+        {{{"Cookie", cookie}, {"Origin", "https://localhost:1"}}, 403},
+        {{{"Cookie", cookie}, {"Origin", "null"}}, 403},
+        {{{"Cookie", cookie}, {"Referer", "https://attacker.example/" + own}}, 403},
+        {{{"Cookie", cookie}, {"Referer", own + ".attacker.example/"}}, 403},
+        {{{"Origin", own}}, 401},
+        {{{"Cookie", cookie}, {"Referer", own + "/"}}, 404},
+        {{{"Cookie", cookie}, {"Origin", "https://127.0.0.1:" + std::to_string(server_->GetPort())}}, 404},
+    };
+    const std::unique_ptr<httplib::SSLClient> browser = Browser();
+    for (const auto& [headers, status] : cases) {
+        const httplib::Result result =
+            browser->Post("/pair/confirm", headers, "code=000000", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, status) << result->body;
+        EXPECT_EQ(result->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    }
+    EXPECT_TRUE(server_->ConfirmPairCode(code));
+}
+
+TEST_F(StandinServerTest, WrongPairCodesAreLimitedAndTheLimitComesBack) {
+    Restart([](standin::StandinConfig& config) {
+        config.guesses = {.perClient = 3, .overall = 5, .window = std::chrono::seconds(60)};
+    });
+    const std::string code = client_->GetJson("/pair").value("pairCode", "");
+    const std::string wrong = code == "000000" ? "000001" : "000000";
+    for (int i = 0; i < 3; ++i) client_->GetJson("/pair/confirm?code=" + wrong, 404);
+
+    // Now even the right code is refused, on both routes, with how long to wait.
+    const httplib::Result refused = client_->Get("/pair/confirm?code=" + code);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 429);
+    EXPECT_EQ(refused->get_header_value("Retry-After"), "20");
+    EXPECT_EQ(nlohmann::json::parse(refused->body).value("error", ""), "too many wrong pair codes; try again in 20 s");
+    const httplib::Result form = client_->PostForm("/pair/confirm", "code=" + code);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->status, 429);
+    EXPECT_NE(form->body.find("Too many wrong pair codes. Try again in 20 seconds."), std::string::npos);
+
+    // One guess back every 20 s.
+    AdvanceClock(std::chrono::seconds(19));
+    client_->GetJson("/pair/confirm?code=" + code, 429);
+    AdvanceClock(std::chrono::seconds(1));
+    client_->GetJson("/pair/confirm?code=" + wrong, 404);
+    client_->GetJson("/pair/confirm?code=" + code, 429);
+    AdvanceClock(std::chrono::seconds(20));
+    client_->GetJson("/pair/confirm?code=" + code);
+
+    // The log hears of each time the limit was reached, not of every refused code.
+    const std::vector<std::string> events = Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Too many wrong pair codes: codes are refused for 20 s"), 2);
+}
+
+// Attempts expire ten minutes after they open; the headset then hears what an unknown pair token gets.
+TEST_F(StandinServerTest, PairingAttemptsExpire) {
+    const nlohmann::json unpaired = client_->GetJson("/pair");
+    const nlohmann::json paired = client_->GetJson("/pair");
+    ASSERT_TRUE(server_->ConfirmPairCode(paired.value("pairCode", "")));
+    AdvanceClock(std::chrono::seconds(599));
+    client_->GetJson("/pair/lookup?token=" + unpaired.value("pairToken", ""));
+    const std::string token = client_->GetJson("/pair/lookup?token=" + paired.value("pairToken", "")).value("token", "");
+    EXPECT_FALSE(token.empty());
+
+    AdvanceClock(std::chrono::seconds(1));
+    const nlohmann::json unknown = client_->GetJson("/pair/lookup?token=" + std::string(64, '0'), 401);
+    EXPECT_EQ(client_->GetJson("/pair/lookup?token=" + unpaired.value("pairToken", ""), 401), unknown);
+    EXPECT_EQ(client_->GetJson("/pair/lookup?token=" + paired.value("pairToken", ""), 401), unknown);
+    client_->GetJson("/pair/confirm?code=" + unpaired.value("pairCode", ""), 404);
+    client_->GetJson("/api/command/list?token=" + token);  // the account token outlives its attempt
+}
+
+TEST_F(StandinServerTest, AFullPairingBookRefusesNewAttempts) {
+    Restart([](standin::StandinConfig& config) { config.pairing.capacity = 2; });
+    client_->GetJson("/pair");
+    client_->GetJson("/pair");
+    const nlohmann::json full = client_->GetJson("/pair", 503);
+    EXPECT_EQ(full.value("error", ""), "too many pairing attempts are open; try again in a few minutes");
+    AdvanceClock(std::chrono::minutes(10));
+    client_->GetJson("/pair");
+}
+
+TEST_F(StandinServerTest, RevokedTokensAreRefused) {
+    const std::string first = client_->PairAndLookUp();
+    const std::string second = client_->PairAndLookUp();
+    EXPECT_EQ(client_->GetJson("/admin/revoke?token=" + first), nlohmann::json({{"revoked", 1}}));
+    client_->GetJson("/admin/revoke?token=" + first, 404);
+    client_->GetJson("/api/command/list?token=" + first, 401);
+    client_->GetJson(RunPath("Workstation", "Shutdown", first), 401);
+    client_->GetJson("/api/command/list?token=" + second);
+
+    const std::string third = client_->PairAndLookUp();
+    EXPECT_EQ(server_->RevokeTokens(), 2u);
+    for (const std::string& token : {second, third}) {
+        client_->GetJson("/api/command/list?token=" + token, 401);
+        client_->GetJson(RunPath("Workstation", "Shutdown", token), 401);
+    }
+    EXPECT_TRUE(server_->GetRuns().empty());
+
+    // Revocation is kept on disk: a restart does not bring a token back.
+    const std::string fourth = client_->PairAndLookUp();
+    EXPECT_TRUE(server_->RevokeToken(fourth));
+    EXPECT_FALSE(server_->RevokeToken(fourth));
+    Restart();
+    client_->GetJson("/api/command/list?token=" + fourth, 401);
+    client_->GetJson("/api/command/list?token=" + first, 401);
+}
+
+// Peers that connect and never start TLS each hold a worker until their handshake times out; a real
+// request meanwhile gets a worker of its own and is answered while they are all still open.
+TEST_F(StandinServerTest, IdleConnectionsDoNotDelayARealRequest) {
+    // A handshake time-out far longer than the request needs, so that "still open" cannot be a race.
+    Restart([](standin::StandinConfig& config) { config.handshakeTimeout = std::chrono::seconds(60); });
+    std::vector<std::unique_ptr<standin_test::IdleConnection>> idle;
+    for (int i = 0; i < 100; ++i) {
+        idle.push_back(std::make_unique<standin_test::IdleConnection>(server_->GetPort()));
+        ASSERT_TRUE(idle.back()->IsConnected());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    Outsider().GetJson("/pair");
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    RecordProperty("real_request_ms", static_cast<int>(took.count()));
+    std::printf("A request behind 100 idle connections took %lld ms\n", static_cast<long long>(took.count()));
+    const auto open = std::count_if(idle.begin(), idle.end(), [](const auto& connection) { return connection->IsOpen(); });
+    EXPECT_EQ(open, 100) << "the request was answered before any idle connection timed out";
+}
+
+TEST_F(StandinServerTest, ConnectionsThatNeverStartTlsAreClosed) {
+    Restart([](standin::StandinConfig& config) { config.handshakeTimeout = std::chrono::milliseconds(200); });
+    const standin_test::IdleConnection idle(server_->GetPort());
+    ASSERT_TRUE(idle.IsConnected());
+    EXPECT_TRUE(idle.WaitForClose(std::chrono::seconds(30)));
+    Outsider().GetJson("/pair");
+}
+
+// The port of the last run is taken again when it is free, so a bookmarked page keeps working.
+TEST_F(StandinServerTest, KeepsItsPortBetweenRunsWhenItIsFree) {
+    const int port = server_->GetPort();
+    EXPECT_EQ(server_->GetPreviousPort(), 0);
+    Restart();
+    EXPECT_EQ(server_->GetPort(), port);
+    EXPECT_EQ(server_->GetPreviousPort(), port);
+    client_->GetJson("/pair");
+
+    // While it is taken, a second stand-in of the same state folder falls back to another port.
+    const std::unique_ptr<StandinServer> second = StartServer(dir_.File("state"));
+    EXPECT_EQ(second->GetPreviousPort(), port);
+    EXPECT_NE(second->GetPort(), port);
+    StandinTestClient(second->GetPort(), second->GetCaPath()).GetJson("/pair");
+
+    // A port given outright is never shared with a server that listens on it.
+    const auto sharing = [&](standin::StandinConfig& config) { config.port = second->GetPort(); };
+    EXPECT_THROW(StartServer(dir_.File("third"), sharing), std::runtime_error);
 }
 
 } // namespace

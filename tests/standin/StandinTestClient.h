@@ -1,9 +1,12 @@
 #pragma once
-// Talks to a stand-in the way clients do: HTTPS to localhost, trusting only the stand-in's CA.
+// Talks to a stand-in the way clients do: HTTPS to localhost, trusting only the stand-in's CA. Given the
+// page's session, it sends it as the browser of the person at the page would: as the cookie, with form
+// posts from the page's own origin.
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <string>
 
 namespace standin_test {
@@ -13,7 +16,7 @@ std::string EncodeQuery(const std::string& value);
 
 class StandinTestClient {
 public:
-    StandinTestClient(int port, const std::string& caPath);
+    StandinTestClient(int port, const std::string& caPath, const std::string& session = "");
 
     httplib::Result Get(const std::string& pathAndQuery);
     httplib::Result PostForm(const std::string& path, const std::string& formBody);
@@ -27,6 +30,26 @@ public:
 
 private:
     httplib::SSLClient client_;
+    int port_;
+};
+
+// A plain TCP connection to 127.0.0.1:port that sends nothing; closed when the object goes.
+class IdleConnection {
+public:
+    explicit IdleConnection(int port);
+    ~IdleConnection();
+    IdleConnection(const IdleConnection&) = delete;
+    IdleConnection& operator=(const IdleConnection&) = delete;
+
+    bool IsConnected() const { return connected_; }
+    // Whether the server has not closed it yet (checked without waiting).
+    bool IsOpen() const;
+    // Waits up to timeout for the server to close it; true if it did.
+    bool WaitForClose(std::chrono::milliseconds timeout) const;
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
 };
 
 // Sends request bytes over a TLS connection of its own (verifying the CA) and returns every byte that came

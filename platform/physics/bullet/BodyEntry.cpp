@@ -25,7 +25,14 @@ BodyEntry::BodyEntry(BulletWorld& world_, Rigidbody& rigidbody_)
     link.body = this;
 }
 
-BodyEntry::~BodyEntry() = default;
+BodyEntry::~BodyEntry() { SetMaxAngularSpeed(std::numeric_limits<float>::infinity()); }
+
+void BodyEntry::SetMaxAngularSpeed(float radiansPerSecond) {
+    const bool wasCapped = std::isfinite(maxAngularSpeed);
+    maxAngularSpeed = std::max(radiansPerSecond, 0.0f);
+    const bool capped = std::isfinite(maxAngularSpeed);
+    if (capped != wasCapped) world.Dynamics().CountAngularCap(capped ? 1 : -1);
+}
 
 btTransform BodyEntry::BodyFromObject(Vec3 position, Quat rotation) const {
     return ToBt(position + rotation * centerOfMass, rotation);
@@ -38,8 +45,78 @@ void BodyEntry::ObjectFromBody(const btTransform& t, Vec3& position, Quat& rotat
 
 Vec3 BodyEntry::GetCenterOfMass() const { return ToVec3(body->getCenterOfMassPosition()); }
 
-Vec3 BodyEntry::VelocityAt(Vec3 point) const {
-    return ToVec3(body->getVelocityInLocalPoint(ToBt(point) - body->getCenterOfMassPosition()));
+Vec3 BodyEntry::GetLinearVelocity() const { return ToVec3(body->getLinearVelocity()); }
+
+void BodyEntry::SetLinearVelocity(Vec3 velocity) {
+    body->setLinearVelocity(ToBt(velocity));
+    body->activate(true);
+}
+
+Vec3 BodyEntry::GetAngularVelocity() const { return ToVec3(body->getAngularVelocity()); }
+
+void BodyEntry::SetAngularVelocity(Vec3 radiansPerSecond) {
+    body->setAngularVelocity(ToBt(radiansPerSecond));
+    body->activate(true);
+}
+
+void BodyEntry::GetObjectPose(Vec3& position, Quat& rotation) const { ObjectFromBody(body->getWorldTransform(), position, rotation); }
+
+void BodyEntry::AddForce(Vec3 force, ForceMode mode, float mass) {
+    btRigidBody& b = *body;
+    switch (mode) {
+    case ForceMode::Force: b.applyCentralForce(ToBt(force)); break;
+    case ForceMode::Acceleration: b.applyCentralForce(ToBt(force * mass)); break;
+    case ForceMode::Impulse: b.applyCentralImpulse(ToBt(force)); break;
+    case ForceMode::VelocityChange: b.applyCentralImpulse(ToBt(force * mass)); break;
+    }
+    b.activate(true);
+}
+
+void BodyEntry::AddTorque(Vec3 torque, ForceMode mode) {
+    btRigidBody& b = *body;
+    btVector3 t = ToBt(torque);
+    switch (mode) {
+    case ForceMode::Force: b.applyTorque(t); break;
+    case ForceMode::Acceleration: b.applyTorque(b.getInvInertiaTensorWorld().inverse() * t); break;
+    case ForceMode::Impulse: b.applyTorqueImpulse(t); break;
+    case ForceMode::VelocityChange: b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor()); break;
+    }
+    b.activate(true);
+}
+
+void BodyEntry::AddForceAtPosition(Vec3 force, Vec3 position, ForceMode mode, float mass) {
+    btRigidBody& b = *body;
+    btVector3 arm = ToBt(position) - b.getCenterOfMassPosition();
+    switch (mode) {
+    case ForceMode::Force: b.applyForce(ToBt(force), arm); break;
+    case ForceMode::Acceleration: b.applyForce(ToBt(force * mass), arm); break;
+    case ForceMode::Impulse: b.applyImpulse(ToBt(force), arm); break;
+    case ForceMode::VelocityChange: b.applyImpulse(ToBt(force * mass), arm); break;
+    }
+    b.activate(true);
+}
+
+void BodyEntry::GetBounds(Vec3& min, Vec3& max) const {
+    btVector3 lo, hi;
+    body->getCollisionShape()->getAabb(body->getWorldTransform(), lo, hi);
+    min = ToVec3(lo);
+    max = ToVec3(hi);
+}
+
+bool BodyEntry::IsSleeping() const { return body->getActivationState() == ISLAND_SLEEPING; }
+
+void BodyEntry::Sleep() {
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    body->setActivationState(ISLAND_SLEEPING);
+}
+
+void BodyEntry::WakeUp() { body->activate(true); }
+
+void BodyEntry::KeepVelocities() {
+    if (!body) return;
+    rigidbody.velocity_ = GetLinearVelocity();
+    rigidbody.angularVelocity_ = GetAngularVelocity();
 }
 
 void BodyEntry::Teleport(Vec3 position, Quat rotation) {
@@ -65,8 +142,8 @@ void BodyEntry::ApplySettings(float dt) {
     const Motion newMotion = s.IsKinematic ? Motion::Kinematic : Motion::Dynamic;
     if (newMotion != motion) {
         // Which pairs meet depends on it.
-        for (ColliderEntry* e : solids) world.MarkPairRulesChanged(*e);
-        for (ColliderEntry* e : triggers) world.MarkPairRulesChanged(*e);
+        for (ColliderEntry* e : solids) world.Rules().MarkChanged(*e);
+        for (ColliderEntry* e : triggers) world.Rules().MarkChanged(*e);
     }
     motion = newMotion;
     btCollisionShape* shape = body->getCollisionShape();
@@ -102,6 +179,7 @@ void BodyEntry::ApplySettings(float dt) {
         body->setGravity(btVector3(0, 0, 0));
     }
     body->setDamping(BulletDamping(s.Drag, dt), BulletDamping(s.AngularDrag, dt));
+    SetMaxAngularSpeed(s.MaxAngularVelocity);
 
     RigidbodyConstraints c = s.Constraints;
     body->setLinearFactor(btVector3(Has(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,

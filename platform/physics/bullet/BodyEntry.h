@@ -8,6 +8,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct BodyEntry {
     BodyEntry& operator=(const BodyEntry&) = delete;
 
     bool IsKinematic() const { return motion == Motion::Kinematic; }
+    bool IsBuilt() const { return body != nullptr; }
     // The Bullet body's transform for an object pose, and back (the body sits at the centre of mass).
     btTransform BodyFromObject(Vec3 position, Quat rotation) const;
     void ObjectFromBody(const btTransform& body, Vec3& position, Quat& rotation) const;
@@ -40,8 +42,26 @@ struct BodyEntry {
     // Puts the body at an object pose at once; a kinematic body keeps no velocity from it.
     void Teleport(Vec3 position, Quat rotation);
     Vec3 GetCenterOfMass() const;
-    // Velocity of the body at a world point.
-    Vec3 VelocityAt(Vec3 point) const;
+
+    // What Rigidbody asks of its built body (velocities in m/s and rad/s; setters and forces wake it).
+    Vec3 GetLinearVelocity() const;
+    void SetLinearVelocity(Vec3 velocity);
+    Vec3 GetAngularVelocity() const;
+    void SetAngularVelocity(Vec3 radiansPerSecond);
+    // The object pose the body stands for now (which may run ahead of an interpolated transform).
+    void GetObjectPose(Vec3& position, Quat& rotation) const;
+    void AddForce(Vec3 force, ForceMode mode, float mass);
+    void AddTorque(Vec3 torque, ForceMode mode);
+    void AddForceAtPosition(Vec3 force, Vec3 position, ForceMode mode, float mass);
+    // World bounds of the body's shape.
+    void GetBounds(Vec3& min, Vec3& max) const;
+    bool IsSleeping() const;
+    void Sleep();
+    void WakeUp();
+    // Hands the body's velocities to its Rigidbody, which keeps them while it is out of the world.
+    void KeepVelocities();
+    // The step caps the body's angular speed (an infinite cap: none).
+    void SetMaxAngularSpeed(float radiansPerSecond);
 
     // What the step reads for every body comes first, packed together; the rest after it.
     BulletWorld& world;
@@ -67,6 +87,7 @@ struct BodyEntry {
     RigidbodySettings applied;
     bool settingsApplied = false;
     float dampingStep = 0.0f;                    // the step length the damping was converted for
+    float maxAngularSpeed = std::numeric_limits<float>::infinity();  // rad/s, as applied
 
     bool dirty = false;                          // shape and mass must be rebuilt
     bool queued = false;                         // listed for the next flush

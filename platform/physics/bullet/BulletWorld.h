@@ -1,31 +1,29 @@
 #pragma once
-// The Bullet backend of PhysicsWorld: owns the dynamics world and every entry, keeps them in step with
-// the scene, filters pairs (layer matrix, ignored pairs, which kinds of objects meet), runs the step and
-// delivers the notifications.
-//
-// Pairs are filtered when the broadphase makes them: each object's broadphase proxy carries its layer
-// as its filter group and the layers that layer meets as its mask, and the pair filter adds the rules
-// that need more than that. Stepping itself runs no filter. When a rule changes (a layer, the layer
-// matrix, an ignore, a kinematic flag) the pairs are sorted out again before the next step.
+// The Bullet backend of PhysicsWorld: owns the dynamics world and every entry, takes components in and
+// out of it, and runs the fixed step through its parts: PairRules (which pairs meet), EntryBuilder
+// (Bullet objects from components), PoseSync (settings and poses in and out around the step) and
+// ContactDelivery (notifications after it).
 //
 // While notifications run, user code may disable or destroy colliders and bodies. Their Bullet objects
 // then stay in the dynamics world, marked dead, until the delivery ends, so that the contact manifolds a
 // Collision reads stay valid; rebuilds wait for the next step.
 
-#include "platform/core/LayerMask.h"
+#include "platform/core/Vec3.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/bullet/BodyEntry.h"
 #include "platform/physics/bullet/ColliderEntry.h"
-#include "platform/physics/bullet/ContactTracker.h"
+#include "platform/physics/bullet/ContactDelivery.h"
+#include "platform/physics/bullet/EngineDynamicsWorld.h"
+#include "platform/physics/bullet/EntryBuilder.h"
 #include "platform/physics/bullet/JointEntry.h"
+#include "platform/physics/bullet/PairRules.h"
+#include "platform/physics/bullet/PoseSync.h"
 
-#include <array>
 #include <memory>
-#include <map>
 #include <utility>
 #include <vector>
 
 namespace eng {
-class Scene;
 struct Clock;
 } // namespace eng
 
@@ -46,10 +44,11 @@ public:
     void RemoveBody(Rigidbody& rigidbody);
     void AddJoint(Joint& joint);
     void RemoveJoint(Joint& joint);
+    // Moves a collider to `body` (or none) as a solid or a trigger, as its IsTrigger now says.
+    void Attach(ColliderEntry& entry, BodyEntry* body);
     void MarkDirty(ColliderEntry& entry);
     void MarkDirty(BodyEntry& entry);
-    // A pair rule of the collider changed: its pairs are filtered again before the next step.
-    void MarkPairRulesChanged(ColliderEntry& entry);
+    void MarkJointsDirty() { jointsDirty_ = true; }
 
     // The frame loop.
     void Step(float fixedDeltaTime);
@@ -62,63 +61,44 @@ public:
     Vec3 GetGravity() const { return gravity_; }
     void SetGravity(Vec3 gravity);
     void SetLayerCollision(int a, int b, bool collide);
-    bool LayersCollide(int a, int b) const { return (layerMasks_[static_cast<std::size_t>(a)] >> b) & 1u; }
-    void SetIgnored(Collider& a, Collider& b, bool ignore);
-    bool IsIgnored(const Collider& a, const Collider& b) const;
-    void ForgetIgnores(Collider& collider);
+    void SetIgnored(Collider& a, Collider& b, bool ignore) { rules_.SetIgnored(a, b, ignore); }
 
-    // Pair rules. Objects: static with static never meet; triggers meet anything non-static; solids
-    // meet when one side is dynamic; parts of one body never meet; ignored pairs never meet (the layer
-    // matrix is left to the broadphase proxies). Colliders: the layer matrix and ignored pairs.
-    bool ObjectsMeet(const ObjectLink& a, const ObjectLink& b) const;
-    bool CollidersMeet(const ColliderEntry& a, const ColliderEntry& b) const;
-    // The collider a manifold point or query result names: the object's own, or a compound child.
-    static ColliderEntry* Resolve(const ObjectLink& link, int childIndex);
-    static const ObjectLink* LinkOf(const btCollisionObject* object);
-
-    btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
+    PairRules& Rules() { return rules_; }
+    EngineDynamicsWorld& Dynamics() { return *dynamics_; }
+    const std::vector<std::unique_ptr<ColliderEntry>>& Colliders() const { return colliders_; }
+    const std::vector<std::unique_ptr<BodyEntry>>& Bodies() const { return bodies_; }
     float GetFixedStep() const { return fixedStep_; }
-    bool IsDelivering() const { return delivering_ > 0; }
 
     // Bullet objects enter and leave the dynamics world through these (removals wait while delivering).
     void AddToWorld(btCollisionObject& object, bool rigidBody);
     void RemoveFromWorld(btCollisionObject& object, bool rigidBody);
+    // Takes an entry's own Bullet object out of the dynamics world; the object itself is kept.
+    void TakeOut(ColliderEntry& entry);
+    void TakeOut(BodyEntry& entry);
 
 private:
-    class PairFilter;
-    class PairSweep;
-
-    static bool ChildPairCallback(const btCollisionShape* a, const btCollisionShape* b);
-    bool Ignored(const ColliderEntry& a, const ColliderEntry& b) const;
-    void ClearFilteredChildren(btBroadphasePair& pair);
-    // The broadphase filter group and mask of an object: its collider's layer and the layers it meets,
-    // or everything for a compound body (whose children are filtered one by one).
-    std::pair<int, int> FilterOf(const ObjectLink& link) const;
-    void ApplyPairRules();
-
     BodyEntry* FindBodyFor(const Collider& collider) const;
-    void Attach(ColliderEntry& entry, BodyEntry* body);
-    void BuildCollider(ColliderEntry& entry);
-    void BuildBody(BodyEntry& entry);
-    void RefreshSettings();
-    void SyncPoses();
-    void WriteBack();
-    // After the body's transform was set from the physics: its colliders have not moved against it.
-    static void TookPose(BodyEntry& body);
+    // Takes a collider off its body's lists; the body's shape is rebuilt when it was a solid part.
+    void Detach(ColliderEntry& entry);
+    void RemoveNow(btCollisionObject& object, bool rigidBody);
+    // Takes out the joints that broke in the step; their objects hear of it with the contacts.
     void RemoveBrokenJoints();
-    void CollectContacts();
-    void Deliver(const ContactTracker::Event& event);
-    void DeliverExits(ColliderEntry& entry);
-    void Retire(std::unique_ptr<ColliderEntry> entry);
-    void Retire(std::unique_ptr<BodyEntry> entry);
+    void DeliverJointBreaks();
+    void BeginDelivery() { ++delivering_; }
     void EndDelivery();
+    // Keeps a removed entry until delivery ends (its Bullet objects may still be read).
+    template <class Entry> void Retire(std::vector<std::unique_ptr<Entry>>& from, Entry* entry,
+                                       std::vector<std::unique_ptr<Entry>>& retired);
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
-    std::unique_ptr<PairFilter> pairFilter_;
+    PairRules rules_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<EngineDynamicsWorld> dynamics_;
+    EntryBuilder builder_{*this};
+    PoseSync poses_{*this};
+    ContactDelivery delivery_;
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
@@ -128,16 +108,14 @@ private:
     bool jointsDirty_ = false;
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
-    std::array<std::uint32_t, 32> layerMasks_;
-    // Ignored pairs by their colliders' instance ids (lower first).
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::pair<Collider*, Collider*>> ignoredPairs_;
     float fixedStep_ = 0.02f;
-    bool pairRulesChanged_ = false;  // some collider is marked to be filtered again
 
-    ContactTracker tracker_;
-    std::vector<ContactTracker::Event> events_;
-    btManifoldArray manifoldScratch_;
-    std::vector<const btPersistentManifold*> predictive_;  // this step's continuous-collision manifolds, sorted
+    struct BrokenJoint {
+        Ref<Joint> joint;
+        float force;
+    };
+    std::vector<BrokenJoint> brokenJoints_;
+
     int delivering_ = 0;
     std::vector<std::pair<btCollisionObject*, bool>> pendingRemovals_;
     std::vector<std::unique_ptr<ColliderEntry>> retiredColliders_;

@@ -31,15 +31,15 @@ public:
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object == mover_.self.object.get()) return false;
-        const ObjectLink* link = BulletWorld::LinkOf(object);
+        const ObjectLink* link = ObjectLink::Of(object);
         if (!link || !link->alive || link->trigger) return false;
-        return !link->single || mover_.world.CollidersMeet(mover_.self, *link->single);
+        return !link->single || mover_.world.Rules().CollidersMeet(mover_.self, *link->single);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const ObjectLink* link = BulletWorld::LinkOf(r.m_hitCollisionObject);
+        const ObjectLink* link = ObjectLink::Of(r.m_hitCollisionObject);
         if (!link->single) {
-            ColliderEntry* e = BulletWorld::Resolve(*link, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-            if (!e || !mover_.world.CollidersMeet(mover_.self, *e)) return m_closestHitFraction;
+            ColliderEntry* e = link->Resolve(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+            if (!e || !mover_.world.Rules().CollidersMeet(mover_.self, *e)) return m_closestHitFraction;
         }
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -70,16 +70,16 @@ public:
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object == mover_.self.object.get()) return false;
-        const ObjectLink* link = BulletWorld::LinkOf(object);
+        const ObjectLink* link = ObjectLink::Of(object);
         return link && link->alive && !link->trigger;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         bool selfFirst = w0->getCollisionObject() == mover_.self.object.get();
         const btCollisionObjectWrapper* other = selfFirst ? w1 : w0;
-        const ObjectLink* link = BulletWorld::LinkOf(other->getCollisionObject());
-        ColliderEntry* e = link ? BulletWorld::Resolve(*link, selfFirst ? index1 : index0) : nullptr;
-        if (!e || !mover_.world.CollidersMeet(mover_.self, *e)) return 0;
+        const ObjectLink* link = ObjectLink::Of(other->getCollisionObject());
+        ColliderEntry* e = link ? link->Resolve(selfFirst ? index1 : index0) : nullptr;
+        if (!e || !mover_.world.Rules().CollidersMeet(mover_.self, *e)) return 0;
         if (cp.getDistance() < depth) {
             depth = cp.getDistance();
             normal = selfFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
@@ -102,7 +102,7 @@ public:
         : ClosestRayResultCallback(from, to), mover_(mover) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const ObjectLink* link = BulletWorld::LinkOf(object);
+        const ObjectLink* link = ObjectLink::Of(object);
         return object != mover_.self.object.get() && link && link->alive && !link->trigger;
     }
 

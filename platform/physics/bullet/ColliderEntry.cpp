@@ -4,6 +4,7 @@
 #include "platform/physics/bullet/BodyEntry.h"
 #include "platform/physics/bullet/BulletMath.h"
 #include "platform/physics/bullet/BulletWorld.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
 namespace eng::bullet {
@@ -31,6 +32,15 @@ void ColliderEntry::SyncObjectPose() {
     object->setInterpolationWorldTransform(object->getWorldTransform());
     if (inWorld) world.Dynamics().updateSingleAabb(object.get());
     poseVersion = gameObject.GetTransform().GetPoseVersion();
+}
+
+void ColliderEntry::RebuildShape(bool allowTriangles) {
+    desc = collider.DescribeShape();
+    scale = gameObject.GetTransform().GetLossyScale();
+    material = collider.Material;
+    layer = gameObject.GetLayer();
+    shape = BuildShape(desc, scale, allowTriangles);
+    shape.shape->setUserPointer(this);
 }
 
 } // namespace eng::bullet

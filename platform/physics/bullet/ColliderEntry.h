@@ -33,6 +33,9 @@ struct ColliderEntry {
     void ShapePose(Vec3& position, Quat& rotation) const;
     // Sets the own object's pose from the transform and refreshes its bounds in the broadphase.
     void SyncObjectPose();
+    // Takes the collider's current geometry, scale, material and layer and builds its shape from them.
+    void RebuildShape(bool allowTriangles);
+    bool HasObject() const { return object != nullptr; }
 
     // What the step reads for every collider and contact comes first, packed together.
     BulletWorld& world;

@@ -91,7 +91,7 @@ void ContactTracker::AddContact(Side x, Side y, bool trigger, btPersistentManifo
     std::size_t index = FindPair(lo, hi, place);
     if (index == kNone) {
         index = pairs_.size();
-        AddPair({lo, hi, a.collider, b.collider, stamp_ - 1, -1, -1, trigger, false, true});
+        AddPair({lo, hi, a.collider, b.collider, stamp_ - 1, -1, -1, trigger, 0, true});
         ++a.collider->livePairs;
         ++b.collider->livePairs;
     }
@@ -124,14 +124,14 @@ void ContactTracker::FinishStep(std::vector<Event>& events) {
             ++i;
             continue;
         }
-        if (p.entered) events.push_back({EventType::Exit, p.a, p.b, p.trigger, -1});
+        if (p.heard) events.push_back({EventType::Exit, p.a, p.b, p.trigger, -1, p.heard});
         ErasePair(i);  // the last pair moved into place i: look at it again
     }
 }
 
-void ContactTracker::MarkEntered(const ColliderEntry& a, const ColliderEntry& b) {
+void ContactTracker::MarkEntered(const ColliderEntry& a, const ColliderEntry& b, std::uint8_t side) {
     std::size_t index = FindPair(a.id, b.id, -1);
-    if (index != kNone) pairs_[index].entered = true;
+    if (index != kNone) pairs_[index].heard |= side;
 }
 
 void ContactTracker::Forget(ColliderEntry& collider, std::vector<Event>& exits) {
@@ -141,7 +141,7 @@ void ContactTracker::Forget(ColliderEntry& collider, std::vector<Event>& exits) 
             ++i;
             continue;
         }
-        if (p.entered) exits.push_back({EventType::Exit, p.a, p.b, p.trigger, -1});
+        if (p.heard) exits.push_back({EventType::Exit, p.a, p.b, p.trigger, -1, p.heard});
         ErasePair(i);
     }
 }

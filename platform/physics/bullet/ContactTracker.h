@@ -18,12 +18,16 @@ struct ColliderEntry;
 class ContactTracker {
 public:
     enum class EventType { Enter, Stay, Exit };
+    // Which sides of a pair heard its enter (a bit set): only they hear its exit.
+    static constexpr std::uint8_t kSideA = 1;
+    static constexpr std::uint8_t kSideB = 2;
     struct Event {
         EventType type;
         ColliderEntry* a;   // the pair's collider with the lower instance id
         ColliderEntry* b;
         bool trigger;
         int firstRecord;    // this step's contacts, -1 for exits
+        std::uint8_t heard = 0;  // exits: the sides that heard the enter
     };
     // One manifold's share of a pair's contacts. Only points whose child indices match count
     // (-1 matches any), so a compound body's manifolds split by collider.
@@ -50,8 +54,8 @@ public:
     void AddContact(Side x, Side y, bool trigger, btPersistentManifold* manifold, bool xIsBody0, int place);
     // Appends this step's events: enters and stays in the order the pairs were first met, then exits.
     void FinishStep(std::vector<Event>& events);
-    // Marks a pair's enter as delivered, so that its end is reported.
-    void MarkEntered(const ColliderEntry& a, const ColliderEntry& b);
+    // Marks a pair's enter as delivered to one side (kSideA or kSideB), so that its end is reported there.
+    void MarkEntered(const ColliderEntry& a, const ColliderEntry& b, std::uint8_t side);
     // Drops every pair of a collider that leaves the world; appends exits for those that had entered.
     void Forget(ColliderEntry& collider, std::vector<Event>& exits);
 
@@ -70,7 +74,7 @@ private:
         int firstRecord;
         int lastRecord;
         bool trigger;
-        bool entered;
+        std::uint8_t heard;  // the sides its enter was delivered to
         bool isNew;
     };
     struct Slot {

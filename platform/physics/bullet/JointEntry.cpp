@@ -10,6 +10,7 @@
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace eng::bullet {
@@ -18,6 +19,10 @@ namespace {
 constexpr float kDegToRad = 3.14159265f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265f;
 constexpr float kNoCap = std::numeric_limits<float>::max();
+// Bullet's own defaults for a hinge limit: how much of the range is soft, and the share of the error
+// corrected per step.
+constexpr float kHingeLimitSoftness = 0.9f;
+constexpr float kHingeLimitBias = 0.3f;
 
 // The joint frame's rotation as columns x, y, z in the own object's space.
 btMatrix3x3 JointBasis(Vec3 axis, Vec3 secondary) {
@@ -65,6 +70,54 @@ void SetDrive(btGeneric6DofSpring2Constraint& c, int axis, const JointDrive& d, 
     c.setStiffness(axis, std::max(d.PositionSpring, 0.0f));
     c.setDamping(axis, std::max(d.PositionDamper, 0.0f));
     c.setEquilibriumPoint(axis, target);
+}
+
+bool Moving(const ConfigurableJoint& j) { return !(j.TargetVelocity == Vec3::Zero()) || !(j.TargetAngularVelocity == Vec3::Zero()); }
+
+// The linear axes of a configurable joint that its LinearLimit bounds.
+std::array<bool, 3> LimitedAxes(const ConfigurableJoint& j) {
+    return {j.XMotion == ConfigurableJointMotion::Limited, j.YMotion == ConfigurableJointMotion::Limited,
+            j.ZMotion == ConfigurableJointMotion::Limited};
+}
+
+// Several limited linear axes share one distance limit.
+bool RadialLimit(const ConfigurableJoint& j) {
+    const auto limited = LimitedAxes(j);
+    return (limited[0] ? 1 : 0) + (limited[1] ? 1 : 0) + (limited[2] ? 1 : 0) > 1;
+}
+
+// The drive of a configurable joint's axis (0..2 linear, 3..5 angular) and its velocity target.
+const JointDrive& DriveOf(const ConfigurableJoint& j, int axis) {
+    const bool slerp = j.RotationDriveMode == RotationDriveMode::Slerp;
+    switch (axis) {
+    case 0: return j.XDrive;
+    case 1: return j.YDrive;
+    case 2: return j.ZDrive;
+    case 3: return slerp ? j.SlerpDrive : j.AngularXDrive;
+    default: return slerp ? j.SlerpDrive : j.AngularYZDrive;
+    }
+}
+float VelocityTarget(const ConfigurableJoint& j, int axis) {
+    return axis < 3 ? j.TargetVelocity[axis] : j.TargetAngularVelocity[axis - 3];
+}
+
+// A velocity target turns its axis's motor on at that rate; the damper then pulls through the motor
+// (DriveVelocities) rather than through the spring, whose damping only ever pulls towards rest.
+void SetVelocityTarget(btGeneric6DofSpring2Constraint& c, int axis, const JointDrive& d, float target) {
+    const bool on = target != 0.0f && d.PositionDamper > 0.0f;
+    c.enableMotor(axis, on);
+    if (!on) return;
+    c.setTargetVelocity(axis, -target);  // Bullet's motors run the own side against the connected one
+    c.setMaxMotorForce(axis, 0.0f);
+    c.enableSpring(axis, d.PositionSpring > 0.0f);
+    c.setDamping(axis, 0.0f);
+}
+
+// A capped drive's force (or torque) for the pull `wanted`.
+float CapForce(const JointDrive& d, float wanted) {
+    if (!Capped(d)) return wanted;
+    const float cap = std::max(d.MaximumForce, 0.0f);
+    return std::clamp(wanted, -cap, cap);
 }
 
 void SetMotion(btGeneric6DofSpring2Constraint& c, int axis, ConfigurableJointMotion motion, float lo, float hi) {
@@ -155,7 +208,14 @@ bool JointEntry::Build(float dt) {
     case Joint::Kind::Fixed: constraint = std::make_unique<btFixedConstraint>(BodyA(), BodyB(), fa, fb); break;
     }
     constraint->setBreakingImpulseThreshold(BreakImpulse(joint, dt));
+    constraint->enableFeedback(true);
     world.Dynamics().addConstraint(constraint.get(), !joint.EnableCollision);
+    if (joint.GetKind() == Joint::Kind::Configurable && RadialLimit(static_cast<const ConfigurableJoint&>(joint))) {
+        radialLimit = std::make_unique<btGeneric6DofSpring2Constraint>(BodyA(), BodyB(), fa, fb, RO_XYZ);
+        radialLimit->setBreakingImpulseThreshold(BreakImpulse(joint, dt));
+        radialLimit->enableFeedback(true);
+        world.Dynamics().addConstraint(radialLimit.get(), !joint.EnableCollision);
+    }
     own->joints.push_back(this);
     if (connected) connected->joints.push_back(this);
     parameters = std::monostate{};
@@ -164,8 +224,22 @@ bool JointEntry::Build(float dt) {
     return true;
 }
 
+bool JointEntry::IsBroken() const {
+    return constraint && (!constraint->isEnabled() || (radialLimit && !radialLimit->isEnabled()));
+}
+
+float JointEntry::BreakingForce(float dt) const {
+    float impulse = 0.0f;
+    for (const btTypedConstraint* c : {constraint.get(), static_cast<btTypedConstraint*>(radialLimit.get())}) {
+        if (c && !c->isEnabled()) impulse = std::max({impulse, std::fabs(c->getAppliedImpulse()), c->getBreakingImpulseThreshold()});
+    }
+    return dt > 0.0f ? impulse / dt : 0.0f;
+}
+
 void JointEntry::Destroy() {
     if (!constraint) return;
+    if (radialLimit) world.Dynamics().removeConstraint(radialLimit.get());
+    radialLimit.reset();
     world.Dynamics().removeConstraint(constraint.get());
     constraint.reset();
     if (own) std::erase(own->joints, this);
@@ -180,8 +254,14 @@ void JointEntry::Update(float dt) {
         Build(dt);
         return;
     }
+    if (joint.GetKind() == Joint::Kind::Configurable &&
+        RadialLimit(static_cast<const ConfigurableJoint&>(joint)) != (radialLimit != nullptr)) {
+        Build(dt);  // the linear limit changed between per axis and radial
+        return;
+    }
     ApplyParameters(dt);
     constraint->setBreakingImpulseThreshold(BreakImpulse(joint, dt));
+    if (radialLimit) radialLimit->setBreakingImpulseThreshold(BreakImpulse(joint, dt));
     switch (joint.GetKind()) {
     case Joint::Kind::Configurable:
         StepConfigurable(static_cast<btGeneric6DofSpring2Constraint&>(*constraint), static_cast<const ConfigurableJoint&>(joint));
@@ -230,13 +310,14 @@ void JointEntry::ApplyParameters(float dt) {
 
 void JointEntry::ApplyConfigurable(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j, float dt) {
     const ConfigurableJointMotion linear[3] = {j.XMotion, j.YMotion, j.ZMotion};
-    const JointDrive* drives[3] = {&j.XDrive, &j.YDrive, &j.ZDrive};
     float limit = std::max(j.LinearLimit.Limit, 0.0f);
+    const bool radial = radialLimit != nullptr;
     for (int i = 0; i < 3; ++i) {
-        SetMotion(c, i, linear[i], -limit, limit);
+        const bool radialAxis = radial && linear[i] == ConfigurableJointMotion::Limited;
+        SetMotion(c, i, radialAxis ? ConfigurableJointMotion::Free : linear[i], -limit, limit);
         c.setBounce(i, j.LinearLimit.Bounciness);
         SetLimitSoftness(c, i, j.LinearLimitSpring, dt);
-        SetDrive(c, i, *drives[i], j.TargetPosition[i]);
+        SetDrive(c, i, DriveOf(j, i), j.TargetPosition[i]);
     }
     SetMotion(c, 3, j.AngularXMotion, j.LowAngularXLimit.Limit * kDegToRad, j.HighAngularXLimit.Limit * kDegToRad);
     SetMotion(c, 4, j.AngularYMotion, -j.AngularYLimit.Limit * kDegToRad, j.AngularYLimit.Limit * kDegToRad);
@@ -247,22 +328,73 @@ void JointEntry::ApplyConfigurable(btGeneric6DofSpring2Constraint& c, const Conf
 
     btVector3 targetAngles(0, 0, 0);
     btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(j.TargetRotation.Normalized())), targetAngles);
-    bool slerp = j.RotationDriveMode == RotationDriveMode::Slerp;
-    const JointDrive& x = slerp ? j.SlerpDrive : j.AngularXDrive;
-    const JointDrive& yz = slerp ? j.SlerpDrive : j.AngularYZDrive;
-    SetDrive(c, 3, x, targetAngles.x());
-    SetDrive(c, 4, yz, targetAngles.y());
-    SetDrive(c, 5, yz, targetAngles.z());
+    for (int i = 3; i < 6; ++i) SetDrive(c, i, DriveOf(j, i), targetAngles[i - 3]);
+    for (int i = 0; i < 6; ++i) SetVelocityTarget(c, i, DriveOf(j, i), VelocityTarget(j, i));
+    if (radial) ApplyRadialLimit(j, dt);
+}
+
+void JointEntry::ApplyRadialLimit(const ConfigurableJoint& j, float dt) {
+    btGeneric6DofSpring2Constraint& r = *radialLimit;
+    const float limit = std::max(j.LinearLimit.Limit, 0.0f);
+    r.setLimit(0, -limit, limit);
+    for (int i = 1; i < 6; ++i) r.setLimit(i, 1.0f, -1.0f);
+    r.setBounce(0, j.LinearLimit.Bounciness);
+    SetLimitSoftness(r, 0, j.LinearLimitSpring, dt);
+}
+
+void JointEntry::AimRadialLimit(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j) {
+    const auto limited = LimitedAxes(j);
+    btVector3 offset(0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        if (limited[static_cast<std::size_t>(i)]) offset[i] = c.getRelativePivotPosition(i);
+    }
+    const btScalar length = offset.length();
+    if (length < 1e-6f) return;  // at the anchor: any direction holds
+    // A basis of the joint frame whose x points where the anchor is off.
+    const btVector3 x = offset / length;
+    btVector3 y, z;
+    btPlaneSpace1(x, y, z);
+    const btMatrix3x3 aim(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+    const btTransform& fa = c.getFrameOffsetA();
+    const btTransform& fb = c.getFrameOffsetB();
+    radialLimit->setFrames(btTransform(fa.getBasis() * aim, fa.getOrigin()), btTransform(fb.getBasis() * aim, fb.getOrigin()));
 }
 
 void JointEntry::StepConfigurable(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j) {
     const JointDrive* drives[3] = {&j.XDrive, &j.YDrive, &j.ZDrive};
-    if (!Capped(*drives[0]) && !Capped(*drives[1]) && !Capped(*drives[2])) return;
+    const bool capped = Capped(*drives[0]) || Capped(*drives[1]) || Capped(*drives[2]);
+    if (!capped && !Moving(j) && !radialLimit) return;
     c.calculateTransforms();
+    if (radialLimit) AimRadialLimit(c, j);
+    if (Moving(j)) DriveVelocities(c, j);
+    if (!capped) return;
     for (int i = 0; i < 3; ++i) {
         if (!Capped(*drives[i]) || drives[i]->PositionSpring <= 0.0f) continue;
         c.setStiffness(i, CappedStiffness(*drives[i], c.getRelativePivotPosition(i) - j.TargetPosition[i]));
     }
+}
+
+void JointEntry::DriveVelocities(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j) {
+    // The drive coordinates measure the connected side against the own one (as the position and
+    // rotation targets do): their rates are the connected side's velocity less the own one's.
+    const btRigidBody& a = BodyA();
+    const btRigidBody& b = BodyB();
+    const btVector3 pivotA = c.getCalculatedTransformA().getOrigin();
+    const btVector3 pivotB = c.getCalculatedTransformB().getOrigin();
+    const btVector3 linear = b.getVelocityInLocalPoint(pivotB - b.getCenterOfMassPosition()) -
+                             a.getVelocityInLocalPoint(pivotA - a.getCenterOfMassPosition());
+    const btVector3 angular = b.getAngularVelocity() - a.getAngularVelocity();
+    const btMatrix3x3& axes = c.getCalculatedTransformA().getBasis();
+    for (int i = 0; i < 6; ++i) {
+        const float target = VelocityTarget(j, i);
+        if (target == 0.0f) continue;
+        const JointDrive& d = DriveOf(j, i);
+        const float rate = i < 3 ? linear.dot(axes.getColumn(i)) : angular.dot(c.getAxis(i - 3));
+        // The damper's pull towards the target rate, as the most the motor may push this step.
+        c.setMaxMotorForce(i, std::fabs(CapForce(d, std::max(d.PositionDamper, 0.0f) * (target - rate))));
+    }
+    BodyA().activate(true);
+    if (connected) BodyB().activate(true);
 }
 
 void JointEntry::ApplySpring(btGeneric6DofSpring2Constraint& c, const SpringJoint& j) {
@@ -291,7 +423,9 @@ void JointEntry::ApplyHinge(btHingeConstraint& c, const HingeJoint& j, float dt)
     if (j.UseLimits) {
         float lo = j.Limits.Min * kDegToRad;
         float hi = j.Limits.Max * kDegToRad;
-        c.setLimit(std::min(lo, hi), std::max(lo, hi));
+        // Bullet's hinge returns (relaxation × bias) of the speed it hits a limit with.
+        const float bounce = std::clamp(j.Limits.Bounciness, 0.0f, 1.0f);
+        c.setLimit(std::min(lo, hi), std::max(lo, hi), kHingeLimitSoftness, kHingeLimitBias, bounce / kHingeLimitBias);
     } else {
         c.setLimit(1.0f, -1.0f);
     }

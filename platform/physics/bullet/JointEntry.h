@@ -43,7 +43,9 @@ struct JointEntry {
     // Per step: rebuilds on frame changes, applies changed settings, and runs the per-step parts
     // (spring joint range, capped drives, hinge spring).
     void Update(float fixedDeltaTime);
-    bool IsBroken() const { return constraint && !constraint->isEnabled(); }
+    bool IsBroken() const;
+    // The force (N) the joint carried in the step it broke, at least its break limit.
+    float BreakingForce(float fixedDeltaTime) const;
     // Hinge joints: angle (degrees) and angular speed (degrees per second) about the hinge axis.
     float HingeAngle() const;
     float HingeVelocity() const;
@@ -53,6 +55,9 @@ struct JointEntry {
     BodyEntry* own = nullptr;
     BodyEntry* connected = nullptr;       // null: the world
     std::unique_ptr<btTypedConstraint> constraint;
+    // A configurable joint with several limited linear axes: limits the anchor's distance along the
+    // direction it is off in, which keeps it within a sphere (or a circle) rather than a box.
+    std::unique_ptr<btGeneric6DofSpring2Constraint> radialLimit;
     bool framesValid = false;
     FrameKey key;
     btTransform frameInObjectA;           // joint frame in the own object's frame
@@ -67,6 +72,12 @@ private:
     void ApplySpring(btGeneric6DofSpring2Constraint& c, const SpringJoint& j);
     void ApplyHinge(btHingeConstraint& c, const HingeJoint& j, float dt);
     void StepConfigurable(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j);
+    // The drives' pull towards their target velocities: damping times the rate still missing, capped
+    // like the drive.
+    void DriveVelocities(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j);
+    void ApplyRadialLimit(const ConfigurableJoint& j, float dt);
+    // Turns the radial limit towards where the anchor is now.
+    void AimRadialLimit(btGeneric6DofSpring2Constraint& c, const ConfigurableJoint& j);
     void StepSpring(btGeneric6DofSpring2Constraint& c, const SpringJoint& j);
     void StepHinge(btHingeConstraint& c, const HingeJoint& j, float dt);
     btRigidBody& BodyA() const;

@@ -17,16 +17,16 @@ bool Accepts(const ColliderEntry& e, const QueryFilter& f) {
 }
 
 bool ObjectAccepts(const btCollisionObject* object, const QueryFilter& f) {
-    const ObjectLink* link = BulletWorld::LinkOf(object);
+    const ObjectLink* link = ObjectLink::Of(object);
     if (!link || !link->alive) return false;
     return !link->single || Accepts(*link->single, f);
 }
 
 // The collider a ray or sweep result names, if the filter takes it.
 ColliderEntry* Accepted(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info, const QueryFilter& f) {
-    const ObjectLink* link = BulletWorld::LinkOf(object);
+    const ObjectLink* link = ObjectLink::Of(object);
     if (!link) return nullptr;
-    ColliderEntry* e = BulletWorld::Resolve(*link, !link->single && info ? info->m_triangleIndex : -1);
+    ColliderEntry* e = link->Resolve(!link->single && info ? info->m_triangleIndex : -1);
     return e && Accepts(*e, f) ? e : nullptr;
 }
 
@@ -120,8 +120,8 @@ public:
         if (cp.getDistance() > 0.0f) return 0;
         auto* e = static_cast<ColliderEntry*>(other->getCollisionShape()->getUserPointer());
         if (!e) {
-            const ObjectLink* link = BulletWorld::LinkOf(other->getCollisionObject());
-            e = link ? BulletWorld::Resolve(*link, probeFirst ? index1 : index0) : nullptr;
+            const ObjectLink* link = ObjectLink::Of(other->getCollisionObject());
+            e = link ? link->Resolve(probeFirst ? index1 : index0) : nullptr;
         }
         if (e && Accepts(*e, filter_) && std::find(out_.begin(), out_.end(), e) == out_.end()) out_.push_back(e);
         return 0;

@@ -1,8 +1,13 @@
-// Rigid bodies under gravity, forces of each mode and explosions.
+// Rigid bodies under gravity, forces of each mode, explosions and the cap on angular speed.
 
 #include "PhysicsTestSupport.h"
 
+#include "platform/core/Mathf.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -66,5 +71,39 @@ TEST(BodyMotion, ExplosionPushesOnlyBodiesWithinItsRadius) {
     EXPECT_NEAR(near.y, 0.0f, 1e-4f);
     EXPECT_EQ(bodies[2]->GetVelocity(), Vec3::Zero());
 }
+
+struct SpinCase {
+    float cap;            // MaxAngularVelocity, rad/s
+    float expectedSpeed;  // after being spun at 20 rad/s and twisted harder for a while
+};
+
+class AngularCap : public ::testing::TestWithParam<SpinCase> {};
+
+TEST_P(AngularCap, BodyNeverTurnsFasterThanItsCap) {
+    PhysicsScene s;
+    s.world.SetGravity(Vec3::Zero());
+    eng::Rigidbody& rb = s.Body(s.Box("Crate", Vec3::Zero(), {0.5f, 0.5f, 0.5f}));
+    rb.AngularDrag = 0.0f;
+    rb.MaxAngularVelocity = GetParam().cap;
+    rb.SetAngularVelocity({0, 20, 0});
+    for (int i = 0; i < 25; ++i) {
+        rb.AddTorque({0, 0.2f, 0.1f}, ForceMode::VelocityChange);
+        s.Frame();
+        ASSERT_LE(rb.GetAngularVelocity().Magnitude(), std::min(GetParam().cap, 25.2f) + 1e-3f);
+    }
+    EXPECT_NEAR(rb.GetAngularVelocity().Magnitude(), GetParam().expectedSpeed, 0.01f);
+    // The step moves the body by the capped speed too, not by what it was asked to turn at.
+    rb.AddTorque({0, 50, 0}, ForceMode::VelocityChange);
+    const eng::Quat before = rb.GetRotation();
+    s.Frame();
+    const float turned = eng::Quat::Angle(before, rb.GetRotation()) * eng::Mathf::Deg2Rad;
+    EXPECT_LE(turned, std::min(GetParam().cap, 80.0f) * 0.02f + 1e-3f);
+}
+
+// Uncapped, the twists add up (25 × √(0.2² + 0.1²) on top of 20, mostly along y); capped, the speed
+// stays at the cap; a cap of 0 stops the body turning at all.
+INSTANTIATE_TEST_SUITE_P(Caps, AngularCap,
+                         ::testing::Values(SpinCase{std::numeric_limits<float>::infinity(), 25.1246891f},
+                                           SpinCase{7.0f, 7.0f}, SpinCase{0.0f, 0.0f}));
 
 } // namespace

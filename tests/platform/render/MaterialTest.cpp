@@ -157,8 +157,9 @@ TEST_F(MaterialFiles, BadMaterialsAreErrorsNamingTheField) {
         const char* Message;
     };
     const Case cases[] = {
-        {R"(["red"])", "expected a material"},
-        {R"([{"_Color": "red"}])", "material property \"_Color\" must be a colour or a number"},
+        {R"([3])", "expected a material"},
+        {R"(["red"])", "no resource store to load material \"red\""},
+        {R"([{"_Color": true}])", "material property \"_Color\" must be a colour, a number or a texture"},
         {R"([{"_Color": [1, 2]}])", "expected [r, g, b, a]"},
         {R"([{"Shader": 3}])", "expected a string"},
     };

@@ -1,0 +1,18 @@
+#include "platform/render/TextureFile.h"
+
+#include "platform/reflect/ResourceStore.h"
+
+namespace eng {
+
+std::shared_ptr<Texture2D> TextureFile::Get(ResourceStore& resources, std::string_view name) {
+    return resources.GetShared<Texture2D>("textures", name, ".png", [name](const std::filesystem::path& file) {
+        Bitmap image;
+        std::string error;
+        if (!Bitmap::LoadPng(file, image, error)) throw FieldError(error);
+        auto texture = Texture2D::FromBitmap(image);
+        texture->Name = name;
+        return texture;
+    });
+}
+
+} // namespace eng
