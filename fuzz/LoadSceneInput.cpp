@@ -12,24 +12,33 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fuzzing {
 namespace {
 
-// The assets folder every input loads from: a copy of the real templates, reset before each input.
+// The assets folder every input loads from: the real templates as they were when the process started,
+// and the input's own, written afresh for each input.
 class FuzzAssets {
 public:
     FuzzAssets() : folder_("scene") {
         RegisterAppTypes(eng::TypeRegistry::Global());
-        real_ = eng::ResourceStore::DefaultAssetsRoot() / "templates";
+        for (const auto& entry : std::filesystem::directory_iterator(eng::ResourceStore::DefaultAssetsRoot() / "templates")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            real_.emplace_back(entry.path().filename(), std::string(std::istreambuf_iterator<char>(in), {}));
+        }
     }
 
     const std::filesystem::path& Root() const { return folder_.Path(); }
 
     void Reset(const SceneInput& input) const {
         folder_.Clear();
-        std::filesystem::copy(real_, Root() / "templates");
+        for (const auto& [file, text] : real_) folder_.Write(Root() / "templates" / file, text);
         for (const auto& [name, text] : input.templates) folder_.Write(Root() / "templates" / (name + ".json"), text);
         folder_.Write(SceneFile(), input.scene);
     }
@@ -38,7 +47,7 @@ public:
 
 private:
     ScratchFolder folder_;
-    std::filesystem::path real_;
+    std::vector<std::pair<std::filesystem::path, std::string>> real_;  // file name and text
 };
 
 } // namespace
