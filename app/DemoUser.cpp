@@ -99,9 +99,9 @@ eng::Routine DemoUser::Tour() {
         Say("The room now says \"You have a token.\"");
     }
 
-    // 2. The board: wait for its buttons.
+    // 2. The board: wait for its buttons, all of them (a long list is built over several frames).
     deadline = WallClock::now() + std::chrono::duration<float>(TimeoutSeconds);
-    while (board->GetTransform().GetChildCount() == 0) {
+    while (board->GetTransform().GetChildCount() == 0 || board->populateRoutine.IsRunning()) {
         if (WallClock::now() > deadline) {
             Say("No command buttons appeared on the board.");
             finish(false);

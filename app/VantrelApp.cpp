@@ -1,6 +1,7 @@
 #include "app/VantrelApp.h"
 
 #include "app/DemoUser.h"
+#include "app/StatusOverlay.h"
 #include "app/AppTypes.h"
 #include "client/PairCode.h"
 #include "platform/desktop/Application.h"
@@ -171,6 +172,9 @@ bool VantrelApp::AddRenderer() {
     if (!backend) backend = eng::CreateNullBackend(width, height);
     render_ = &scene_->AddSystem<eng::RenderSystem>(std::move(backend));
     render_->AddFeature(std::make_unique<eng::UiRenderFeature>());
+    auto overlay = std::make_unique<StatusOverlay>();
+    overlay_ = overlay.get();
+    render_->AddFeature(std::move(overlay));
     return true;
 }
 
@@ -187,7 +191,7 @@ void VantrelApp::ShowStatus() {
     }
     if (status == status_) return;
     status_ = status;
-    render_->SetOverlayText(status_);
+    overlay_->SetText(status_);
     if (auto* window = render_->GetWindow()) window->SetTitle(std::string(kTitle) + " - " + status_);
 }
 

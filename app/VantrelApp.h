@@ -13,6 +13,7 @@ class RenderSystem;
 class Scene;
 }
 class PairCode;
+class StatusOverlay;
 
 class VantrelApp {
 public:
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<eng::Scene> scene_;
     eng::Application* facts_ = nullptr;  // quit requests, development mode
     eng::RenderSystem* render_ = nullptr;
+    StatusOverlay* overlay_ = nullptr;  // owned by render_
     eng::DesktopInput* desktop_ = nullptr;
     PairCode* pairing_ = nullptr;        // the room's pairing label, for the status text
     bool windowed_ = false;

@@ -1,6 +1,5 @@
 #include "client/PopulateGrid.h"
 
-#include "client/CommandOrder.h"
 #include "client/RunCommand.h"
 #include "client/ServiceReply.h"
 #include "platform/core/Log.h"
@@ -14,8 +13,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <functional>
-#include <random>
 
 namespace {
 
@@ -59,51 +58,82 @@ eng::Routine PopulateGrid::Fetch(std::string accountToken) {
     std::string error;
     eng::JsonNode records = ServiceReply::ReadCommandRecords(request->GetBody(), error);
     if (!error.empty()) eng::Log::Info(error);
-    BuildButtons(records, accountToken);
+    populateRoutine = BuildButtonsOverFrames(records, accountToken);
+}
+
+eng::RoutineHandle PopulateGrid::BuildButtonsOverFrames(const eng::JsonNode& records, const std::string& accountToken) {
+    Build build;
+    if (!BeginBuild(records, accountToken, build)) return {};
+    return StartRoutine(MakeButtonsOverFrames(std::move(build)));
+}
+
+eng::Routine PopulateGrid::MakeButtonsOverFrames(Build build) {
+    MakeButtons(build, ButtonsPerFrame);
+    while (!build.Done()) {
+        co_await eng::NextFrame();
+        MakeButtons(build, ButtonsPerFrame);
+    }
 }
 
 void PopulateGrid::BuildButtons(const eng::JsonNode& records, const std::string& accountToken) {
+    Build build;
+    if (BeginBuild(records, accountToken, build)) MakeButtons(build, build.Entries.size());
+}
+
+bool PopulateGrid::BeginBuild(const eng::JsonNode& records, const std::string& accountToken, Build& build) {
     commands = records;
 
     // Colours differ from run to run: the generator is seeded from the time since start.
-    std::mt19937 random(static_cast<std::uint32_t>(
+    build.Random.seed(static_cast<std::uint32_t>(
         std::hash<std::string>{}(eng::Strings::FloatToString(static_cast<float>(GetClock().Time)))));
     HideChalkboard();
 
-    std::vector<CommandOrder::Entry> entries;
-    entries.reserve(commands.Size());
+    build.Entries.reserve(commands.Size());
     for (const eng::JsonNode& record : commands.AsArray()) {
-        entries.push_back({record["computer"]["name"].AsString(), record["name"].AsString()});
+        build.Entries.push_back({record["computer"]["name"].AsString(), record["name"].AsString()});
     }
-    CommandOrder().Sort(entries);
+    CommandOrder().Sort(build.Entries);
 
-    if (!entries.empty() && !buttonTemplate) {
+    if (!build.Entries.empty() && !buttonTemplate) {
         eng::Log::Warning("PopulateGrid: no button template");
+        return false;
+    }
+    build.Token = accountToken;
+    return true;
+}
+
+void PopulateGrid::MakeButtons(Build& build, std::size_t count) {
+    // The template may have gone between frames of a long build.
+    if (!build.Done() && !buttonTemplate) {
+        eng::Log::Warning("PopulateGrid: no button template");
+        build.Next = build.Entries.size();
         return;
     }
-    int red = 50, green = 50, blue = 50;
-    std::string previousComputer;
     std::uniform_int_distribution<int> anyChannel(0, 254);
     std::uniform_int_distribution<int> brightChannel(100, 254);
-    for (const CommandOrder::Entry& entry : entries) {
+    for (const std::size_t end = std::min(build.Entries.size(), build.Next + count); build.Next < end; ++build.Next) {
+        const CommandOrder::Entry& entry = build.Entries[build.Next];
         eng::GameObject* made = eng::Instantiate(*buttonTemplate, GetScene(), &GetTransform());
-        if (!made) return;
+        if (!made) {
+            build.Next = build.Entries.size();  // the template cannot be made: the build ends here
+            return;
+        }
         eng::GameObject& button = *made;
         button.SetName(entry.command);
         if (eng::Text* label = FirstLabelBelow(button)) label->SetText(entry.command + " on " + entry.computer);
-        if (entry.computer != previousComputer) {
-            red = anyChannel(random);
-            green = brightChannel(random);
-            blue = anyChannel(random);
+        if (entry.computer != build.PreviousComputer) {
+            build.Red = anyChannel(build.Random);
+            build.Green = brightChannel(build.Random);
+            build.Blue = anyChannel(build.Random);
         }
         if (auto* ui = button.GetComponent<eng::Button>()) {
-            ui->Colors.NormalColor = Color8(red, green - 50, blue);
-            ui->Colors.HighlightedColor = Color8(red, green, blue);
-            ui->Colors.PressedColor = Color8(red, green - 50, blue);
+            ui->Colors.NormalColor = Color8(build.Red, build.Green - 50, build.Blue);
+            ui->Colors.HighlightedColor = Color8(build.Red, build.Green, build.Blue);
+            ui->Colors.PressedColor = Color8(build.Red, build.Green - 50, build.Blue);
         }
-        previousComputer = entry.computer;
+        build.PreviousComputer = entry.computer;
         if (auto* run = button.GetComponent<RunCommand>()) {
-            run->token = accountToken;
+            run->token = build.Token;
             run->trigger = entry.command;
             run->computer = entry.computer;
             run->vantrelUrl = vantrelUrl;

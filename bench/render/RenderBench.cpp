@@ -64,6 +64,6 @@ void RenderRoom(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(render.GetLastStats().Triangles);
     state.counters["buttons"] = board->GetTransform().GetChildCount();
 }
-BENCHMARK(RenderRoom)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RenderRoom)->Arg(100)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

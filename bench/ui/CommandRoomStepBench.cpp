@@ -1,7 +1,8 @@
 // One whole frame (Scene::Step) of the real command room with a board of N command buttons, the
 // right controller resting on one of them: the XR poll, every component's update, the VR UI
 // module's ray cast and the canvases' layout. Nothing in the room moves or changes between frames.
-// The room has no renderer here (bench/render measures drawing).
+// The room has no renderer here (bench/render measures drawing). And the build of a large board,
+// spread over frames, with its longest frame.
 
 #include "app/AppTypes.h"
 #include "client/PopulateGrid.h"
@@ -16,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,12 +37,10 @@ std::string MakeReply(int count) {
     return reply + "]}";
 }
 
-void CommandRoomStep(benchmark::State& state) {
+// Loads the real command room into `scene` with a connected simulated right controller.
+eng::SimulatedDevice& LoadRoom(eng::Scene& scene) {
     RegisterAppTypes(eng::TypeRegistry::Global());
     eng::Log::SetEchoToStderr(false);
-    const int count = static_cast<int>(state.range(0));
-
-    eng::Scene scene("command-room");
     auto backend = std::make_unique<eng::SimulatedXRBackend>();
     backend->AddInputSubsystem();
     eng::SimulatedDevice& right = backend->AddController(eng::InputDeviceCharacteristics::Right, "Oculus Touch Controller", "Oculus");
@@ -48,6 +49,13 @@ void CommandRoomStep(benchmark::State& state) {
     const std::filesystem::path assets = eng::ResourceStore::DefaultAssetsRoot();
     auto& resources = scene.AddSystem(std::make_shared<eng::ResourceStore>(assets));
     eng::SceneLoader(eng::TypeRegistry::Global(), &resources).LoadFile(scene, assets / "scenes" / "command-room.json");
+    return right;
+}
+
+void CommandRoomStep(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    eng::Scene scene("command-room");
+    eng::SimulatedDevice& right = LoadRoom(scene);
 
     auto* board = scene.FindObjectOfType<PopulateGrid>();
     board->BuildButtons(eng::JsonNode::Parse(MakeReply(count)).Root["records"], "benchmark-token");
@@ -73,6 +81,44 @@ void CommandRoomStep(benchmark::State& state) {
     // A room standing still keeps the UI's remembered hierarchies trusted.
     if (scene.GetHierarchyVersion() != structure) state.SkipWithError("the room's structure changed while it stood still");
 }
-BENCHMARK(CommandRoomStep)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CommandRoomStep)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// The board built from a reply of N records the way the fetch builds it, a batch of buttons a
+// frame, until the last button is made and laid out: the time of the whole build, and as counters
+// the frames it took and the longest of them (wall clock, each whole Scene::Step).
+void CommandRoomBuild(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const eng::JsonParseResult reply = eng::JsonNode::Parse(MakeReply(count));
+    double longest = 0.0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<eng::Scene>("command-room");
+        LoadRoom(*scene);
+        scene->Step(kFrameSeconds);
+        auto* board = scene->FindObjectOfType<PopulateGrid>();
+        state.ResumeTiming();
+
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point start = Clock::now();
+        eng::RoutineHandle build = board->BuildButtonsOverFrames(reply.Root["records"], "benchmark-token");
+        frames = 0;
+        do {
+            scene->Step(kFrameSeconds);  // the frame that lays out what the last batch made
+            const Clock::time_point end = Clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(end - start).count());
+            start = end;
+            ++frames;
+        } while (build.IsRunning());
+
+        state.PauseTiming();
+        if (board->GetTransform().GetChildCount() != count) state.SkipWithError("the board is not complete");
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+    state.counters["longest_frame_ms"] = longest;
+}
+BENCHMARK(CommandRoomBuild)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/render/Camera.h"
 
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/DrawableRegistry.h"
 #include "platform/render/RenderFields.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Scene.h"
@@ -10,9 +11,15 @@
 
 namespace eng {
 
+void Camera::OnEnable() { DrawableRegistry::Join(*this, registrySlot_); }
+void Camera::OnDisable() { DrawableRegistry::Leave(*this, registrySlot_); }
+
 Camera* Camera::Main(const Scene& scene) {
-    for (GameObject* go : scene.FindAllWithTag("MainCamera")) {
-        if (auto* camera = go->GetComponent<Camera>(); camera && camera->GetEnabled()) return camera;
+    // Enabled cameras on active objects are listed in the registry, the first enabled first.
+    DrawableRegistry* drawables = DrawableRegistry::Find(scene);
+    if (!drawables) return nullptr;
+    for (Camera* camera : drawables->Get<Camera>()) {
+        if (camera->GetGameObject().CompareTag("MainCamera")) return camera;
     }
     return nullptr;
 }

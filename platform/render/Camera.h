@@ -1,6 +1,7 @@
 #pragma once
 // A camera: the view the renderer draws and the source of rays through its pixels. The main camera
-// is the enabled camera on an active object tagged "MainCamera"; the render system draws it to the
+// is the enabled camera on an active object tagged "MainCamera" (the one enabled first, when there
+// are several); the render system draws it to the
 // output each frame. An enabled camera with a TargetTexture draws into that texture instead, and a
 // camera switched off draws only when asked with Render(). The layers in CullingMask are drawn;
 // after them, the camera's command buffers run. Components on the camera's object that implement
@@ -68,9 +69,12 @@ public:
     void RemoveCommandBuffer(const std::shared_ptr<CommandBuffer>& buffer);
     const std::vector<std::shared_ptr<CommandBuffer>>& GetCommandBuffers() const { return commandBuffers_; }
 
+    void OnEnable() override;
+    void OnDisable() override;
     static void Reflect(TypeBuilder<Camera>& t);
 
 private:
+    int registrySlot_ = -1;  // place in the scene's drawable registry
     std::vector<std::shared_ptr<CommandBuffer>> commandBuffers_;
 };
 

@@ -1,8 +1,12 @@
 #include "platform/render/Light.h"
 
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/DrawableRegistry.h"
 
 namespace eng {
+
+void Light::OnEnable() { DrawableRegistry::Join(*this, registrySlot_); }
+void Light::OnDisable() { DrawableRegistry::Leave(*this, registrySlot_); }
 
 void Light::Reflect(TypeBuilder<Light>& t) {
     t.Field("Type", &Light::Type)

@@ -21,7 +21,13 @@ public:
     float Range = 10.0f;      // metres (point and spot)
     float SpotAngle = 30.0f;  // full cone angle, degrees (spot)
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void Reflect(TypeBuilder<Light>& t);
+
+private:
+    int registrySlot_ = -1;  // place in the scene's drawable registry
 };
 
 } // namespace eng

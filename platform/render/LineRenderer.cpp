@@ -1,9 +1,13 @@
 #include "platform/render/LineRenderer.h"
 
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/DrawableRegistry.h"
 #include "platform/scene/Transform.h"
 
 namespace eng {
+
+void LineRenderer::OnEnable() { DrawableRegistry::Join(*this, registrySlot_); }
+void LineRenderer::OnDisable() { DrawableRegistry::Leave(*this, registrySlot_); }
 
 void LineRenderer::SetPosition(int index, Vec3 position) {
     if (index < 0) return;

@@ -33,11 +33,16 @@ public:
     void SetPositions(std::vector<Vec3> positions) { Positions = std::move(positions); }
     // The points in world space, whatever UseWorldSpace says.
     std::vector<Vec3> GetWorldPositions() const;
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void Reflect(TypeBuilder<LineRenderer>& t);
 
 protected:
     const std::shared_ptr<Material>& GetDefaultMaterial() const override;
+
+private:
+    int registrySlot_ = -1;  // place in the scene's drawable registry
 };
 
 } // namespace eng

@@ -18,8 +18,13 @@ public:
 
     // What the renderer draws: the filter's mesh or the built-in shape.
     std::shared_ptr<const eng::Mesh> GetDrawnMesh() const;
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void Reflect(TypeBuilder<MeshRenderer>& t);
+
+private:
+    int registrySlot_ = -1;  // place in the scene's drawable registry
 };
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/DrawableRegistry.h"
 #include "platform/render/RenderFields.h"
 #include "platform/scene/Transform.h"
 
@@ -8,6 +9,9 @@
 #include <cmath>
 
 namespace eng {
+
+void ParticleSystem::OnEnable() { DrawableRegistry::Join(*this, registrySlot_); }
+void ParticleSystem::OnDisable() { DrawableRegistry::Leave(*this, registrySlot_); }
 
 void ParticleSystem::Play() {
     random_.seed(RandomSeed);

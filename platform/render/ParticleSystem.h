@@ -73,6 +73,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void Reflect(TypeBuilder<ParticleSystem>& t);
 
@@ -80,6 +82,7 @@ protected:
     const std::shared_ptr<Material>& GetDefaultMaterial() const override;
 
 private:
+    int registrySlot_ = -1;  // place in the scene's drawable registry
     void Simulate(float dt);
     void EmitUntil(float cycleTime);
 

@@ -1,13 +1,16 @@
 #pragma once
-// A contributor of draws that the render system itself does not know (the UI canvases live in a
-// library of their own). For each camera view the system asks every feature, in the order added, to
-// add its draws.
+// A kind of drawable that the render system does not know itself. A new kind (UI canvases, lines,
+// particles, outlines, decals) is a feature class plus a registration: its components join the
+// scene's DrawableRegistry when enabled, and the feature reads that list. Features run in the order
+// they were added: once per frame before any camera, for each camera view, and once after every
+// view to draw over the output.
 
 #include "platform/render/RenderFrame.h"
 
 namespace eng {
 
 class Camera;
+class DrawableRegistry;
 class Scene;
 
 // One camera view being built: where the camera is, and the frame to add geometry and draws to.
@@ -20,12 +23,25 @@ struct RenderView {
     int PixelHeight;
     RenderFrame& Frame;
     RenderPass& Pass;
+    DrawableRegistry& Drawables;
+};
+
+// The output image, once every camera has drawn to it: passes added here draw over it.
+struct RenderOutput {
+    RenderFrame& Frame;
+    int Width;
+    int Height;
 };
 
 class RenderFeature {
 public:
     virtual ~RenderFeature() = default;
-    virtual void Collect(Scene& scene, RenderView& view) = 0;
+    // Before the first camera view of a frame.
+    virtual void BeginFrame(Scene& /*scene*/, DrawableRegistry& /*drawables*/) {}
+    // Adds this feature's draws to a camera view.
+    virtual void Collect(Scene& /*scene*/, RenderView& /*view*/) {}
+    // After every camera view.
+    virtual void AddOutputPasses(RenderOutput& /*output*/) {}
 };
 
 } // namespace eng

@@ -46,6 +46,10 @@ struct DrawItem {
     int Queue = RenderQueue::Geometry;
     const GameObject* Source = nullptr; // the object drawn; null for batches of many
     float Distance = 0.0f;              // from the camera, for ordering
+
+    // A draw of this frame's own geometry in `range` with `material` (its shader and queue).
+    static DrawItem OfGeometry(DrawKind kind, GeometryRange range, const eng::Material& material, const GameObject* source,
+                               float distance);
 };
 
 // A light as the shaders see it: colour already times intensity.

@@ -2,12 +2,11 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/CommandBuffer.h"
-#include "platform/render/Font.h"
+#include "platform/render/DrawableRegistry.h"
 #include "platform/render/Light.h"
-#include "platform/render/LineRenderer.h"
+#include "platform/render/LineRenderFeature.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleSystem.h"
-#include "platform/render/TextLayout.h"
+#include "platform/render/ParticleRenderFeature.h"
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
@@ -33,15 +32,6 @@ void SortDraws(std::vector<DrawItem>& draws) {
     });
 }
 
-Mat4 PixelProjection(int width, int height) {
-    Mat4 m;
-    m.At(0, 0) = 2.0f / static_cast<float>(width);
-    m.At(1, 1) = 2.0f / static_cast<float>(height);
-    m.At(0, 3) = -1.0f;
-    m.At(1, 3) = -1.0f;
-    return m;
-}
-
 } // namespace
 
 // What render-image handlers use: blits and temporaries of this system's frame. `target` is the
@@ -65,10 +55,9 @@ private:
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
     : backend_(std::move(backend)), copyMaterial_(std::make_shared<Material>(Shaders::BlitCopy)) {
-    if (Font* font = Font::GetDefault()) {
-        overlayMaterial_ = std::make_shared<Material>(Shaders::UI);
-        overlayMaterial_->SetMainTexture(font->GetAtlas());
-    }
+    // The engine's own drawables besides meshes; more come with AddFeature.
+    AddFeature(std::make_unique<LineRenderFeature>());
+    AddFeature(std::make_unique<ParticleRenderFeature>());
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -97,6 +86,7 @@ void RenderSystem::Render(Scene& scene) {
     ReleaseTemporaries();
     Gather(scene);
     GatherLights();
+    for (const auto& feature : features_) feature->BeginFrame(scene, *drawables_);
     frame_.Ambient = ambient_;
     scene_ = &scene;
 
@@ -122,44 +112,21 @@ void RenderSystem::Render(Scene& scene) {
         pass.Background = Color::Black();
         frame_.Passes.push_back(std::move(pass));
     }
-    if (!overlayText_.empty()) AddOverlay();
+    RenderOutput outputView{frame_, backend_->GetWidth(), backend_->GetHeight()};
+    for (const auto& feature : features_) feature->AddOutputPasses(outputView);
     scene_ = nullptr;
 
     backend_->Execute(frame_);
 }
 
 void RenderSystem::Gather(Scene& scene) {
-    meshes_.clear();
-    lines_.clear();
-    particles_.clear();
-    lights_.clear();
-    cameras_.clear();
-    // Depth first through the active objects, skipping inactive subtrees whole.
-    std::vector<const Transform*> stack(scene.GetRoots().rbegin(), scene.GetRoots().rend());
-    while (!stack.empty()) {
-        const Transform* t = stack.back();
-        stack.pop_back();
-        const GameObject& go = t->GetGameObject();
-        if (!go.GetActiveInHierarchy() || go.IsBeingDestroyed()) continue;
-        for (const auto& component : go.GetComponentList()) {
-            Component* c = component.get();
-            if (!c->IsActiveAndEnabled()) continue;
-            if (auto* renderer = dynamic_cast<Renderer*>(c)) {
-                if (auto* mesh = dynamic_cast<MeshRenderer*>(renderer)) {
-                    meshes_.push_back(mesh);
-                } else if (auto* line = dynamic_cast<LineRenderer*>(renderer)) {
-                    lines_.push_back(line);
-                } else if (auto* particles = dynamic_cast<ParticleSystem*>(renderer)) {
-                    particles_.push_back(particles);
-                }
-            } else if (auto* light = dynamic_cast<Light*>(c)) {
-                lights_.push_back(light);
-            } else if (auto* camera = dynamic_cast<Camera*>(c)) {
-                cameras_.push_back(camera);
-            }
-        }
-        for (int i = t->GetChildCount() - 1; i >= 0; --i) stack.push_back(t->GetChild(i));
-    }
+    drawables_ = &DrawableRegistry::Of(scene);
+    // Members leave their lists when switched off, and destruction switches them off first, so
+    // every listed one is live and enabled. Copied, as handlers may enable drawables mid-frame.
+    auto copy = [](auto list, auto& into) { into.assign(list.begin(), list.end()); };
+    copy(drawables_->Get<MeshRenderer>(), meshes_);
+    copy(drawables_->Get<Light>(), lights_);
+    copy(drawables_->Get<Camera>(), cameras_);
 }
 
 void RenderSystem::GatherLights() {
@@ -226,7 +193,7 @@ void RenderSystem::DrawCamera(Camera& camera, const std::shared_ptr<RenderTextur
     AddSceneDraws(camera, pass);
     const Mat4 viewProjection = pass.Projection * pass.View;
     RenderView view{camera, pass.CameraPosition, camera.GetTransform().GetForward(), viewProjection,
-                    camera.PixelWidth, camera.PixelHeight, frame_, pass};
+                    camera.PixelWidth, camera.PixelHeight, frame_, pass, *drawables_};
     for (const auto& feature : features_) feature->Collect(*scene_, view);
     SortDraws(pass.Draws);
     RenderPass header = pass;  // the camera's settings, for the command buffers that follow
@@ -269,106 +236,6 @@ void RenderSystem::AddSceneDraws(const Camera& camera, RenderPass& pass) {
             pass.Draws.push_back(item);
         }
     }
-    for (LineRenderer* line : lines_) {
-        if (camera.CullingMask.Contains(line->GetGameObject().GetLayer())) AddLine(camera, *line, pass);
-    }
-    for (ParticleSystem* system : particles_) {
-        if (camera.CullingMask.Contains(system->GetGameObject().GetLayer())) AddParticles(camera, *system, pass);
-    }
-}
-
-void RenderSystem::AddLine(const Camera& camera, LineRenderer& line, RenderPass& pass) {
-    const std::vector<Vec3> points = line.GetWorldPositions();
-    if (points.size() < 2) return;
-    std::vector<float> along(points.size(), 0.0f);  // fraction of the length at each point
-    for (std::size_t i = 1; i < points.size(); ++i) along[i] = along[i - 1] + Vec3::Distance(points[i - 1], points[i]);
-    const float length = along.back();
-    if (length <= 0.0f) return;
-    for (float& a : along) a /= length;
-
-    const Vec3 eye = pass.CameraPosition;
-    const Vec3 facing = line.GetTransform().GetForward();
-    const Vec3 fallbackSide = camera.GetTransform().GetRight();
-    auto sideAt = [&](std::size_t i, Vec3 tangent) {
-        Vec3 normal = line.Alignment == LineAlignment::View ? (eye - points[i]) : -facing;
-        Vec3 side = Vec3::Cross(tangent, normal).Normalized();
-        return side.SqrMagnitude() > 0.5f ? side : fallbackSide;
-    };
-    const std::uint32_t firstIndex = frame_.GetIndexCount();
-    std::uint32_t previousLeft = 0, previousRight = 0;
-    Vec3 firstTangent, lastTangent, firstSide, lastSide;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        Vec3 tangent = (points[std::min(i + 1, points.size() - 1)] - points[i > 0 ? i - 1 : 0]).Normalized();
-        Vec3 side = sideAt(i, tangent);
-        const float half = 0.5f * Mathf::LerpUnclamped(line.StartWidth, line.EndWidth, along[i]);
-        const Color32 color = Color32::From(Color::Lerp(line.StartColor, line.EndColor, along[i]));
-        std::uint32_t left = frame_.AddVertex({points[i] - side * half, side, {along[i], 0.0f}, color});
-        std::uint32_t right = frame_.AddVertex({points[i] + side * half, side, {along[i], 1.0f}, color});
-        if (i > 0) frame_.AddQuad(previousLeft, left, right, previousRight);
-        previousLeft = left;
-        previousRight = right;
-        if (i == 0) {
-            firstTangent = tangent;
-            firstSide = side * half;
-        }
-        lastTangent = tangent;
-        lastSide = side * half;
-    }
-    // Round caps: half discs of NumCapVertices segments beyond each end.
-    const int caps = std::max(0, line.NumCapVertices);
-    for (int end = 0; end < 2 && caps > 0; ++end) {
-        const Vec3 center = end == 0 ? points.front() : points.back();
-        const Vec3 side = end == 0 ? firstSide : lastSide;
-        const Vec3 outward = (end == 0 ? -firstTangent : lastTangent) * side.Magnitude();
-        const Color32 color = Color32::From(end == 0 ? line.StartColor : line.EndColor);
-        std::uint32_t hub = frame_.AddVertex({center, side, {end == 0 ? 0.0f : 1.0f, 0.5f}, color});
-        std::uint32_t previous = frame_.AddVertex({center + side, side, {0.0f, 0.0f}, color});
-        for (int k = 1; k <= caps + 1; ++k) {
-            float a = Mathf::Pi * static_cast<float>(k) / static_cast<float>(caps + 1);
-            std::uint32_t next = frame_.AddVertex({center + side * std::cos(a) + outward * std::sin(a), side, {0.0f, 0.0f}, color});
-            frame_.AddTriangle(hub, previous, next);
-            previous = next;
-        }
-    }
-    DrawItem item;
-    item.Kind = DrawKind::Line;
-    item.Dynamic = frame_.RangeSince(firstIndex);
-    item.Material = &line.GetDrawMaterial();
-    item.Shader = &item.Material->GetShader();
-    item.Queue = item.Material->GetRenderQueue();
-    item.Source = &line.GetGameObject();
-    item.Distance = Vec3::Distance(eye, (points.front() + points.back()) * 0.5f);
-    pass.Draws.push_back(item);
-}
-
-void RenderSystem::AddParticles(const Camera& camera, ParticleSystem& system, RenderPass& pass) {
-    if (system.GetParticleCount() == 0) return;
-    const Vec3 right = camera.GetTransform().GetRight();
-    const Vec3 up = camera.GetTransform().GetUp();
-    const Vec3 normal = -camera.GetTransform().GetForward();
-    const std::uint32_t firstIndex = frame_.GetIndexCount();
-    for (const ParticleSystem::Particle& p : system.GetParticles()) {
-        Color c = p.Color;
-        if (system.FadeOut && p.Lifetime > 0.0f) c.a *= Mathf::Clamp01(1.0f - p.Age / p.Lifetime);
-        const Color32 color = Color32::From(c);
-        const Vec3 center = system.ToWorld(p);
-        const Vec3 r = right * (p.Size * 0.5f);
-        const Vec3 u = up * (p.Size * 0.5f);
-        std::uint32_t a = frame_.AddVertex({center - r - u, normal, {0, 0}, color});
-        std::uint32_t b = frame_.AddVertex({center - r + u, normal, {0, 1}, color});
-        std::uint32_t c2 = frame_.AddVertex({center + r + u, normal, {1, 1}, color});
-        std::uint32_t d = frame_.AddVertex({center + r - u, normal, {1, 0}, color});
-        frame_.AddQuad(a, b, c2, d);
-    }
-    DrawItem item;
-    item.Kind = DrawKind::Particles;
-    item.Dynamic = frame_.RangeSince(firstIndex);
-    item.Material = &system.GetDrawMaterial();
-    item.Shader = &item.Material->GetShader();
-    item.Queue = item.Material->GetRenderQueue();
-    item.Source = &system.GetGameObject();
-    item.Distance = Vec3::Distance(pass.CameraPosition, system.GetTransform().GetPosition());
-    pass.Draws.push_back(item);
 }
 
 void RenderSystem::AddCommandBuffers(const Camera& camera, const RenderPass& cameraPass) {
@@ -438,53 +305,6 @@ void RenderSystem::AddBlit(const std::shared_ptr<Texture>& source, const std::sh
     if (destination) keepAlive_.push_back(destination);
     if (material) keepAlive_.push_back(std::move(material));
     frame_.Passes.push_back(std::move(blit));
-}
-
-void RenderSystem::AddOverlay() {
-    Font* font = Font::GetDefault();
-    if (!font || !overlayMaterial_) return;
-    const int width = backend_->GetWidth();
-    const int height = backend_->GetHeight();
-    const float size = std::max(16.0f, static_cast<float>(height) / 40.0f);
-    const float margin = size * 0.6f;
-    TextLayoutSettings settings;
-    settings.FontSize = size;
-    settings.HorizontalAlignment = 0.0f;
-    settings.VerticalAlignment = 1.0f;
-    std::vector<LaidOutGlyph> glyphs;
-    const TextBox box{margin * 2.0f, 0.0f, static_cast<float>(width) - margin * 4.0f, static_cast<float>(height) - margin * 2.0f};
-    TextLayout::Layout(*font, overlayText_, settings, box, glyphs);
-    if (glyphs.empty()) return;
-    Vec2 lo = glyphs.front().Min, hi = glyphs.front().Max;
-    for (const LaidOutGlyph& g : glyphs) {
-        lo = {std::min(lo.x, g.Min.x), std::min(lo.y, g.Min.y)};
-        hi = {std::max(hi.x, g.Max.x), std::max(hi.y, g.Max.y)};
-    }
-    const std::uint32_t firstIndex = frame_.GetIndexCount();
-    auto quad = [this](Vec2 min, Vec2 max, Vec2 uv0, Vec2 uv1, Color32 color) {
-        std::uint32_t a = frame_.AddVertex({{min.x, min.y, 0}, {0, 0, -1}, {uv0.x, uv0.y}, color});
-        std::uint32_t b = frame_.AddVertex({{min.x, max.y, 0}, {0, 0, -1}, {uv0.x, uv1.y}, color});
-        std::uint32_t c = frame_.AddVertex({{max.x, max.y, 0}, {0, 0, -1}, {uv1.x, uv1.y}, color});
-        std::uint32_t d = frame_.AddVertex({{max.x, min.y, 0}, {0, 0, -1}, {uv1.x, uv0.y}, color});
-        frame_.AddQuad(a, b, c, d);
-    };
-    const Vec2 solid = font->GetSolidUV();
-    quad({lo.x - margin, lo.y - margin}, {hi.x + margin, hi.y + margin}, solid, solid, {0, 0, 0, 170});
-    for (const LaidOutGlyph& g : glyphs) quad(g.Min, g.Max, g.UV0, g.UV1, {255, 255, 255, 255});
-
-    RenderPass pass;
-    pass.TargetWidth = pass.ViewportWidth = width;
-    pass.TargetHeight = pass.ViewportHeight = height;
-    pass.ClearDepth = true;  // over everything drawn before
-    pass.Projection = PixelProjection(width, height);
-    DrawItem item;
-    item.Kind = DrawKind::Overlay;
-    item.Dynamic = frame_.RangeSince(firstIndex);
-    item.Material = overlayMaterial_.get();
-    item.Shader = &overlayMaterial_->GetShader();
-    item.Queue = RenderQueue::Overlay;
-    pass.Draws.push_back(item);
-    frame_.Passes.push_back(std::move(pass));
 }
 
 std::shared_ptr<RenderTexture> RenderSystem::GetTemporary(int width, int height, int depthBits) {

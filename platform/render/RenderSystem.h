@@ -2,9 +2,11 @@
 // Draws the scene each frame (its Render hook runs after LateUpdate): cameras that were asked to
 // render, enabled cameras with a target texture (by depth), then the output camera (the one set
 // with SetCamera, else the main camera) into the backend's output, with the render-image step for
-// cameras that have handlers, and the status overlay text on top. Mesh renderers, line renderers,
-// particle systems and lights are the system's own; features (the UI canvases) add their draws to
-// every camera view.
+// cameras that have handlers, and then what the features draw over the output. The system draws
+// mesh renderers itself; every other kind of drawable (lines and particles, which are there from
+// the start, the UI canvases, a status overlay) is a feature that adds its draws to every camera
+// view. Cameras, lights and drawables are read from the scene's DrawableRegistry, which they join
+// when enabled, so a frame costs what is drawn, not what the scene holds.
 //
 //   auto& render = scene.AddSystem<eng::RenderSystem>(eng::CreateOffscreenBackend(1832, 1920, error));
 //   render.AddFeature(std::make_unique<eng::UiRenderFeature>());
@@ -26,10 +28,9 @@
 
 namespace eng {
 
-class LineRenderer;
+class DrawableRegistry;
 class Light;
 class MeshRenderer;
-class ParticleSystem;
 
 class RenderSystem final : public SceneSystem {
 public:
@@ -58,10 +59,6 @@ public:
     Color GetAmbientLight() const { return ambient_; }
     void SetAmbientLight(Color c) { ambient_ = c; }
 
-    // A short status text drawn over the output in its upper left corner (empty: none).
-    void SetOverlayText(std::string text) { overlayText_ = std::move(text); }
-    const std::string& GetOverlayText() const { return overlayText_; }
-
     void Render(Scene& scene) override;
     // Draws a camera once (see Camera::Render).
     void RenderCamera(Camera& camera);
@@ -88,12 +85,9 @@ private:
     void DrawCamera(Camera& camera, const std::shared_ptr<RenderTexture>& target);
     RenderPass BeginPass(const Camera& camera, const RenderTexture* target, int width, int height) const;
     void AddSceneDraws(const Camera& camera, RenderPass& pass);
-    void AddLine(const Camera& camera, LineRenderer& line, RenderPass& pass);
-    void AddParticles(const Camera& camera, ParticleSystem& particles, RenderPass& pass);
     void AddCommandBuffers(const Camera& camera, const RenderPass& cameraPass);
     void AddBlit(const std::shared_ptr<Texture>& source, const std::shared_ptr<RenderTexture>& destination,
                  std::shared_ptr<Material> material, int pass);
-    void AddOverlay();
     std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBits);
     void ReleaseTemporaries();
 
@@ -101,23 +95,20 @@ private:
     std::vector<std::unique_ptr<RenderFeature>> features_;
     Ref<Camera> camera_;
     Color ambient_{0.45f, 0.45f, 0.48f, 1.0f};
-    std::string overlayText_;
     std::int64_t frames_ = 0;
 
     // This frame's build.
     RenderFrame frame_;
     Scene* scene_ = nullptr;
+    DrawableRegistry* drawables_ = nullptr;
     int drawDepth_ = 0;  // nesting of DrawCamera (cameras drawn from render-image handlers)
     std::vector<Ref<Camera>> pendingRenders_;
     std::vector<MeshRenderer*> meshes_;
-    std::vector<LineRenderer*> lines_;
-    std::vector<ParticleSystem*> particles_;
     std::vector<Light*> lights_;
     std::vector<Camera*> cameras_;
     std::vector<Temporary> temporaries_;
     std::vector<std::shared_ptr<const void>> keepAlive_;  // what this frame's blits refer to
     std::shared_ptr<Material> copyMaterial_;
-    std::shared_ptr<Material> overlayMaterial_;
 };
 
 } // namespace eng

@@ -1,11 +1,13 @@
 #include "platform/ui/Button.h"
 
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/DrawableRegistry.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace eng {
 
 void Button::Awake() {
+    DrawableRegistry::Join(*this, registrySlot_);
     if (!TargetGraphic) TargetGraphic = GetComponent<Graphic>();
     currentColor_ = fadeFrom_ = fadeTo_ = TargetColor();
     fadeElapsed_ = Colors.FadeDuration;
@@ -31,34 +33,56 @@ Color Button::TargetColor() const {
     return c * Colors.ColorMultiplier;
 }
 
-void Button::BeginFade() {
-    fadeFrom_ = currentColor_;
+void Button::BeginFade(Color from) {
+    fadeFrom_ = from;
     fadeTo_ = TargetColor();
     fadeElapsed_ = 0.0f;
-    if (Colors.FadeDuration <= 0.0f) currentColor_ = fadeTo_;
+    currentColor_ = fadeFrom_;
+    if (Colors.FadeDuration <= 0.0f || !IsActiveAndEnabled()) {
+        StopRoutine(fadeRoutine_);
+        fading_ = false;
+        return;
+    }
+    fading_ = true;
+    if (!fadeRoutine_.IsRunning()) fadeRoutine_ = StartRoutine(Fade());
 }
 
 void Button::SetFlag(bool& flag, bool value) {
     // Pointer-down arrives on every held frame; only a change of state starts a fade.
     if (flag == value) return;
+    const Color shown = GetCurrentColor();
     flag = value;
-    BeginFade();
+    BeginFade(shown);
 }
 
-void Button::Update() {
-    // Colours may be changed by code at any time; follow the state's colour.
-    if (TargetColor() != fadeTo_) BeginFade();
-    if (fadeElapsed_ < Colors.FadeDuration) {
-        fadeElapsed_ += GetClock().UnscaledDeltaTime;
-        currentColor_ = Color::Lerp(fadeFrom_, fadeTo_, fadeElapsed_ / Colors.FadeDuration);
-    } else {
-        currentColor_ = fadeTo_;
+bool Button::StepFade() {
+    // Colours may be changed by code during a fade; follow the state's colour.
+    if (TargetColor() != fadeTo_) {
+        fadeFrom_ = currentColor_;
+        fadeTo_ = TargetColor();
+        fadeElapsed_ = 0.0f;
     }
+    if (fadeElapsed_ >= Colors.FadeDuration) return false;
+    fadeElapsed_ += GetClock().UnscaledDeltaTime;
+    currentColor_ = Color::Lerp(fadeFrom_, fadeTo_, fadeElapsed_ / Colors.FadeDuration);
+    return true;
 }
+
+// Steps after each frame's updates, from the frame after the change on.
+Routine Button::Fade() {
+    do {
+        co_await NextFrame();
+    } while (StepFade());
+    fading_ = false;
+}
+
+void Button::OnDestroy() { DrawableRegistry::Leave(*this, registrySlot_); }
 
 void Button::OnDisable() {
     hovered_ = false;
     pressed_ = false;
+    StopRoutine(fadeRoutine_);
+    fading_ = false;
     currentColor_ = fadeFrom_ = fadeTo_ = TargetColor();
 }
 

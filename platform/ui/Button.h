@@ -1,7 +1,11 @@
 #pragma once
 // A clickable UI button. It tints its target graphic by state (normal, highlighted while the pointer
 // is over it, pressed while held, disabled when not interactable), fading over the colour block's
-// fade duration, and fires OnClick when clicked by the pointer or by Click().
+// fade duration, and fires OnClick when clicked by the pointer or by Click(). A button costs nothing
+// per frame while its colour is settled: a change of state runs a routine that fades one step a
+// frame, and colours changed by code on a settled button show at once. From Awake to OnDestroy
+// it is listed in the scene's DrawableRegistry, so the UI drawing finds the tints (a button switched
+// off still tints its graphic).
 
 #include "platform/reflect/EventList.h"
 #include "platform/ui/ColorBlock.h"
@@ -28,11 +32,11 @@ public:
     void Click();
     SelectionState GetState() const;
     // The tint the target graphic currently shows (state colour times multiplier, mid-fade or settled).
-    Color GetCurrentColor() const { return currentColor_; }
+    Color GetCurrentColor() const { return fading_ ? currentColor_ : TargetColor(); }
 
     void Awake() override;
-    void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     void OnPointerEnter(PointerEventData& data) override;
     void OnPointerExit(PointerEventData& data) override;
@@ -44,7 +48,11 @@ public:
 
 private:
     Color TargetColor() const;
-    void BeginFade();
+    // Fades from `from` (what showed before the state changed) to the state's colour.
+    void BeginFade(Color from);
+    // One frame of the fade; false once the colour has settled.
+    bool StepFade();
+    Routine Fade();
     void SetFlag(bool& flag, bool value);
 
     bool hovered_ = false;
@@ -53,6 +61,9 @@ private:
     Color fadeFrom_ = Color::White();
     Color fadeTo_ = Color::White();
     float fadeElapsed_ = 0.0f;
+    bool fading_ = false;  // the fade routine runs
+    RoutineHandle fadeRoutine_;
+    int registrySlot_ = -1;  // place in the scene's drawable registry (the renderer reads the tints)
 };
 
 } // namespace eng

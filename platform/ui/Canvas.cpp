@@ -1,16 +1,22 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/DrawableRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace eng {
 
+void Canvas::OnEnable() { DrawableRegistry::Join(*this, registrySlot_); }
+void Canvas::OnDisable() { DrawableRegistry::Leave(*this, registrySlot_); }
+
 void Canvas::RememberLayout(Transform& t, int parent) {
     GameObject& go = t.GetGameObject();
     int index = static_cast<int>(layoutNodes_.size());
-    layoutNodes_.push_back({&go, dynamic_cast<RectTransform*>(&t), go.GetComponent<GridLayoutGroup>(), parent, {}, 0});
+    // A grid matters only to children: a childless object's is not looked for.
+    GridLayoutGroup* grid = t.GetChildCount() > 0 ? go.GetComponent<GridLayoutGroup>() : nullptr;
+    layoutNodes_.push_back({&go, dynamic_cast<RectTransform*>(&t), grid, parent, {}, 0});
     for (int i = 0; i < t.GetChildCount(); ++i) RememberLayout(*t.GetChild(i), index);
 }
 
@@ -20,6 +26,8 @@ void Canvas::Layout() {
         layoutNodes_.clear();
         RememberLayout(GetTransform(), -1);
         layoutVersion_ = version;
+    } else if (settingsVersion_ == RectTransform::GetLayoutVersion()) {
+        return;  // nothing it depends on changed since the last pass
     }
     // The canvas itself is not placed; its size may come from rectangles above it.
     LayoutNode& root = layoutNodes_.front();
@@ -37,6 +45,8 @@ void Canvas::Layout() {
         if (parent.Rect) node.Rect->ApplyLayoutIn(parent.Rect->GetRectOfSize(parent.Size));
         node.Size = node.Rect->GetSizeIn(parent.Rect ? parent.Size : Vec2{});
     }
+    // The pass may have changed cells' settings itself; what it set is in place now.
+    settingsVersion_ = RectTransform::GetLayoutVersion();
 }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {

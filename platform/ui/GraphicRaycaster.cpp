@@ -26,21 +26,36 @@ bool GroupsLetRaysThrough(const GameObject& go) {
     return CanvasGroup::EffectiveAlpha(go) > 0.0f;
 }
 
+// A sphere round a rectangle given in the local plane of the matrix `m`.
+struct Sphere {
+    Vec3 Centre;
+    float SquaredRadius;
+};
+
+Sphere BoundingSphere(const Mat4& m, const Rect& rect) {
+    Vec3 axisX{m.At(0, 0), m.At(1, 0), m.At(2, 0)};
+    Vec3 axisY{m.At(0, 1), m.At(1, 1), m.At(2, 1)};
+    Vec3 origin{m.At(0, 3), m.At(1, 3), m.At(2, 3)};
+    Vec2 centre = rect.GetCenter();
+    // (|x| w/2 + |y| h/2)^2 <= 2 (|x|^2 w^2/4 + |y|^2 h^2/4): a radius without square roots.
+    return {origin + axisX * centre.x + axisY * centre.y,
+            0.5f * (axisX.SqrMagnitude() * rect.Width * rect.Width + axisY.SqrMagnitude() * rect.Height * rect.Height)};
+}
+
+bool RayMisses(const Sphere& sphere, const Ray& ray) {
+    Vec3 toCentre = sphere.Centre - ray.Origin;
+    float along = Vec3::Dot(toCentre, ray.Direction);
+    return toCentre.SqrMagnitude() - along * along > sphere.SquaredRadius;
+}
+
 // Where `ray` meets `rect`, given in the local plane of `t` (at or after the ray's origin), solved
 // in the rectangle's own plane without inverting its matrix: the hit point is split along the
-// rectangle's world x and y axes. A bounding-sphere test first turns most misses away cheaply.
+// rectangle's world x and y axes.
 bool HitRect(const Transform& t, const Rect& rect, const Ray& ray, bool ignoreReversed, RaycastResult& hit) {
     const Mat4& m = t.GetLocalToWorldMatrix();
     Vec3 axisX{m.At(0, 0), m.At(1, 0), m.At(2, 0)};
     Vec3 axisY{m.At(0, 1), m.At(1, 1), m.At(2, 1)};
     Vec3 origin{m.At(0, 3), m.At(1, 3), m.At(2, 3)};
-
-    Vec2 centre = rect.GetCenter();
-    Vec3 toCentre = origin + axisX * centre.x + axisY * centre.y - ray.Origin;
-    // (|x| w/2 + |y| h/2)^2 <= 2 (|x|^2 w^2/4 + |y|^2 h^2/4): a radius without square roots.
-    float squaredRadius = 0.5f * (axisX.SqrMagnitude() * rect.Width * rect.Width + axisY.SqrMagnitude() * rect.Height * rect.Height);
-    float along = Vec3::Dot(toCentre, ray.Direction);
-    if (toCentre.SqrMagnitude() - along * along > squaredRadius) return false;
 
     Vec3 normal = Vec3::Cross(axisX, axisY);  // the rectangle's forward side
     float facing = Vec3::Dot(normal, ray.Direction);
@@ -62,12 +77,6 @@ bool HitRect(const Transform& t, const Rect& rect, const Ray& ray, bool ignoreRe
     hit.WorldPosition = point;
     hit.WorldNormal = (facing > 0.0f ? -normal : normal).Normalized();
     return true;
-}
-
-// Asks for the memory of an object to be fetched ahead of its use (a hint; nothing is read).
-void Prefetch(const void* object, std::size_t bytes) {
-    const char* start = static_cast<const char*>(object);
-    for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(start + offset);
 }
 
 } // namespace
@@ -103,23 +112,25 @@ bool GraphicRaycaster::IsUnchanged(const Node& node) const {
 void GraphicRaycaster::RebuildCache() {
     nodes_.clear();
     targets_.clear();
-    std::vector<std::pair<Transform*, int>> pending{{&GetTransform(), -1}};
+    bounds_.clear();
+    struct Pending {
+        Transform* Object;
+        int Parent;        // node index
+        int SiblingIndex;  // known here; looking it up would search the parent's children
+    };
+    std::vector<Pending> pending{{&GetTransform(), -1, GetTransform().GetSiblingIndex()}};
     while (!pending.empty()) {
-        auto [t, parent] = pending.back();
+        auto [t, parent, sibling] = pending.back();
         pending.pop_back();
         GameObject& go = t->GetGameObject();
         const auto& components = go.GetComponentList();
         Node node{};
         node.Object = t;
-        node.Ahead[0] = t;
-        node.Ahead[1] = &go;
-        node.Ahead[2] = &components.back();
-        node.Ahead[3] = components.back().get();
         node.TransformId = t->GetInstanceId();
         node.LastComponentId = components.back()->GetInstanceId();
         node.ComponentCount = components.size();
         node.Parent = parent;
-        node.SiblingIndex = t->GetSiblingIndex();
+        node.SiblingIndex = sibling;
         node.ChildCount = t->GetChildCount();
         node.Nested = parent >= 0 && go.GetComponent<Canvas>();
         node.IsRect = dynamic_cast<RectTransform*>(t) != nullptr;
@@ -129,26 +140,43 @@ void GraphicRaycaster::RebuildCache() {
         }
         node.TargetEnd = static_cast<std::uint32_t>(targets_.size());
         int index = static_cast<int>(nodes_.size());
+        if (node.TargetEnd > node.TargetBegin) bounds_.push_back({t, static_cast<std::uint32_t>(index), 0, {}, 0.0f});
         nodes_.push_back(node);
         if (nodes_.back().Nested) continue;
-        for (int i = t->GetChildCount() - 1; i >= 0; --i) pending.emplace_back(t->GetChild(i), index);
+        for (int i = t->GetChildCount() - 1; i >= 0; --i) pending.push_back({t->GetChild(i), index, i});
+    }
+}
+
+void GraphicRaycaster::CastAtNode(std::size_t index, const Ray& ray, Vec3 eye, Vec2 screenPosition, std::vector<Hit>& hits) {
+    const Node& node = nodes_[index];
+    const auto& rect = static_cast<const RectTransform&>(*node.Object);
+    const Rect local = rect.GetRectOfSize(node.Size);
+    bool tested = false;
+    RaycastResult onRect;
+    for (std::uint32_t i = node.TargetBegin; i < node.TargetEnd; ++i) {
+        Graphic* graphic = targets_[i];
+        // Inactive objects and disabled graphics are remembered but not hit.
+        if (!graphic->IsActiveAndEnabled() || !graphic->RaycastTarget) continue;
+        if (!tested) {
+            tested = true;
+            if (!HitRect(rect, local, ray, IgnoreReversedGraphics, onRect)) return;
+        }
+        GameObject& go = graphic->GetGameObject();
+        if (!GroupsLetRaysThrough(go)) continue;
+        Hit hit;
+        hit.Result = onRect;
+        hit.Result.GameObject = &go;
+        hit.Result.Distance = Vec3::Distance(eye, hit.Result.WorldPosition);
+        hit.Result.ScreenPosition = screenPosition;
+        hit.Depth = static_cast<int>(index);
+        hits.push_back(hit);
     }
 }
 
 bool GraphicRaycaster::CastThroughCache(const Ray& ray, Vec3 eye, Vec2 screenPosition, bool check, std::vector<Hit>& hits) {
-    constexpr std::size_t kAhead = 8;
     if (nodes_.empty()) return false;  // not built yet: the canvas itself is always remembered
+    std::size_t bound = 0;
     for (std::size_t index = 0; index < nodes_.size(); ++index) {
-        if (index + kAhead < nodes_.size()) {
-            const Node& later = nodes_[index + kAhead];
-            Prefetch(later.Ahead[0], later.IsRect ? sizeof(RectTransform) : sizeof(Transform));
-            if (check) {
-                Prefetch(later.Ahead[1], sizeof(GameObject));
-                Prefetch(later.Ahead[2], sizeof(void*));
-                Prefetch(later.Ahead[3], sizeof(Component));
-            }
-            for (std::uint32_t i = later.TargetBegin; i < later.TargetEnd; ++i) Prefetch(targets_[i], sizeof(Graphic));
-        }
         Node& node = nodes_[index];
         if (check && !IsUnchanged(node)) return false;
         if (!node.IsRect) continue;
@@ -157,23 +185,29 @@ bool GraphicRaycaster::CastThroughCache(const Ray& ray, Vec3 eye, Vec2 screenPos
         const auto& rect = static_cast<const RectTransform&>(*node.Object);
         const Node* parent = node.Parent >= 0 ? &nodes_[static_cast<std::size_t>(node.Parent)] : nullptr;
         node.Size = !parent ? rect.GetSize() : rect.GetSizeIn(parent->IsRect ? parent->Size : Vec2{});
-        Rect local = rect.GetRectOfSize(node.Size);
-        for (std::uint32_t i = node.TargetBegin; i < node.TargetEnd; ++i) {
-            Graphic* graphic = targets_[i];
-            // Inactive objects and disabled graphics are remembered but not hit.
-            if (!graphic->IsActiveAndEnabled() || !graphic->RaycastTarget) continue;
-            Hit hit;
-            if (!HitRect(rect, local, ray, IgnoreReversedGraphics, hit.Result)) continue;
-            GameObject& go = graphic->GetGameObject();
-            if (!GroupsLetRaysThrough(go)) continue;
-            hit.Result.GameObject = &go;
-            hit.Result.Distance = Vec3::Distance(eye, hit.Result.WorldPosition);
-            hit.Result.ScreenPosition = screenPosition;
-            hit.Depth = static_cast<int>(index);
-            hits.push_back(hit);
-        }
+        if (node.TargetBegin == node.TargetEnd) continue;
+        Bound& b = bounds_[bound++];
+        UpdateBound(b);
+        if (!RayMisses({b.Centre, b.SquaredRadius}, ray)) CastAtNode(index, ray, eye, screenPosition, hits);
     }
+    sizesVersion_ = RectTransform::GetLayoutVersion();
     return true;
+}
+
+void GraphicRaycaster::UpdateBound(Bound& b) const {
+    const Node& node = nodes_[b.Node];
+    const auto& rect = static_cast<const RectTransform&>(*node.Object);
+    b.PoseVersion = rect.GetPoseVersion();
+    const Sphere sphere = BoundingSphere(rect.GetLocalToWorldMatrix(), rect.GetRectOfSize(node.Size));
+    b.Centre = sphere.Centre;
+    b.SquaredRadius = sphere.SquaredRadius;
+}
+
+void GraphicRaycaster::CastThroughBounds(const Ray& ray, Vec3 eye, Vec2 screenPosition, std::vector<Hit>& hits) {
+    for (Bound& b : bounds_) {
+        if (b.PoseVersion != b.Object->GetPoseVersion()) UpdateBound(b);
+        if (!RayMisses({b.Centre, b.SquaredRadius}, ray)) CastAtNode(b.Node, ray, eye, screenPosition, hits);
+    }
 }
 
 void GraphicRaycaster::Raycast(Vec2 screenPosition, std::vector<Hit>& hits) {
@@ -182,8 +216,13 @@ void GraphicRaycaster::Raycast(Vec2 screenPosition, std::vector<Hit>& hits) {
     Ray ray = camera->ScreenPointToRay(screenPosition);
     Vec3 eye = camera->GetTransform().GetPosition();
     std::size_t first = hits.size();
-    // While the scene's hierarchy version stays the same, the remembered hierarchy needs no check.
+    // While the scene's hierarchy version stays the same, the remembered hierarchy needs no check;
+    // while the layout settings stay the same too, the remembered sizes hold.
     const std::uint64_t version = GetScene().GetHierarchyVersion();
+    if (!nodes_.empty() && version == checkedVersion_ && sizesVersion_ == RectTransform::GetLayoutVersion()) {
+        CastThroughBounds(ray, eye, screenPosition, hits);
+        return;
+    }
     if (CastThroughCache(ray, eye, screenPosition, version != checkedVersion_, hits)) {
         checkedVersion_ = version;
         return;

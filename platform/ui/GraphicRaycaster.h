@@ -8,6 +8,7 @@
 // combined alpha is 0.
 
 #include "platform/core/Vec2.h"
+#include "platform/core/Vec3.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/PointerEventData.h"
 
@@ -54,12 +55,13 @@ private:
     // adding at the end, removing, or replacing the transform, and instance ids are never reused,
     // so the transform's id, the component count and the last component's id tell any change
     // apart. A change rebuilds the memory and casts again. The check is skipped while the scene's
-    // hierarchy version is the one at which the memory was last made or found unchanged. Going
-    // through a flat list lets each cast fetch the objects a few places ahead from memory while it
-    // works on the current one.
+    // hierarchy version is the one at which the memory was last made or found unchanged. While the
+    // layout settings are unchanged too (RectTransform::GetLayoutVersion), a cast goes through the
+    // remembered bounding spheres of the rectangles with graphics alone, working out anew only
+    // those of rectangles whose pose version moved, and looks closer only where the ray passes
+    // near; so a cast over a large board costs a short pass over a flat list.
     struct Node {
         Transform* Object;            // read only after the check above
-        const void* Ahead[4];         // what the check reads: transform, object, components, last one
         std::uint64_t TransformId;
         std::uint64_t LastComponentId;
         std::size_t ComponentCount;
@@ -73,7 +75,22 @@ private:
         Vec2 Size;                    // its rectangle's size, worked out anew by each cast
     };
 
+    // A rectangle with graphics: a sphere round it in world space, as of a pose version.
+    struct Bound {
+        const Transform* Object;  // the node's transform, for its pose version
+        std::uint32_t Node;
+        std::uint64_t PoseVersion;
+        Vec3 Centre;
+        float SquaredRadius;
+    };
+
     bool IsUnchanged(const Node& node) const;
+    void UpdateBound(Bound& b) const;
+    // Tests the ray against the graphics of one rectangle node whose size is known.
+    void CastAtNode(std::size_t index, const Ray& ray, Vec3 eye, Vec2 screenPosition, std::vector<Hit>& hits);
+    // Casts against the remembered bounds alone: for a hierarchy and layout settings known to be
+    // unchanged.
+    void CastThroughBounds(const Ray& ray, Vec3 eye, Vec2 screenPosition, std::vector<Hit>& hits);
     // Casts against the remembered hierarchy, checking it on the way when `check` is set; false
     // (with hits partly appended) when it changed or was never made.
     bool CastThroughCache(const Ray& ray, Vec3 eye, Vec2 screenPosition, bool check, std::vector<Hit>& hits);
@@ -81,6 +98,8 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<eng::Graphic*> targets_;   // the graphics of rectangle nodes
+    std::vector<Bound> bounds_;            // the rectangle nodes with graphics, in node order
+    std::uint64_t sizesVersion_ = 0;       // the layout settings' version the nodes' sizes are of
     std::uint64_t checkedVersion_ = 0;     // the hierarchy version nodes_ is known to match
 };
 

@@ -7,23 +7,34 @@
 
 namespace eng {
 
+namespace {
+template <class T> void SetTracked(T& setting, T value) {
+    if (setting == value) return;
+    setting = value;
+    RectTransform::CountLayoutChange();
+}
+} // namespace
+
+void GridLayoutGroup::SetCellSize(Vec2 v) { SetTracked(cellSize_, v); }
+void GridLayoutGroup::SetSpacing(Vec2 v) { SetTracked(spacing_, v); }
+void GridLayoutGroup::SetPadding(Vec2 v) { SetTracked(padding_, v); }
+void GridLayoutGroup::SetConstraintCount(int v) { SetTracked(constraintCount_, v); }
+
 void GridLayoutGroup::AssignCell(RectTransform& child, int index) const {
-    int columns = std::max(1, ConstraintCount);
+    int columns = std::max(1, constraintCount_);
     int column = index % columns;
     int row = index / columns;
-    child.AnchorMin = {0.0f, 1.0f};
-    child.AnchorMax = {0.0f, 1.0f};
-    child.SizeDelta = CellSize;
-    float left = Padding.x + column * (CellSize.x + Spacing.x);
-    float top = Padding.y + row * (CellSize.y + Spacing.y);
-    child.AnchoredPosition = {left + CellSize.x * child.Pivot.x, -(top + CellSize.y * (1.0f - child.Pivot.y))};
+    float left = padding_.x + column * (cellSize_.x + spacing_.x);
+    float top = padding_.y + row * (cellSize_.y + spacing_.y);
+    const Vec2 pivot = child.GetPivot();
+    child.SetCell({0.0f, 1.0f}, cellSize_, {left + cellSize_.x * pivot.x, -(top + cellSize_.y * (1.0f - pivot.y))});
 }
 
 void GridLayoutGroup::Reflect(TypeBuilder<GridLayoutGroup>& t) {
-    t.Field("CellSize", &GridLayoutGroup::CellSize)
-        .Field("Spacing", &GridLayoutGroup::Spacing)
-        .Field("Padding", &GridLayoutGroup::Padding)
-        .Field("ConstraintCount", &GridLayoutGroup::ConstraintCount);
+    t.Field("CellSize", &GridLayoutGroup::cellSize_)
+        .Field("Spacing", &GridLayoutGroup::spacing_)
+        .Field("Padding", &GridLayoutGroup::padding_)
+        .Field("ConstraintCount", &GridLayoutGroup::constraintCount_);
 }
 
 } // namespace eng

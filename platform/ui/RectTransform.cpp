@@ -8,7 +8,7 @@ const RectTransform* ParentRect(const Transform& t) { return dynamic_cast<const 
 } // namespace
 
 Vec2 RectTransform::GetSizeIn(Vec2 parentSize) const {
-    return {parentSize.x * (AnchorMax.x - AnchorMin.x) + SizeDelta.x, parentSize.y * (AnchorMax.y - AnchorMin.y) + SizeDelta.y};
+    return {parentSize.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, parentSize.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
 }
 
 Vec2 RectTransform::GetSize() const {
@@ -24,20 +24,20 @@ void RectTransform::ApplyLayout() {
 
 void RectTransform::ApplyLayoutIn(const Rect& p) {
     // The anchor box's corner plus the pivot's share of the anchors' stretch, then the offset.
-    Vec2 anchorMin{p.X + p.Width * AnchorMin.x, p.Y + p.Height * AnchorMin.y};
-    Vec2 anchorMax{p.X + p.Width * AnchorMax.x, p.Y + p.Height * AnchorMax.y};
+    Vec2 anchorMin{p.X + p.Width * anchorMin_.x, p.Y + p.Height * anchorMin_.y};
+    Vec2 anchorMax{p.X + p.Width * anchorMax_.x, p.Y + p.Height * anchorMax_.y};
     Vec2 stretched{anchorMax.x - anchorMin.x, anchorMax.y - anchorMin.y};
-    Vec2 base{anchorMin.x + stretched.x * Pivot.x, anchorMin.y + stretched.y * Pivot.y};
+    Vec2 base{anchorMin.x + stretched.x * pivot_.x, anchorMin.y + stretched.y * pivot_.y};
     Vec3 local = GetLocalPosition();
-    SetLocalPosition({base.x + AnchoredPosition.x, base.y + AnchoredPosition.y, local.z});
+    SetLocalPosition({base.x + anchoredPosition_.x, base.y + anchoredPosition_.y, local.z});
 }
 
 void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
-    t.Field("AnchorMin", &RectTransform::AnchorMin)
-        .Field("AnchorMax", &RectTransform::AnchorMax)
-        .Field("AnchoredPosition", &RectTransform::AnchoredPosition)
-        .Field("SizeDelta", &RectTransform::SizeDelta)
-        .Field("Pivot", &RectTransform::Pivot);
+    t.Field("AnchorMin", &RectTransform::anchorMin_)
+        .Field("AnchorMax", &RectTransform::anchorMax_)
+        .Field("AnchoredPosition", &RectTransform::anchoredPosition_)
+        .Field("SizeDelta", &RectTransform::sizeDelta_)
+        .Field("Pivot", &RectTransform::pivot_);
 }
 
 } // namespace eng

@@ -319,4 +319,26 @@ TEST_F(BoardTest, ARunWhoseConnectionDropsReachesTheServiceOnce) {
     EXPECT_EQ(server_->GetRuns().size(), 2u);
 }
 
+TEST_F(BoardTest, ALongListIsBuiltOverSeveralFramesInOrderWithOneColourPerComputer) {
+    // 100 computers of three commands: the first frame's buttons end inside computer 66's group.
+    std::string json = R"({"user": {"name": "Ada"}, "computers": [)";
+    for (int i = 0; i < 100; ++i) {
+        json += std::string(i ? "," : "") + R"({"name": "Computer )" + std::to_string(i + 1000).substr(1) + R"(", "commands": ["c", "b", "a"]})";
+    }
+    PrepareBoard(json + "]}");
+    GetScene().Step(0.0f);
+    ASSERT_TRUE(StepUntil([this] { return !Buttons().empty(); }, "the first buttons"));
+    EXPECT_EQ(Buttons().size(), PopulateGrid::ButtonsPerFrame);
+    ASSERT_TRUE(StepUntil([this] { return !GetBoard().populateRoutine.IsRunning(); }, "the whole board"));
+
+    const std::vector<eng::GameObject*> buttons = Buttons();
+    ASSERT_EQ(buttons.size(), 300u);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const std::string number = std::to_string(i / 3 + 1000).substr(1);
+        EXPECT_EQ(ButtonLabel(*buttons[i]), std::string(1, static_cast<char>('a' + i % 3)) + " on Computer " + number);
+        if (i % 3 == 0) continue;
+        EXPECT_EQ(Describe(ShadeOf(*buttons[i]).highlighted), Describe(ShadeOf(*buttons[i - 1]).highlighted)) << "button " << i;
+    }
+}
+
 } // namespace

@@ -1,8 +1,8 @@
 #include "platform/render/ui/UiRenderFeature.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/DrawableRegistry.h"
 #include "platform/render/Font.h"
-#include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -22,6 +22,25 @@ void AnchorFractions(TextAnchor anchor, float& horizontal, float& vertical) {
     vertical = 1.0f - static_cast<float>(index / 3) * 0.5f;
 }
 
+// Whether a rectangle (min..max in a plane whose local-to-clip matrix is `toClip`) lies wholly
+// beyond one side of the view volume, so drawing it would show nothing.
+bool OutsideView(const Mat4& toClip, Vec2 min, Vec2 max) {
+    const Vec2 corners[4] = {min, {min.x, max.y}, max, {max.x, min.y}};
+    int below[3] = {0, 0, 0}, above[3] = {0, 0, 0};  // per axis: corners beyond -w and beyond +w
+    for (const Vec2& c : corners) {
+        float clip[4];
+        for (int row = 0; row < 4; ++row) clip[row] = toClip.At(row, 0) * c.x + toClip.At(row, 1) * c.y + toClip.At(row, 3);
+        for (int axis = 0; axis < 3; ++axis) {
+            below[axis] += clip[axis] < -clip[3] ? 1 : 0;
+            above[axis] += clip[axis] > clip[3] ? 1 : 0;
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        if (below[axis] == 4 || above[axis] == 4) return true;
+    }
+    return false;
+}
+
 float GroupAlpha(const GameObject& go) {
     auto* group = go.GetComponent<CanvasGroup>();
     return group && group->IsActiveAndEnabled() ? group->Alpha : 1.0f;
@@ -35,7 +54,16 @@ UiRenderFeature::UiRenderFeature() : material_(std::make_shared<Material>(Shader
 
 UiRenderFeature::~UiRenderFeature() = default;
 
-void UiRenderFeature::Collect(Scene& scene, RenderView& view) {
+void UiRenderFeature::BeginFrame(Scene&, DrawableRegistry& drawables) {
+    tints_.clear();
+    for (const Button* button : drawables.Get<Button>()) {
+        const Graphic* target = button->TargetGraphic.Get();
+        if (!target) target = button->GetComponent<Graphic>();
+        if (target) tints_[target] = button;
+    }
+}
+
+void UiRenderFeature::Collect(Scene&, RenderView& view) {
     elements_.clear();
     if (view.Frame.FrameNumber != frame_) {
         frame_ = view.Frame.FrameNumber;
@@ -50,8 +78,8 @@ void UiRenderFeature::Collect(Scene& scene, RenderView& view) {
         float Distance;
     };
     std::vector<Entry> canvases;
-    for (const Canvas* canvas : scene.FindObjectsOfType<Canvas>()) {
-        if (!canvas->IsActiveAndEnabled() || canvas->RenderMode != RenderMode::WorldSpace) continue;
+    for (const Canvas* canvas : view.Drawables.Get<Canvas>()) {
+        if (canvas->RenderMode != RenderMode::WorldSpace) continue;
         const GameObject* parent = canvas->GetGameObject().GetParentObject();
         if (parent && parent->GetComponentInParent<Canvas>()) continue;  // drawn with its enclosing canvas
         if (!view.Camera.CullingMask.Contains(canvas->GetGameObject().GetLayer())) continue;
@@ -60,28 +88,14 @@ void UiRenderFeature::Collect(Scene& scene, RenderView& view) {
     if (canvases.empty()) return;
     std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) { return a.Distance > b.Distance; });
 
-    tints_.clear();
-    for (const Button* button : scene.FindObjectsOfType<Button>(true)) {
-        const Graphic* target = button->TargetGraphic.Get();
-        if (!target) target = button->GetComponent<Graphic>();
-        if (target) tints_[target] = button;
-    }
-
     const std::uint32_t firstIndex = view.Frame.GetIndexCount();
-    for (const Entry& entry : canvases) DrawCanvas(*entry.Canvas, view.Frame);
+    for (const Entry& entry : canvases) DrawCanvas(*entry.Canvas, view.ViewProjection, view.Frame);
     GeometryRange range = view.Frame.RangeSince(firstIndex);
     if (range.IndexCount == 0) return;
-    DrawItem item;
-    item.Kind = DrawKind::Ui;
-    item.Dynamic = range;
-    item.Material = material_.get();
-    item.Shader = &material_->GetShader();
-    item.Queue = material_->GetRenderQueue();
-    item.Distance = canvases.front().Distance;
-    view.Pass.Draws.push_back(item);
+    view.Pass.Draws.push_back(DrawItem::OfGeometry(DrawKind::Ui, range, *material_, nullptr, canvases.front().Distance));
 }
 
-void UiRenderFeature::DrawCanvas(const Canvas& canvas, RenderFrame& frame) {
+void UiRenderFeature::DrawCanvas(const Canvas& canvas, const Mat4& viewProjection, RenderFrame& frame) {
     // Depth first in child order; the group alpha multiplies on the way down.
     struct Node {
         const eng::Transform* Transform;
@@ -97,13 +111,13 @@ void UiRenderFeature::DrawCanvas(const Canvas& canvas, RenderFrame& frame) {
         const float alpha = node.Alpha * GroupAlpha(go);
         for (const auto& component : go.GetComponentList()) {
             auto* graphic = dynamic_cast<const Graphic*>(component.get());
-            if (graphic && graphic->IsActiveAndEnabled()) DrawGraphic(*graphic, alpha, frame);
+            if (graphic && graphic->IsActiveAndEnabled()) DrawGraphic(*graphic, alpha, viewProjection, frame);
         }
         for (int i = node.Transform->GetChildCount() - 1; i >= 0; --i) stack.push_back({node.Transform->GetChild(i), alpha});
     }
 }
 
-void UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, RenderFrame& frame) {
+void UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, const Mat4& viewProjection, RenderFrame& frame) {
     const auto* rect = dynamic_cast<const RectTransform*>(&graphic.GetTransform());
     if (!rect) return;
     Color color = graphic.Color;
@@ -124,10 +138,19 @@ void UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, RenderFra
     DrawnElement drawn{graphic.GetGameObject().GetInstanceId(), color, false, 0};
     if (auto* text = dynamic_cast<const Text*>(&graphic)) {
         const std::vector<LaidOutGlyph>& glyphs = LayoutText(*text, r.Width, r.Height);
+        if (!glyphs.empty()) {
+            Vec2 lo = glyphs.front().Min, hi = glyphs.front().Max;
+            for (const LaidOutGlyph& g : glyphs) {
+                lo = {std::min(lo.x, g.Min.x), std::min(lo.y, g.Min.y)};
+                hi = {std::max(hi.x, g.Max.x), std::max(hi.y, g.Max.y)};
+            }
+            if (OutsideView(viewProjection * toWorld, {r.X + lo.x, r.Y + lo.y}, {r.X + hi.x, r.Y + hi.y})) return;
+        }
         for (const LaidOutGlyph& g : glyphs) quad({r.X + g.Min.x, r.Y + g.Min.y}, {r.X + g.Max.x, r.Y + g.Max.y}, g.UV0, g.UV1);
         drawn.IsText = true;
         drawn.Glyphs = static_cast<int>(glyphs.size());
     } else {
+        if (OutsideView(viewProjection * toWorld, {r.X, r.Y}, {r.X + r.Width, r.Y + r.Height})) return;
         const Vec2 solid = Font::GetDefault()->GetSolidUV();
         quad({r.X, r.Y}, {r.X + r.Width, r.Y + r.Height}, solid, solid);
     }

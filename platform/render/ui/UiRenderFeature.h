@@ -4,7 +4,8 @@
 // its rectangle with its alignment and wrapped at word boundaries. Canvas-group alpha multiplies
 // everything below the group. All canvases of a view go out as one draw (one vertex batch on one
 // texture), far canvases first, each canvas's elements in hierarchy order; so the number of draw
-// calls does not grow with the number of buttons.
+// calls does not grow with the number of buttons. Elements wholly outside the camera's view add no
+// geometry, so the cost of a view follows what it shows.
 
 #include "platform/core/Color.h"
 #include "platform/render/Material.h"
@@ -37,6 +38,7 @@ public:
     UiRenderFeature();
     ~UiRenderFeature() override;
 
+    void BeginFrame(Scene& scene, DrawableRegistry& drawables) override;
     void Collect(Scene& scene, RenderView& view) override;
 
     const std::vector<DrawnElement>& GetLastElements() const { return elements_; }
@@ -52,8 +54,9 @@ private:
         std::int64_t LastUsed = 0;
     };
 
-    void DrawCanvas(const Canvas& canvas, RenderFrame& frame);
-    void DrawGraphic(const Graphic& graphic, float alpha, RenderFrame& frame);
+    void DrawCanvas(const Canvas& canvas, const Mat4& viewProjection, RenderFrame& frame);
+    // Adds the graphic's quads, unless it lies wholly outside the view.
+    void DrawGraphic(const Graphic& graphic, float alpha, const Mat4& viewProjection, RenderFrame& frame);
     const std::vector<LaidOutGlyph>& LayoutText(const Text& text, float width, float height);
 
     std::shared_ptr<Material> material_;

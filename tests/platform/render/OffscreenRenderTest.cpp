@@ -1,9 +1,10 @@
 // Real frames from the OpenGL backend on an offscreen EGL context (Mesa's software rasteriser here):
 // shapes, lights, lines, particles, render textures and the render-image step, checked by the
-// colours of image regions.
+// colours of image regions; and the status line drawn over the output.
 
 #include "tests/platform/render/RenderTestSupport.h"
 
+#include "app/StatusOverlay.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -286,10 +287,13 @@ TEST(OffscreenRender, TheScreenshotIsAReadablePngOfTheLastFrame) {
 TEST(OffscreenRender, TheOverlayTextShowsInTheUpperLeftCorner) {
     RENDER_TEST_OFFSCREEN_OR_SKIP(backend, 320, 240);
     render_test::TestScene t(std::move(backend));
+    auto overlay = std::make_unique<StatusOverlay>();
+    StatusOverlay& status = *overlay;
+    t.Render->AddFeature(std::move(overlay));
     const render_test::PixelRect corner{0, 0, 160, 40};
     Bitmap image = t.Draw();
     EXPECT_EQ(render_test::CountDifferent(image, corner, kBackground32, 1), 0);
-    t.Render->SetOverlayText("Pairing...");
+    status.SetText("Pairing...");
     image = t.Draw();
     // Bright glyphs on a dark backdrop.
     EXPECT_GT(render_test::CountDifferent(image, corner, kBackground32, 20), 200);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace eng;
 using render_test::ColorNear;
 using render_test::MedianColor;
@@ -38,7 +40,7 @@ struct UiScene {
     explicit UiScene(render_test::TestScene& t) : t(t) {
         GameObject& canvasObject = t.Scene.CreateObject("Canvas");
         auto& root = canvasObject.AddComponent<RectTransform>();
-        root.SizeDelta = {1600, 1000};
+        root.SetSizeDelta({1600, 1000});
         root.SetPosition(kCanvasCenter);
         root.SetLocalScale({kUnit, kUnit, kUnit});
         canvas = &canvasObject.AddComponent<Canvas>();
@@ -71,8 +73,8 @@ struct UiScene {
     GameObject& Element(const std::string& name, RectTransform* parent, Vec2 position, Vec2 size) {
         GameObject& go = t.Scene.CreateObject(name, parent);
         auto& rect = go.AddComponent<RectTransform>();
-        rect.SizeDelta = size;
-        rect.AnchoredPosition = position;
+        rect.SetSizeDelta(size);
+        rect.SetAnchoredPosition(position);
         rect.SetLocalScale({1, 1, 1});
         return go;
     }
@@ -239,6 +241,41 @@ TEST(UiRender, EachElementIsDrawnInItsColourTimesTintTimesGroupAlpha) {
     ui.canvas->SetEnabled(false);
     t.Scene.Step(0.02f);
     EXPECT_TRUE(feature->GetLastElements().empty());
+}
+
+TEST(UiRender, ElementsOutsideTheViewAddNoGeometry) {
+    render_test::TestScene t(CreateNullBackend(kSize, kSize));
+    UiScene ui(t);
+    auto* feature = t.Render->GetFeature<UiRenderFeature>();
+    ASSERT_NE(feature, nullptr);
+    // Far below the canvas (a long board's last rows), beside it, and one that only reaches into view.
+    RectTransform* root = ui.canvas->GetGameObject().GetComponent<RectTransform>();
+    ui.Element("Below", root, {0, -40000}, {500, 200}).AddComponent<Image>();
+    ui.Element("Beside", root, {40000, 0}, {500, 200}).AddComponent<Image>();
+    ui.Element("Edge", root, {0, -2500}, {500, 4000}).AddComponent<Image>();
+    auto drawnIds = [&] {
+        std::vector<std::uint64_t> ids;
+        for (const auto& e : feature->GetLastElements()) ids.push_back(e.ObjectId);
+        return ids;
+    };
+    auto drawn = [&](const char* path) {
+        const std::vector<std::uint64_t> ids = drawnIds();
+        return std::find(ids.begin(), ids.end(), t.Scene.FindByPath(path)->GetInstanceId()) != ids.end();
+    };
+    t.Scene.Step(kSettle);
+    EXPECT_TRUE(drawn("Canvas/Button"));
+    EXPECT_TRUE(drawn("Canvas/Button/Label"));
+    EXPECT_TRUE(drawn("Canvas/Edge"));
+    EXPECT_FALSE(drawn("Canvas/Below"));
+    EXPECT_FALSE(drawn("Canvas/Beside"));
+    const std::size_t triangles = t.Render->GetLastStats().Triangles;
+
+    // Looking down at it brings it into view, and the canvas out of it.
+    t.Camera->GetTransform().LookAt(t.Scene.FindByPath("Canvas/Below")->GetTransform().GetPosition());
+    t.Scene.Step(0.02f);
+    EXPECT_TRUE(drawn("Canvas/Below"));
+    EXPECT_FALSE(drawn("Canvas/Button"));
+    EXPECT_LT(t.Render->GetLastStats().Triangles, triangles);
 }
 
 } // namespace

@@ -29,16 +29,16 @@ struct Board {
         canvas = &MakeWorldCanvas(scene, "Canvas", {0, 0, 2}, {100, 80}, nullptr);
         GameObject& gridObject = MakeElement(scene, "Grid", canvas->GetTransform(), {0, 0}, {60, 40});
         grid = &gridObject.AddComponent<GridLayoutGroup>();
-        grid->CellSize = {10, 8};
-        grid->Spacing = {2, 1};
-        grid->Padding = {3, 4};
-        grid->ConstraintCount = 2;
+        grid->SetCellSize({10, 8});
+        grid->SetSpacing({2, 1});
+        grid->SetPadding({3, 4});
+        grid->SetConstraintCount(2);
         for (int i = 0; i < 4; ++i) {
             GameObject& cell = MakeElement(scene, "C" + std::to_string(i), gridObject.GetTransform(), {40.0f * i, 0}, {1, 1});
             auto* fill = MakeElement(scene, "Fill", cell.GetTransform(), {0, 0}, {0, 0}).GetComponent<RectTransform>();
-            fill->AnchorMin = {0, 0};
-            fill->AnchorMax = {1, 1};
-            fill->Pivot = {0, 0};
+            fill->SetAnchorMin({0, 0});
+            fill->SetAnchorMax({1, 1});
+            fill->SetPivot({0, 0});
         }
         Rect("C1").SetLocalPosition({0, 0, 0.5f});  // the layout keeps local z
         scene.CreateObject("Plain", &canvas->GetTransform());
@@ -80,14 +80,14 @@ TEST(CanvasLayout, PlacesGridCellsInChildOrderAndFollowsEveryChange) {
         {"a cell moved off the grid",
          [](Board& b) { b.Rect("C2").SetParent(&b.scene.FindByPath("Canvas/Plain")->GetTransform(), false); },
          {{"C1", {-10, 12}}, {"C3", {-22, 3}}}},
-        {"wider cells", [](Board& b) { b.grid->CellSize = {20, 8}; },
+        {"wider cells", [](Board& b) { b.grid->SetCellSize({20, 8}); },
          {{"C0", {-17, 12}}, {"C1", {5, 12}}, {"C2", {-17, 3}}, {"C0/Fill", {-10, -4}}}},
-        {"a wider grid", [](Board& b) { b.grid->GetComponent<RectTransform>()->SizeDelta = {80, 40}; },
+        {"a wider grid", [](Board& b) { b.grid->GetComponent<RectTransform>()->SetSizeDelta({80, 40}); },
          {{"C0", {-32, 12}}, {"C3", {-20, 3}}}},
         {"the grid switched off, a cell moved by hand",
          [](Board& b) {
              b.grid->SetEnabled(false);
-             b.Rect("C0").AnchoredPosition = {10, -10};
+             b.Rect("C0").SetAnchoredPosition({10, -10});
          },
          {{"C0", {-20, 10}}, {"C1", {-10, 12}}}},
     };

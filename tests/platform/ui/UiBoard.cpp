@@ -12,7 +12,7 @@ eng::Canvas& MakeWorldCanvas(eng::Scene& scene, const std::string& name, eng::Ve
                              eng::Camera* eventCamera, float metresPerUnit) {
     eng::GameObject& go = scene.CreateObject(name);
     auto& rect = go.AddComponent<eng::RectTransform>();
-    rect.SizeDelta = size;
+    rect.SetSizeDelta(size);
     rect.SetPosition(position);
     rect.SetLocalScale({metresPerUnit, metresPerUnit, metresPerUnit});
     auto& canvas = go.AddComponent<eng::Canvas>();
@@ -26,7 +26,7 @@ eng::GameObject& MakeElement(eng::Scene& scene, const std::string& name, eng::Tr
                              eng::Vec2 size) {
     eng::GameObject& go = scene.CreateObject(name, &parent);
     auto& rect = go.AddComponent<eng::RectTransform>();
-    rect.SizeDelta = size;
+    rect.SetSizeDelta(size);
     rect.SetAnchoredPosition(centre);
     return go;
 }

@@ -213,8 +213,12 @@ TEST(UiRaycast, SeesEveryChangeOfTheCanvasSinceTheLastCast) {
          {"Plain", "Front", "Back"}},
         {"a nested canvas put in between",
          [&](UiWorld& w) { find(w, "Front")->AddComponent<Canvas>().WorldCamera = w.camera; }, {"Back"}},
+        {"moved aside by hand", [&](UiWorld& w) { find(w, "Front")->GetTransform().SetLocalPosition({500, 0, 0}); }, {"Back"}},
+        {"a parent moved under the pointer by hand", [&](UiWorld& w) { find(w, "Holder")->GetTransform().SetLocalPosition({0, 0, 0}); },
+         {"Filler", "Front", "Back"}},
+        {"the canvas moved away", [](UiWorld& w) { w.canvas->GetTransform().Translate({0, 10, 0}, Space::World); }, {}},
         {"a parent grown under a stretched child",
-         [&](UiWorld& w) { find(w, "Holder")->GetComponent<RectTransform>()->SizeDelta = {80, 80}; }, {"Filler", "Front", "Back"}},
+         [&](UiWorld& w) { find(w, "Holder")->GetComponent<RectTransform>()->SetSizeDelta({80, 80}); }, {"Filler", "Front", "Back"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,8 +231,8 @@ TEST(UiRaycast, SeesEveryChangeOfTheCanvasSinceTheLastCast) {
         GameObject& holder = MakeElement(w.scene, "Holder", w.canvas->GetTransform(), {30, 0}, {10, 10});
         GameObject& filler = MakeElement(w.scene, "Filler", holder.GetTransform(), {0, 0}, {0, 0});
         auto* fill = filler.GetComponent<RectTransform>();
-        fill->AnchorMin = {0, 0};
-        fill->AnchorMax = {1, 1};
+        fill->SetAnchorMin({0, 0});
+        fill->SetAnchorMax({1, 1});
         fill->SetSizeDelta({0, 0});
         filler.AddComponent<Image>();
         std::vector<std::string> before;
