@@ -1,4 +1,4 @@
-#include "input/VREmulator.h"
+#include "emulator/VREmulator.h"
 
 #include "input/InputBridge.h"
 #include "platform/core/Mathf.h"
