@@ -1,12 +1,13 @@
 // Scene files, templates and --set overrides through the loader, as the application loads its scene:
-// every type the application registers, a resource store over an assets folder that holds the real
-// templates and the input's own. A loading error is the expected outcome of most inputs; anything
-// else escaping the loader is a fault.
+// every type the application registers (the module list and its own), a resource store over an assets
+// folder that holds the real templates and the input's own. A loading error is the expected outcome of
+// most inputs; anything else escaping the loader is a fault.
 
 #include "app/AppTypes.h"
 #include "fuzz/FuzzEntries.h"
 #include "fuzz/SceneInput.h"
 #include "fuzz/ScratchFolder.h"
+#include "modules/Modules.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -27,6 +28,7 @@ namespace {
 class FuzzAssets {
 public:
     FuzzAssets() : folder_("scene") {
+        RegisterModules(eng::TypeRegistry::Global());
         RegisterAppTypes(eng::TypeRegistry::Global());
         for (const auto& entry : std::filesystem::directory_iterator(eng::ResourceStore::DefaultAssetsRoot() / "templates")) {
             std::ifstream in(entry.path(), std::ios::binary);

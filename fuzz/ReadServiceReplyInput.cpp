@@ -2,10 +2,10 @@
 // as a pair lookup, and as a command list whose records the board turns into buttons made from the
 // application's own button template. (The run reply is not read: its body goes to the log as it is.)
 
-#include "client/ClientTypes.h"
 #include "client/PopulateGrid.h"
 #include "client/ServiceReply.h"
 #include "fuzz/FuzzEntries.h"
+#include "modules/Modules.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -20,15 +20,16 @@ namespace {
 
 // The application's button template, from its assets folder, loaded once.
 struct BoardTemplates {
-    BoardTemplates() { RegisterClientTypes(eng::TypeRegistry::Global()); }
+    BoardTemplates() { RegisterModules(eng::TypeRegistry::Global()); }
     eng::ResourceStore store {eng::ResourceStore::DefaultAssetsRoot()};
 };
 
 eng::GameObject& ButtonTemplate() {
     static BoardTemplates templates;
-    eng::GameObject* button = templates.store.GetTemplate("CommandButton");
+    std::string error;
+    eng::GameObject* button = templates.store.LoadTemplate("CommandButton", error);
     if (!button) {
-        std::fprintf(stderr, "the CommandButton template does not load\n");
+        std::fprintf(stderr, "the CommandButton template does not load: %s\n", error.c_str());
         std::abort();
     }
     return *button;
