@@ -11,8 +11,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace fuzzing {
+
+// Names the target in test output instead of printing its bytes.
+void PrintTo(const FuzzTarget& target, std::ostream* out) { *out << target.name; }
+
+} // namespace fuzzing
 
 namespace {
 
