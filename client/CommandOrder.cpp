@@ -44,7 +44,7 @@ std::string CommandOrder::LocaleFromEnvironment() {
 
 CommandOrder::CommandOrder() : CommandOrder(LocaleFromEnvironment()) {}
 
-CommandOrder::CommandOrder(const std::string& locale) : collation_(std::make_unique<Collation>(MakeCollator(locale))) {}
+CommandOrder::CommandOrder(const std::string& locale) : collation_(std::make_unique<Collation>(Collation {MakeCollator(locale)})) {}
 
 CommandOrder::~CommandOrder() = default;
 

@@ -2,10 +2,10 @@
 
 #include "client/PopulateGrid.h"
 #include "client/RoomStatus.h"
+#include "client/ServiceReply.h"
 #include "platform/core/Log.h"
 #include "platform/core/Strings.h"
 #include "platform/http/WebRequests.h"
-#include "platform/json/JsonNode.h"
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/scene/Scene.h"
 #include "platform/settings/SettingsStore.h"
@@ -78,24 +78,24 @@ eng::Routine PairCode::GetPairCode() {
         if (RoomStatus* status = Status()) status->ShowCannotReach(*request);
         co_return;
     }
-    eng::JsonParseResult reply = eng::JsonNode::Parse(request->GetBody());
-    if (!reply.Ok() || !reply.Root.IsObject()) {
+    std::string error;
+    std::optional<PairReply> reply = ServiceReply::ReadPair(request->GetBody(), error);
+    if (!reply) {
         // An unreadable reply ends pairing for this run, like a failed request.
-        eng::Log::Info(reply.Ok() ? "the pair reply is not a JSON object" : reply.Error);
+        eng::Log::Info(error);
         state_ = PairingState::Stuck;
         if (RoomStatus* status = Status()) status->ShowCannotReach(*request);
         co_return;
     }
-    std::string code = reply.Root["pairCode"].AsString();
-    std::string pairToken = reply.Root["pairToken"].AsString();
-    eng::Log::Info(code);
-    SetLabel("This is your Vantrel pair code: " + code + "\n\nLogin at " + vantrelHost + ", click your name, and click Pair.");
+    eng::Log::Info(reply->pairCode);
+    SetLabel("This is your Vantrel pair code: " + reply->pairCode + "\n\nLogin at " + vantrelHost +
+             ", click your name, and click Pair.");
     state_ = PairingState::Polling;
     // After a rejected token the status line keeps saying why this headset pairs again.
     if (RoomStatus* status = Status(); status && status->GetMessage() != RoomStatus::TokenRejectedText) {
         status->Show(RoomStatus::PairingText);
     }
-    pollTimer = StartRoutine(WaitAndPrint(kPollIntervalSeconds, std::move(pairToken)));
+    pollTimer = StartRoutine(WaitAndPrint(kPollIntervalSeconds, std::move(reply->pairToken)));
 }
 
 eng::Routine PairCode::WaitAndPrint(float interval, std::string pairToken) {
@@ -116,12 +116,12 @@ eng::Routine PairCode::CheckForToken(std::string pairToken) {
         if (RoomStatus* status = Status(); status && state_ == PairingState::Polling) status->ShowCannotReach(*request);
         co_return;
     }
-    eng::JsonParseResult reply = eng::JsonNode::Parse(request->GetBody());
-    if (!reply.Ok()) {
-        eng::Log::Info(reply.Error);
+    std::string error;
+    std::string accountToken = ServiceReply::ReadLookupToken(request->GetBody(), error);
+    if (!error.empty()) {
+        eng::Log::Info(error);
         co_return;
     }
-    std::string accountToken = reply.Root["token"].AsString();
     if (state_ != PairingState::Polling) co_return;
     if (accountToken.empty()) {
         // Reached again after a failed lookup: back to waiting for the code.

@@ -2,6 +2,7 @@
 
 #include "client/RoomStatus.h"
 #include "client/RunCommand.h"
+#include "client/ServiceReply.h"
 #include "platform/core/Log.h"
 #include "platform/core/Strings.h"
 #include "platform/http/HttpRequest.h"
@@ -84,10 +85,11 @@ eng::Routine PopulateGrid::Fetch(std::string accountToken) {
         }
         co_return;
     }
-    eng::JsonParseResult reply = eng::JsonNode::Parse(request->GetBody());
-    if (!reply.Ok()) eng::Log::Info(reply.Error);
-    populateRoutine = BuildButtonsOverFrames(reply.Root["records"], accountToken);
-    if (!reply.Ok()) {
+    std::string error;
+    eng::JsonNode records = ServiceReply::ReadCommandRecords(request->GetBody(), error);
+    if (!error.empty()) eng::Log::Info(error);
+    populateRoutine = BuildButtonsOverFrames(records, accountToken);
+    if (!error.empty()) {
         if (status) status->ShowCannotReach(*request);
     } else if (commands.Size() == 0) {
         eng::Log::Info("The command list has no records");

@@ -13,6 +13,21 @@ endif()
 if(VR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
+  # Conversions of floating-point values that do not fit the integer they become: part of clang's
+  # undefined-behaviour checks, named so that it stays on. GCC has no such check.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-fsanitize=float-cast-overflow)
+    add_link_options(-fsanitize=float-cast-overflow)
+  endif()
+endif()
+
+# The fuzz targets need libFuzzer, which only clang has. Every library gets the engine's coverage
+# instrumentation; the targets themselves link the engine (fuzz/CMakeLists.txt).
+if(VR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VR_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 find_package(PkgConfig REQUIRED)

@@ -17,7 +17,9 @@ public:
     // so that is refused with std::logic_error.
     template <class T>
     explicit NewComponent(std::unique_ptr<T> component) : component_(std::move(component)), phases_(FramePhasesOf<T>()) {
-        if (component_ && typeid(*component_) != typeid(T)) RefuseBaseClass(typeid(*component_), typeid(T));
+        if (!component_) return;
+        const Component& made = *component_;
+        if (typeid(made) != typeid(T)) RefuseBaseClass(typeid(made), typeid(T));
     }
 
     Component* Get() const { return component_.get(); }

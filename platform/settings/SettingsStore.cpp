@@ -232,6 +232,12 @@ SettingsStore::OpenOutcome SettingsStore::ReadDatabase(bool writable, std::strin
         reason = "integrity check: " + answer;
         return OpenOutcome::NotAStore;
     }
+    // Opened for writing where the file system allows it, a file SQLite still keeps read-only says so in
+    // its header (a file format version this SQLite does not write): every flush would fail.
+    if (writable && sqlite3_db_readonly(db, "main") == 1) {
+        reason = "its file format version is one this SQLite cannot write";
+        return OpenOutcome::NotAStore;
+    }
     rc = QueryText(db, kSchemaQuery, answer);
     if (rc != SQLITE_OK) return failed(rc);
     const bool empty = answer.empty();
