@@ -1,14 +1,37 @@
 #include "player/PlayerTypes.h"
 
 #include "input/InputTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "player/CharacterConstraint.h"
+#include "player/CharacterYOffset.h"
+#include "player/LocomotionManager.h"
+#include "player/MovingPlatform.h"
 #include "player/OrvoPlayerController.h"
+#include "player/PlayerRotation.h"
+#include "player/PlayerScaler.h"
+#include "player/PlayerTeleport.h"
+#include "player/SmoothLocomotion.h"
 
 namespace Orvo {
 
 void RegisterPlayerTypes(eng::TypeRegistry& registry) {
     RegisterInputTypes(registry);
+    eng::RegisterPhysicsTypes(registry);
+    registry.RegisterEnum<LocomotionType>("LocomotionType", {{"Teleport", LocomotionType::Teleport},
+                                                             {"SmoothLocomotion", LocomotionType::SmoothLocomotion},
+                                                             {"None", LocomotionType::None}});
+    registry.RegisterEnum<RotationMechanic>("RotationMechanic",
+                                            {{"Snap", RotationMechanic::Snap}, {"Smooth", RotationMechanic::Smooth}});
     registry.Register<OrvoPlayerController>("OrvoPlayerController");
+    registry.Register<CharacterConstraint>("CharacterConstraint");
+    registry.Register<CharacterYOffset>("CharacterYOffset");
+    registry.Register<PlayerScaler>("PlayerScaler");
+    registry.Register<MovingPlatform>("MovingPlatform");
+    registry.Register<PlayerTeleport>("PlayerTeleport");
+    registry.Register<SmoothLocomotion>("SmoothLocomotion");
+    registry.Register<LocomotionManager>("LocomotionManager");
+    registry.Register<PlayerRotation>("PlayerRotation");
 }
 
 } // namespace Orvo

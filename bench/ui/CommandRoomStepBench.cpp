@@ -64,7 +64,7 @@ void CommandRoomStep(benchmark::State& state) {
     // Aims the controller (and its anchor, which the room's pose driver moves the same way) at the
     // middle button.
     eng::GameObject& aimed = board->GetTransform().GetChild(count / 2)->GetGameObject();
-    eng::Transform& anchor = scene.FindByPath("Player/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
+    eng::Transform& anchor = scene.FindByPath("Player/PlayerCapsule/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
     anchor.LookAt(aimed.GetTransform().GetPosition());
     right.SetPose(anchor.GetLocalPosition(), anchor.GetLocalRotation());
     for (int i = 0; i < 20; ++i) scene.Step(kFrameSeconds);  // longer than the button's colour fade

@@ -91,10 +91,10 @@ protected:
     // The anchors follow the devices as on a headset (unless the room already has a pose driver).
     void DriveAnchorsFromDevices() {
         if (scene_->FindObjectOfType<XRPoseDriver>()) return;
-        GameObject& rig = *scene_->FindByPath("Player/CameraRig");
+        GameObject& rig = *scene_->FindByPath("Player/PlayerCapsule/CameraRig");
         auto& driver = rig.AddComponent<XRPoseDriver>();
-        driver.TrackingSpace = &scene_->FindByPath("Player/CameraRig/TrackingSpace")->GetTransform();
-        driver.RightHandAnchor = &scene_->FindByPath("Player/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
+        driver.TrackingSpace = &scene_->FindByPath("Player/PlayerCapsule/CameraRig/TrackingSpace")->GetTransform();
+        driver.RightHandAnchor = &scene_->FindByPath("Player/PlayerCapsule/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
     }
 
     ::testing::AssertionResult StepUntil(const std::function<bool()>& done, const char* what, float frameSeconds = kFrameSeconds) {
@@ -108,7 +108,7 @@ protected:
     // Turns the right controller (the device, and its anchor, which a pose driver would move the
     // same way) so that it points at `target`.
     void AimRightController(const GameObject& target) {
-        Transform& anchor = scene_->FindByPath("Player/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
+        Transform& anchor = scene_->FindByPath("Player/PlayerCapsule/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
         anchor.LookAt(target.GetTransform().GetPosition());
         right_->SetPose(anchor.GetLocalPosition(), anchor.GetLocalRotation());
     }
