@@ -16,7 +16,7 @@ const char* AppOptions::Usage() {
     return "usage: vantrel-vr [--scene NAME] [--headless] [--frames N] [--realtime] [--editor]\n"
            "                  [--set OBJECT_PATH/COMPONENT.FIELD=VALUE]... [--settings FILE] [--ca-file FILE]\n"
            "                  [--dump FILE] [--assets DIR] [--script FILE] [--xr simulated|openxr] [--demo-user]\n"
-           "                  [--screenshot FILE] [--screenshot-at N] [--size WxH]\n";
+           "                  [--audio openal|null] [--screenshot FILE] [--screenshot-at N] [--size WxH]\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -59,6 +59,12 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             if (!value(o.xr)) return std::nullopt;
             if (o.xr != "simulated" && o.xr != "openxr") {
                 error = "--xr takes simulated or openxr";
+                return std::nullopt;
+            }
+        } else if (arg == "--audio") {
+            if (!value(o.audio)) return std::nullopt;
+            if (o.audio != "openal" && o.audio != "null") {
+                error = "--audio takes openal or null";
                 return std::nullopt;
             }
         } else if (arg == "--frames" || arg == "--screenshot-at") {

@@ -19,6 +19,7 @@ struct AppOptions {
     std::string assetsDir;                // empty: the default assets folder
     std::string scriptFile;
     std::string xr = "simulated";
+    std::string audio;                    // "openal", "null", or empty: OpenAL in a window, null headless
     std::string screenshotFile;           // PNG of the frame screenshotAt (or of the last frame)
     std::optional<long> screenshotAt;
     int width = 0;                        // output size; 0: the default for the mode

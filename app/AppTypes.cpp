@@ -4,6 +4,7 @@
 #include "input/DesktopEmulationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "scene/SceneUtilityTypes.h"
 #include "ui/VRUITypes.h"
 
 void RegisterAppTypes(eng::TypeRegistry& registry) {
@@ -11,4 +12,5 @@ void RegisterAppTypes(eng::TypeRegistry& registry) {
     Orvo::RegisterDesktopEmulationTypes(registry);
     Orvo::RegisterVRUITypes(registry);
     eng::RegisterPhysicsTypes(registry);
+    Orvo::RegisterSceneUtilityTypes(registry);
 }

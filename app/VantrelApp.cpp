@@ -4,6 +4,9 @@
 #include "app/StatusOverlay.h"
 #include "app/AppTypes.h"
 #include "client/PairCode.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/null/NullAudioBackend.h"
+#include "platform/audio/openal/OpenALAudioBackend.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/ScriptedDesktopInput.h"
@@ -68,6 +71,7 @@ bool VantrelApp::Load() {
     facts_ = &scene.AddSystem<eng::Application>(options_.editor);
     // The window (when there is one) first: it starts SDL, which the desktop input then reads.
     if (!AddRenderer() || !AddInputSystems()) return false;
+    AddAudio();
     // The default file is the store's own; a file named with --settings is used only if it is a store.
     eng::SettingsStoreOptions settingsOptions;
     settingsOptions.OwnsPath = options_.settingsFile.empty();
@@ -147,6 +151,22 @@ bool VantrelApp::AddInputSystems() {
     scene.AddSystem<eng::XRSystem>(std::move(xr));
     desktop_ = &scene.AddSystem<eng::DesktopInput>(std::move(desktop));
     return true;
+}
+
+void VantrelApp::AddAudio() {
+    // A window run plays sound; a headless one records it on the silent device. VR_AUDIO=null (or
+    // --audio null) keeps a window run silent too.
+    std::string choice = options_.audio;
+    if (const char* env = std::getenv("VR_AUDIO"); choice.empty() && env && *env) choice = env;
+    if (choice.empty()) choice = windowed_ ? "openal" : "null";
+    std::unique_ptr<eng::AudioBackend> backend;
+    if (choice == "openal") {
+        std::string error;
+        backend = eng::CreateOpenALBackend(error);
+        if (!backend) eng::Log::Info("No sound: " + error + "; running silently.");
+    }
+    if (!backend) backend = std::make_unique<eng::NullAudioBackend>();
+    scene_->AddSystem<eng::AudioSystem>(std::move(backend));
 }
 
 bool VantrelApp::AddRenderer() {

@@ -27,6 +27,7 @@ private:
     bool Load();
     bool AddRenderer();
     bool AddInputSystems();
+    void AddAudio();
     void RunFrames();
     bool AfterFrame(long frame);
     void ShowStatus();

@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Synthesises the project's sound effects into assets/sounds/ as 16-bit mono WAV files.
+
+Usage: tools/generate-sounds.py [OUTPUT_DIR]
+
+Every sound is made from sine sweeps, decaying partials and filtered noise with a fixed random seed,
+so the files come out the same on every run. The output is committed; a build never runs this.
+"""
+
+import math
+import random
+import struct
+import sys
+import wave
+from pathlib import Path
+
+RATE = 22050
+
+
+def samples(seconds):
+    return range(int(seconds * RATE))
+
+
+def envelope(t, attack, decay):
+    """Rises over `attack` seconds, then falls exponentially with time constant `decay`."""
+    if t < attack:
+        return t / attack
+    return math.exp(-(t - attack) / decay)
+
+
+def noise(rng, seconds, smoothing):
+    """White noise through a one-pole low-pass (smoothing in 0..1: higher is darker)."""
+    out, state = [], 0.0
+    for _ in samples(seconds):
+        state = smoothing * state + (1.0 - smoothing) * rng.uniform(-1.0, 1.0)
+        out.append(state)
+    return out
+
+
+def sweep(seconds, start_hz, end_hz, harmonics=(1.0,)):
+    """A tone gliding exponentially from start_hz to end_hz, with optional overtones."""
+    out, phase = [], 0.0
+    n = int(seconds * RATE)
+    for i in range(n):
+        hz = start_hz * (end_hz / start_hz) ** (i / n)
+        phase += 2.0 * math.pi * hz / RATE
+        out.append(sum(a * math.sin(phase * (k + 1)) for k, a in enumerate(harmonics)))
+    return out
+
+
+def mix(*tracks):
+    length = max(len(t) for t in tracks)
+    return [sum(t[i] for t in tracks if i < len(t)) for i in range(length)]
+
+
+def delayed(track, seconds):
+    return [0.0] * int(seconds * RATE) + track
+
+
+def shaped(track, fn):
+    return [s * fn(i / RATE) for i, s in enumerate(track)]
+
+
+def knock(hz, seconds, decay, rng, click=0.5):
+    """A struck body: a decaying partial at hz and its fifth, with a short noise transient."""
+    body = [math.sin(2 * math.pi * hz * t) + 0.4 * math.sin(2 * math.pi * hz * 1.5 * t) for t in (i / RATE for i in samples(seconds))]
+    transient = shaped(noise(rng, 0.006, 0.2), lambda t: click * (1.0 - t / 0.006))
+    return mix(shaped(body, lambda t: envelope(t, 0.001, decay)), transient)
+
+
+def slow_time(rng):
+    # A falling whoosh: a tone sliding down two octaves over a darkening rush of air.
+    tone = sweep(1.2, 880.0, 220.0, (1.0, 0.35, 0.15))
+    air = noise(rng, 1.2, 0.9)
+    fade = lambda t: min(t / 0.05, 1.0) * (1.0 - t / 1.2) ** 1.5
+    return shaped(mix(tone, [1.2 * s for s in air]), fade)
+
+
+def speed_up(rng):
+    # The same gesture rising back: a tone sliding up two octaves, swelling then cut short.
+    tone = sweep(0.9, 220.0, 880.0, (1.0, 0.35, 0.15))
+    air = noise(rng, 0.9, 0.85)
+    fade = lambda t: (t / 0.9) ** 0.7 * min((0.9 - t) / 0.06, 1.0)
+    return shaped(mix(tone, [1.0 * s for s in air]), fade)
+
+
+def click(rng):
+    return knock(2400.0, 0.03, 0.004, rng, click=0.8)
+
+
+def button_down(rng):
+    # A plastic cap pressed home: a low thud and the latch's tick.
+    return mix(knock(180.0, 0.12, 0.025, rng, click=0.3), delayed(knock(2000.0, 0.02, 0.003, rng, 0.4), 0.008))
+
+
+def button_up(rng):
+    # The spring returning it: shorter and higher than the press.
+    return mix(knock(320.0, 0.08, 0.015, rng, click=0.2), knock(2800.0, 0.015, 0.002, rng, 0.3))
+
+
+def drawer(rng, opening):
+    # Wood sliding on runners: rough, darker noise that swells and fades; closing ends with a bump.
+    length = 0.5
+    rumble = shaped(noise(rng, length, 0.96), lambda t: 6.0 * math.sin(math.pi * t / length) ** 0.8 * (1.0 + 0.3 * math.sin(2 * math.pi * 23 * t)))
+    scrape = shaped(noise(rng, length, 0.6), lambda t: 0.25 * math.sin(math.pi * t / length))
+    slide = mix(rumble, scrape)
+    if opening:
+        return slide
+    return mix(slide, delayed(knock(110.0, 0.15, 0.03, rng, click=0.6), length - 0.04))
+
+
+def lever_click(rng):
+    # A detent snapping over: two metallic ticks close together.
+    tick = lambda hz: knock(hz, 0.04, 0.006, rng, click=0.7)
+    return mix(tick(1500.0), delayed(tick(1900.0), 0.035))
+
+
+SOUNDS = {
+    "SlowTime": slow_time,
+    "SpeedupTime": speed_up,
+    "Click": click,
+    "ButtonDown": button_down,
+    "ButtonUp": button_up,
+    "DrawerOpen": lambda rng: drawer(rng, True),
+    "DrawerClose": lambda rng: drawer(rng, False),
+    "LeverClick": lever_click,
+}
+
+
+def write_wav(path, track, peak=0.8):
+    top = max(abs(s) for s in track) or 1.0
+    frames = b"".join(struct.pack("<h", int(round(s / top * peak * 32767))) for s in track)
+    with wave.open(str(path), "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(RATE)
+        out.writeframes(frames)
+
+
+def main():
+    out_dir = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets" / "sounds"
+    out_dir.mkdir(parents=True, exist_ok=True)
+    for index, (name, make) in enumerate(SOUNDS.items()):
+        track = make(random.Random(index + 1))
+        write_wav(out_dir / f"{name}.wav", track)
+        print(f"{name}.wav: {len(track) / RATE:.3f} s")
+
+
+if __name__ == "__main__":
+    main()
