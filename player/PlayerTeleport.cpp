@@ -20,6 +20,9 @@ namespace {
 constexpr float StartAimThreshold = 0.75f;  // the stick must pass this to start aiming
 constexpr float KeepAimThreshold = 0.25f;   // and stays aiming until it falls back to this
 constexpr int InvalidColourDelay = 3;       // physics steps without a target before the arc turns red
+// Surface normals come back from the physics engine in single precision, so a surface tilted exactly
+// MaxSlope measures a few ten-thousandths of a degree either side of it.
+constexpr float SlopeTolerance = 0.01f;
 
 bool Outside(eng::Vec2 stick, float threshold) { return std::abs(stick.x) > threshold || std::abs(stick.y) > threshold; }
 
@@ -233,7 +236,7 @@ void PlayerTeleport::calculateParabola() {
     validTeleport = hit;
     if (const eng::Collider* target = _hitObject.Get(); target && !onDestination) {
         // Grabbable objects cannot be landed on either, once grabbing exists.
-        if (_hitAngle > MaxSlope || target->GetComponent<InvalidTeleportArea>() || ClearanceFails(*target)) {
+        if (_hitAngle > MaxSlope + SlopeTolerance || target->GetComponent<InvalidTeleportArea>() || ClearanceFails(*target)) {
             validTeleport = false;
         }
     }
