@@ -4,7 +4,6 @@ namespace eng {
 class TypeRegistry;
 }
 
-// Registers every component type the application's scenes may use: the client, the input layer
-// with the player rig and the desktop emulator, the VR UI, physics, rendering, the UI toolkit, audio
-// and the scene utilities.
+// Registers the application's own components (the scripted demo user); the libraries' types come
+// from the module list.
 void RegisterAppTypes(eng::TypeRegistry& registry);

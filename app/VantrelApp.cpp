@@ -4,6 +4,7 @@
 #include "app/StatusOverlay.h"
 #include "app/AppTypes.h"
 #include "client/PairCode.h"
+#include "modules/Modules.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/null/NullAudioBackend.h"
 #include "platform/audio/openal/OpenALAudioBackend.h"
@@ -61,8 +62,8 @@ int VantrelApp::Run() {
 
 bool VantrelApp::Load() {
     eng::TypeRegistry& registry = eng::TypeRegistry::Global();
+    RegisterModules(registry);
     RegisterAppTypes(registry);
-    registry.Register<DemoUser>("DemoUser");
 
     std::filesystem::path assets = options_.assetsDir.empty() ? eng::ResourceStore::DefaultAssetsRoot()
                                                               : std::filesystem::path(options_.assetsDir);

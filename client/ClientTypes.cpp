@@ -6,10 +6,8 @@
 #include "client/RunCommand.h"
 #include "client/TextInputArea.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/ui/UiTypes.h"
 
 void RegisterClientTypes(eng::TypeRegistry& registry) {
-    eng::RegisterUiTypes(registry);
     registry.RegisterEnum<PairingState>("PairingState", {{"Checking", PairingState::Checking},
                                                          {"Requesting", PairingState::Requesting},
                                                          {"Polling", PairingState::Polling},

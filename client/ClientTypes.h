@@ -4,5 +4,5 @@ namespace eng {
 class TypeRegistry;
 }
 
-// Registers the remote-command client's components (and the UI types they stand on).
+// Registers the remote-command client's components for scene files.
 void RegisterClientTypes(eng::TypeRegistry& registry);

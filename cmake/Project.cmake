@@ -3,6 +3,13 @@
 
 add_compile_options(-Wall -Wextra -Werror)
 
+# GCC 12 reports -Wrestrict inside libstdc++'s std::string concatenation when optimising (GCC bug
+# 105329, fixed in GCC 13): a false positive about the library's own code that no source change
+# avoids cleanly. Off for those compilers only; GCC 13 and clang keep the warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
+
 if(VR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
@@ -19,13 +26,22 @@ function(vr_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# vr_test(<name> SOURCES ... DEPS ...): one GoogleTest binary, registered with CTest under its own name.
+# vr_test(<name> SOURCES ... DEPS ...): one GoogleTest binary whose cases CTest runs one by one, each as
+# its own process, named "<binary>.<Suite>.<Case>" so that a failure names the case. The cases are
+# listed when the tests run rather than after each link, which keeps builds fast.
 find_package(GTest REQUIRED)
+include(GoogleTest)
 function(vr_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "VR_ASSETS=${PROJECT_SOURCE_DIR}/assets;VR_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    DISCOVERY_MODE PRE_TEST
+    # One variable per property: the discovery step drops escaped list separators, so the second
+    # variable comes as a modification.
+    PROPERTIES TIMEOUT 300
+      ENVIRONMENT "VR_ASSETS=${PROJECT_SOURCE_DIR}/assets"
+      ENVIRONMENT_MODIFICATION "VR_BUILD_DIR=set:${PROJECT_BINARY_DIR}")
 endfunction()

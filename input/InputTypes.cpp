@@ -3,15 +3,11 @@
 #include "input/ControllerOffsetHelper.h"
 #include "input/InputBridge.h"
 #include "input/LookCamera.h"
-#include "platform/desktop/DesktopTypes.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/xr/XRTypes.h"
 
 namespace Orvo {
 
 void RegisterInputTypes(eng::TypeRegistry& registry) {
-    eng::RegisterXRTypes(registry);
-    eng::RegisterDesktopTypes(registry);
     registry.RegisterEnum<ControllerHand>(
         "ControllerHand", {{"Left", ControllerHand::Left}, {"Right", ControllerHand::Right}, {"None", ControllerHand::None}});
     registry.RegisterEnum<XRInputSource>("XRInputSource", {{"XRInput", XRInputSource::XRInput},

@@ -159,16 +159,18 @@ void OrvoPlayerController::UpdateDistanceFromGround() {
 void OrvoPlayerController::CheckCharacterCollisionMove() {
     eng::CharacterController* capsule = characterController.Get();
     eng::Transform* head = CenterEyeAnchor.Get();
-    if (!capsule || !head) return;
-    eng::Transform& body = capsule->GetTransform();
-    eng::Transform* rig = CameraRig.Get();
-    const eng::Vec3 rigPosition = rig ? rig->GetPosition() : eng::Vec3::Zero();
-    const eng::Vec3 headPosition = head->GetPosition();
-    const eng::Vec3 bodyPosition = body.GetPosition();
+    if (capsule && head) MoveCapsuleUnderHead(*capsule, *head, CameraRig.Get());
+}
+
+void OrvoPlayerController::MoveCapsuleUnderHead(eng::CharacterController& capsule, const eng::Transform& head,
+                                                eng::Transform* cameraRig) {
+    const eng::Vec3 rigPosition = cameraRig ? cameraRig->GetPosition() : eng::Vec3::Zero();
+    const eng::Vec3 headPosition = head.GetPosition();
+    const eng::Vec3 bodyPosition = capsule.GetTransform().GetPosition();
     const eng::Vec3 delta{headPosition.x - bodyPosition.x, 0.0f, headPosition.z - bodyPosition.z};
     if (delta.Magnitude() <= 0.0f) return;
-    capsule->Move(delta);
-    if (rig) rig->SetPosition(rigPosition);
+    capsule.Move(delta);
+    if (cameraRig) cameraRig->SetPosition(rigPosition);
 }
 
 void OrvoPlayerController::RotateTrackingSpaceToCamera() {

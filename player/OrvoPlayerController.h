@@ -93,6 +93,9 @@ public:
     virtual void checkMovingPlatform();
 
     eng::CharacterController* GetCharacterController() const { return characterController.Get(); }
+    // Slides `capsule` horizontally (through its mover, so walls stop it) to below `head`, keeping the
+    // camera rig where it was in the world so the tracked head does not move with it.
+    static void MoveCapsuleUnderHead(eng::CharacterController& capsule, const eng::Transform& head, eng::Transform* cameraRig);
 
     static void Reflect(eng::TypeBuilder<OrvoPlayerController>& t);
 

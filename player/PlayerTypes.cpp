@@ -1,7 +1,5 @@
 #include "player/PlayerTypes.h"
 
-#include "input/InputTypes.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/CharacterConstraint.h"
 #include "player/CharacterYOffset.h"
@@ -22,8 +20,6 @@
 namespace Orvo {
 
 void RegisterPlayerTypes(eng::TypeRegistry& registry) {
-    RegisterInputTypes(registry);
-    eng::RegisterPhysicsTypes(registry);
     registry.RegisterEnum<LocomotionType>("LocomotionType", {{"Teleport", LocomotionType::Teleport},
                                                              {"SmoothLocomotion", LocomotionType::SmoothLocomotion},
                                                              {"None", LocomotionType::None}});

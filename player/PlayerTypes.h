@@ -5,6 +5,6 @@ class TypeRegistry;
 }
 
 namespace Orvo {
-// Registers the player rig's components with the input types they read.
+// Registers the player rig's components for scene files.
 void RegisterPlayerTypes(eng::TypeRegistry& registry);
 } // namespace Orvo

@@ -1,8 +1,6 @@
 #include "ui/VRUITypes.h"
 
-#include "input/InputTypes.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/ui/UiTypes.h"
 #include "ui/LaserPointer.h"
 #include "ui/LineToTransform.h"
 #include "ui/Tooltip.h"
@@ -13,8 +11,6 @@
 namespace Orvo {
 
 void RegisterVRUITypes(eng::TypeRegistry& registry) {
-    eng::RegisterUiTypes(registry);
-    RegisterInputTypes(registry);
     registry.Register<VRUISystem>("VRUISystem");
     registry.Register<VRCanvas>("VRCanvas");
     registry.Register<UIPointer>("UIPointer");

@@ -5,6 +5,6 @@ class TypeRegistry;
 }
 
 namespace Orvo {
-// Registers the VR UI components for scene files, with the UI and input types their fields use.
+// Registers the VR UI components for scene files.
 void RegisterVRUITypes(eng::TypeRegistry& registry);
 } // namespace Orvo

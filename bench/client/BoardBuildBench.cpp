@@ -2,9 +2,8 @@
 // one button per record, as the board does once the reply has arrived. The room is the real command
 // room, loaded afresh (untimed) for each run.
 
-#include "client/ClientTypes.h"
 #include "client/PopulateGrid.h"
-#include "platform/core/Log.h"
+#include "modules/Modules.h"
 #include "platform/json/JsonNode.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
@@ -47,8 +46,7 @@ std::unique_ptr<eng::Scene> LoadRoom() {
 }
 
 void BoardBuild(benchmark::State& state) {
-    RegisterClientTypes(eng::TypeRegistry::Global());
-    eng::Log::SetEchoToStderr(false);
+    RegisterModules(eng::TypeRegistry::Global());
     const int count = static_cast<int>(state.range(0));
     const std::string reply = MakeReply(count);
     for (auto _ : state) {

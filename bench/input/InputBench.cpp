@@ -2,7 +2,6 @@
 // feature changing, plus the OnInputsUpdated raise with one handler (what the emulator adds).
 
 #include "input/InputBridge.h"
-#include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/xr/XRSystem.h"
 #include "platform/xr/simulated/SimulatedXRBackend.h"
@@ -12,7 +11,6 @@
 namespace {
 
 void BridgePoll(benchmark::State& state) {
-    eng::Log::SetEchoToStderr(false);
     eng::Scene scene;
     auto backend = std::make_unique<eng::SimulatedXRBackend>();
     using C = eng::InputDeviceCharacteristics;

@@ -1,6 +1,5 @@
 // Physics through the facility against plain Bullet in the same process, and ray-cast throughput.
 
-#include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -188,7 +187,6 @@ double Median(std::vector<double> values) {
 // bounciness combine by the same rules on both sides; the callbacks are process-wide, so both use the
 // ones set last.)
 void PhysicsBoxes(benchmark::State& state) {
-    eng::Log::SetEchoToStderr(false);
     std::vector<double> facilityTimes, bulletTimes;
     BoxesOutcome f, b;
     for (auto _ : state) {
@@ -222,7 +220,6 @@ BENCHMARK(PhysicsBoxes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 
 // 10,000 ray casts per frame against 1,000 static boxes scattered over 100 m × 100 m.
 void PhysicsRaycasts(benchmark::State& state) {
-    eng::Log::SetEchoToStderr(false);
     eng::Scene scene("Rays");
     eng::PhysicsWorld& world = scene.AddSystem<eng::PhysicsWorld>();
     std::uint32_t seed = 12345;

@@ -3,9 +3,8 @@
 // they stay the same as the board grows). On Mesa's software rasteriser the time is a floor; the
 // growth with the button count is the point.
 
-#include "app/AppTypes.h"
+#include "modules/Modules.h"
 #include "client/PopulateGrid.h"
-#include "platform/core/Log.h"
 #include "platform/json/JsonNode.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
@@ -36,9 +35,8 @@ std::string CommandList(int count) {
 
 void RenderRoom(benchmark::State& state) {
     const auto buttons = static_cast<int>(state.range(0));
-    eng::Log::SetEchoToStderr(false);
     eng::TypeRegistry& registry = eng::TypeRegistry::Global();
-    RegisterAppTypes(registry);
+    RegisterModules(registry);
 
     std::string error;
     auto backend = eng::CreateOffscreenBackend(kWidth, kHeight, error);

@@ -4,9 +4,8 @@
 // The room has no renderer here (bench/render measures drawing). And the build of a large board,
 // spread over frames, with its longest frame.
 
-#include "app/AppTypes.h"
 #include "client/PopulateGrid.h"
-#include "platform/core/Log.h"
+#include "modules/Modules.h"
 #include "platform/json/JsonNode.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
@@ -39,8 +38,7 @@ std::string MakeReply(int count) {
 
 // Loads the real command room into `scene` with a connected simulated right controller.
 eng::SimulatedDevice& LoadRoom(eng::Scene& scene) {
-    RegisterAppTypes(eng::TypeRegistry::Global());
-    eng::Log::SetEchoToStderr(false);
+    RegisterModules(eng::TypeRegistry::Global());
     auto backend = std::make_unique<eng::SimulatedXRBackend>();
     backend->AddInputSubsystem();
     eng::SimulatedDevice& right = backend->AddController(eng::InputDeviceCharacteristics::Right, "Oculus Touch Controller", "Oculus");

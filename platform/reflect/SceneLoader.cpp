@@ -252,7 +252,8 @@ GameObject& SceneLoader::BuildObject(Scene& scene, const JsonNode& object, Trans
                 if (typeName.empty()) ctx.Fail("a component needs a \"type\"");
                 const TypeInfo* info = registry_.Find(typeName);
                 ctx.SetLocation(path, typeName);
-                if (!info || !info->create) ctx.Fail("unknown component type \"" + typeName + "\"");
+                if (!info) ctx.Fail("unknown component type \"" + typeName + "\": it is not registered in this program");
+                if (!info->create) ctx.Fail("component type \"" + typeName + "\" is abstract and cannot be added");
                 Component& component = go.AddComponent(info->create());
                 for (const auto& [key, value] : FieldValues(c, overrides)) {
                     if (key == "type") continue;

@@ -1,7 +1,6 @@
 #include "platform/ui/UiTypes.h"
 
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/ui/BaseInputModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -16,7 +15,6 @@
 namespace eng {
 
 void RegisterUiTypes(TypeRegistry& registry) {
-    RegisterRenderTypes(registry);
     registry.RegisterEnum<TextAnchor>(
         "TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
                        {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},

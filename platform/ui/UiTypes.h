@@ -2,6 +2,6 @@
 
 namespace eng {
 class TypeRegistry;
-// Registers the UI components and their enumerations (the rendering types first).
+// Registers the UI components and their enumerations.
 void RegisterUiTypes(TypeRegistry& registry);
 } // namespace eng

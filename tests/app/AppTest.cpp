@@ -359,3 +359,24 @@ TEST(Application, AnyErrorThatEscapesEndsItWithOneLineAndAFailingExit) {
     EXPECT_EQ(reported, 1) << o.output;
     EXPECT_EQ(o.output.find("terminate"), std::string::npos) << o.output;
 }
+
+TEST(Application, ALeftStickPushedForwardForOneSecondWalksThePlayerInTheLocomotionRoom) {
+    testing_support::TempDir dir;
+    Outcome o = RunCommand(BuildDir() + "/vantrel-vr --headless --scene locomotion-room --settings " + dir.File("s.db") +
+                           " --script tests/player/fixtures/walk-forward.json --dump " + dir.File("dump.json"));
+    ASSERT_EQ(o.exitCode, 0) << o.output;
+    EXPECT_NE(o.output.find("Loaded scene locomotion-room"), std::string::npos) << o.output;
+    std::ifstream dumpFile(dir.File("dump.json"));
+    nlohmann::json dump = nlohmann::json::parse(dumpFile);
+    const nlohmann::json* capsule = nullptr;
+    for (const auto& root : dump["objects"]) {
+        if (root["name"] == "Player") capsule = &root["children"][0];
+    }
+    ASSERT_NE(capsule, nullptr);
+    ASSERT_EQ((*capsule)["name"], "PlayerCapsule");
+    // One second at the walking speed of 1.25 m/s, straight ahead, standing on the floor.
+    const nlohmann::json& position = (*capsule)["position"];
+    EXPECT_NEAR(position[0].get<float>(), 0.0f, 1e-3f);
+    EXPECT_NEAR(position[2].get<float>(), 1.25f, 0.05f);
+    EXPECT_NEAR(position[1].get<float>(), 0.83f, 1e-3f);
+}

@@ -1,6 +1,6 @@
 #include "tests/client/ClientTest.h"
 
-#include "app/AppTypes.h"
+#include "modules/Modules.h"
 #include "client/PairCode.h"
 #include "client/PopulateGrid.h"
 #include "platform/core/Log.h"
@@ -59,7 +59,7 @@ ClientTest::~ClientTest() {
 }
 
 void ClientTest::SetUpTestSuite() {
-    RegisterAppTypes(eng::TypeRegistry::Global());
+    RegisterModules(eng::TypeRegistry::Global());
     eng::Log::SetEchoToStderr(false);  // failing tests print the captured log instead
     certificates_ = new testing_support::TempDir;
     tls_ = new standin::TlsFiles(standin::MakeLoopbackCertificates(certificates_->File("tls")));

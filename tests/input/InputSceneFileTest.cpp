@@ -2,9 +2,9 @@
 // name, and the run-time state in dumps.
 
 #include "input/ControllerOffsetHelper.h"
-#include "input/DesktopEmulationTypes.h"
 #include "input/LookCamera.h"
-#include "input/VREmulator.h"
+#include "modules/Modules.h"
+#include "emulator/VREmulator.h"
 #include "platform/reflect/SceneDump.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -17,7 +17,7 @@ using testing_support::InputRigOptions;
 
 TEST(InputSceneFile, LoadsTheDesktopRigAndDumpsItsState) {
     eng::TypeRegistry registry;
-    Orvo::RegisterDesktopEmulationTypes(registry);
+    RegisterModules(registry);
     InputRigOptions options;
     options.addBridge = false;
     options.developmentMode = true;
@@ -55,7 +55,7 @@ TEST(InputSceneFile, LoadsTheDesktopRigAndDumpsItsState) {
 
 TEST(InputSceneFile, ABadKeyNameNamesTheField) {
     eng::TypeRegistry registry;
-    Orvo::RegisterDesktopEmulationTypes(registry);
+    RegisterModules(registry);
     eng::Scene scene;
     const eng::JsonNode doc = eng::JsonNode::Parse(R"({"name": "S", "objects": [
         {"name": "Emulator", "components": [{"type": "VREmulator", "PlayerUp": "Ctrl"}]}]})").Root;

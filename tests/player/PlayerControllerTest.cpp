@@ -1,6 +1,8 @@
 // The player controller on a real scene: capsule sizing, the camera rig, ground distance, the start
 // position, the vertical bounds, moving platforms, recent moves, and the capsule companions.
 
+#include "emulator/VREmulator.h"
+#include "platform/desktop/Application.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "player/CharacterConstraint.h"
@@ -294,4 +296,18 @@ TEST(PlayerScaler, GrowsAndShrinksWithinItsBoundsHoweverLongTheInputIsHeld) {
         EXPECT_FLOAT_EQ(scaler.Scale, c.expected);
         EXPECT_EQ(scaled.GetTransform().GetLocalScale(), (eng::Vec3{c.expected, c.expected, c.expected}));
     }
+}
+
+TEST(OrvoPlayerController, TheDesktopMouseTurnsTheBodyWhereItStands) {
+    PlayerRig rig(Teleporting());
+    rig.scene->GetSystem<eng::Application>()->SetDevelopmentMode(true);
+    rig.scene->CreateObject("Emulator").AddComponent<Orvo::VREmulator>();
+    rig.Body().SetPosition({2.0f, PlayerRig::StandingHeight, 5.0f});
+    rig.Step(2);
+    rig.keys->PressMouseButton(1);
+    rig.keys->MoveMouse({360.0f, 0.0f});  // "Mouse X" 36: 45 degrees
+    rig.Step();
+    EXPECT_NEAR(rig.Body().GetEulerAngles().y, 45.0f, 1e-3f);
+    EXPECT_NEAR(rig.Body().GetPosition().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(rig.Body().GetPosition().z, 5.0f, 1e-4f);
 }

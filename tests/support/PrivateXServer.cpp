@@ -1,37 +1,37 @@
 #include "tests/support/PrivateXServer.h"
 
-#include <chrono>
 #include <csignal>
-#include <filesystem>
+#include <poll.h>
+#include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace testing_support {
 
 PrivateXServer::PrivateXServer() {
-    for (int n = 91; n < 140 && pid_ <= 0; ++n) {
-        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-            std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-            continue;
-        }
-        display_ = ":" + std::to_string(n);
-        pid_ = fork();
-        if (pid_ == 0) {
-            execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Ready once its socket is there (or gone for good if it failed to start).
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (pid_ > 0 && !std::filesystem::exists(socket)) Stop();
+    // Xvfb picks a free display number itself, under the X server's own lock files, and writes it to
+    // the pipe once it accepts connections: test processes running side by side never share one.
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(ready[0]);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    char c = 0;
+    // Up to ten seconds for the number and its newline; a server that fails closes the pipe.
+    while (pid_ > 0 && poll(&wait, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (c == '\n' && !number.empty()) {
+        display_ = ":" + number;
+    } else {
+        Stop();
     }
 }
 

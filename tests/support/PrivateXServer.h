@@ -1,5 +1,5 @@
 #pragma once
-// An X server of the test's own (Xvfb) on the first free display number from :91, stopped when the
+// An X server of the test's own (Xvfb) on a display number it picks free, stopped when the
 // object goes. Windowed code under test points DISPLAY at GetDisplay().
 
 #include <string>

@@ -2,7 +2,7 @@
 // loopback, the right controller aimed at a command's button and its trigger pulled past 0.2 and
 // let go, as a user would.
 
-#include "app/AppTypes.h"
+#include "modules/Modules.h"
 #include "client/RunCommand.h"
 #include "platform/http/HttpClient.h"
 #include "platform/json/JsonNode.h"
@@ -36,7 +36,7 @@ constexpr auto kPatience = std::chrono::seconds(10);
 class CommandRoom : public ::testing::Test {
 protected:
     CommandRoom() {
-        RegisterAppTypes(TypeRegistry::Global());
+        RegisterModules(TypeRegistry::Global());
         standin::StandinConfig config;
         config.dataPath = (ResourceStore::DefaultAssetsRoot() / "standin" / "sample-account.json").string();
         config.stateDir = dir_.File("standin");

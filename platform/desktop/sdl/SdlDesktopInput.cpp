@@ -76,20 +76,8 @@ void SdlDesktopInput::HandleEvent(const SDL_Event& event) {
 
 void SdlDesktopInput::Poll(DesktopInputReport& report) {
     if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
-        SDL_PumpEvents();
-        // Only the input ranges: window, text and other events stay queued for their owner.
-        static constexpr std::array<std::pair<Uint32, Uint32>, 3> ranges{{
-            {SDL_QUIT, SDL_QUIT},
-            {SDL_KEYDOWN, SDL_KEYUP},
-            {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP},
-        }};
-        std::array<SDL_Event, 64> batch;
-        for (const auto& [first, last] : ranges) {
-            int n = 0;
-            while ((n = SDL_PeepEvents(batch.data(), static_cast<int>(batch.size()), SDL_GETEVENT, first, last)) > 0) {
-                for (int i = 0; i < n; ++i) HandleEvent(batch[static_cast<std::size_t>(i)]);
-            }
-        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) HandleEvent(event);
     }
     report.Append(pending_);
     pending_.Clear();

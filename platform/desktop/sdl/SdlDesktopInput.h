@@ -1,8 +1,8 @@
 #pragma once
-// Desktop input from SDL2. The window belongs to someone else (the renderer makes it); this backend
-// only reads input. Each poll it takes the keyboard, mouse and quit events still in SDL's queue and
-// leaves every other event there for the window's owner. An owner that drains the queue itself hands
-// each event to HandleEvent instead; both ways can be mixed.
+// Desktop input from SDL2, and the one reader of SDL's event queue: each poll pumps the queue and
+// drains it whole, keeping keyboard, mouse and quit events and dropping the rest, so that no kind of
+// event piles up unread. The window belongs to someone else (the renderer makes it) and watches its
+// own events as SDL queues them, without reading the queue.
 //
 // SDL must be initialised (at least its event subsystem) for as long as this backend polls.
 
@@ -19,7 +19,7 @@ public:
     // The engine's button number for an SDL mouse button; -1 for buttons beyond the middle one.
     static int TranslateMouseButton(Uint8 sdlButton);
 
-    // Takes one event; events that are not input are ignored.
+    // Takes one event, as the poll does; events that are not input are ignored.
     void HandleEvent(const SDL_Event& event);
 
     void Poll(DesktopInputReport& report) override;

@@ -55,9 +55,13 @@ std::unique_ptr<SdlWindowContext> SdlWindowContext::Create(const std::string& ti
     return std::unique_ptr<SdlWindowContext>(new SdlWindowContext(window, context));
 }
 
-SdlWindowContext::SdlWindowContext(SDL_Window* window, void* context) : window_(window), context_(context) {}
+SdlWindowContext::SdlWindowContext(SDL_Window* window, void* context)
+    : window_(window), context_(context), windowId_(SDL_GetWindowID(window)) {
+    SDL_AddEventWatch(&SdlWindowContext::WatchEvent, this);
+}
 
 SdlWindowContext::~SdlWindowContext() {
+    SDL_DelEventWatch(&SdlWindowContext::WatchEvent, this);
     SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
@@ -83,30 +87,22 @@ void SdlWindowContext::Present(const Functions& gl, GLuint framebuffer, int widt
     gl.BlitFramebuffer(0, 0, width, height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(window_);
-    TakeWindowEvents();
 }
 
-void SdlWindowContext::TakeWindowEvents() {
-    SDL_PumpEvents();
-    SDL_Event events[32];
-    int count = 0;
-    while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT)) > 0) {
-        for (int i = 0; i < count; ++i) {
-            if (events[i].window.windowID == GetWindowId() && events[i].window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
-        }
-    }
+int SdlWindowContext::WatchEvent(void* self, SDL_Event* event) {
+    auto& window = *static_cast<SdlWindowContext*>(self);
+    const bool closed = event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE &&
+                        event->window.windowID == window.windowId_;
+    if (closed || event->type == SDL_QUIT) window.closeRequested_ = true;
+    return 0;  // the return value of a watch is ignored
 }
 
 void SdlWindowContext::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 std::string SdlWindowContext::GetTitle() const { return SDL_GetWindowTitle(window_); }
 
-bool SdlWindowContext::IsCloseRequested() const {
-    if (closeRequested_) return true;
-    SDL_Event quit;
-    return SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
-}
+bool SdlWindowContext::IsCloseRequested() const { return closeRequested_; }
 
-std::uint32_t SdlWindowContext::GetWindowId() const { return SDL_GetWindowID(window_); }
+std::uint32_t SdlWindowContext::GetWindowId() const { return windowId_; }
 
 } // namespace eng::gl

@@ -1,14 +1,17 @@
 #pragma once
-// A desktop window with an OpenGL 3.3 core context, through SDL2. Each frame it takes the window's
-// own events from SDL's queue (close, resize) and leaves keyboard, mouse and quit events there for
-// the desktop input layer; a quit event still in the queue also counts as a request to close.
+// A desktop window with an OpenGL 3.3 core context, through SDL2. It never reads SDL's event queue:
+// the desktop input layer is the queue's one reader. The window watches the events as SDL queues them
+// and remembers a close of this window or a quit; the size is read afresh each frame.
 
 #include "platform/render/gl/GlContext.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace eng::gl {
 
@@ -32,11 +35,13 @@ public:
 
 private:
     SdlWindowContext(SDL_Window* window, void* context);
-    void TakeWindowEvents();
+    // SDL's event watch: runs as each event is queued, on the thread that queues it.
+    static int WatchEvent(void* self, SDL_Event* event);
 
     SDL_Window* window_;
     void* context_;
-    bool closeRequested_ = false;
+    std::uint32_t windowId_;
+    std::atomic<bool> closeRequested_{false};
 };
 
 } // namespace eng::gl

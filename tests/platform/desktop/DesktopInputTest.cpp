@@ -154,7 +154,7 @@ TEST(SdlDesktopInput, TranslatesKeysAndButtons) {
     EXPECT_EQ(SdlDesktopInput::TranslateMouseButton(SDL_BUTTON_X1), -1);
 }
 
-TEST(SdlDesktopInput, TakesInputFromTheQueueAndLeavesTheRest) {
+TEST(SdlDesktopInput, DrainsTheWholeQueueAndKeepsTheInput) {
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     DesktopScene s(std::make_unique<SdlDesktopInput>());
@@ -177,9 +177,12 @@ TEST(SdlDesktopInput, TakesInputFromTheQueueAndLeavesTheRest) {
     motion.motion.x = 100;
     motion.motion.y = 50;
     SDL_PushEvent(&motion);
-    SDL_Event user{};
-    user.type = SDL_USEREVENT;  // the window owner's business
-    SDL_PushEvent(&user);
+    // Events that nobody reads must not pile up in the queue until SDL drops new ones.
+    for (int i = 0; i < 100; ++i) {
+        SDL_Event text{};
+        text.type = i % 2 ? SDL_TEXTINPUT : SDL_USEREVENT;
+        SDL_PushEvent(&text);
+    }
 
     s.Step();
     EXPECT_TRUE(s.input->GetKeyDown(KeyCode::Z));
@@ -187,9 +190,9 @@ TEST(SdlDesktopInput, TakesInputFromTheQueueAndLeavesTheRest) {
     EXPECT_FLOAT_EQ(s.input->GetAxis("Mouse X"), 1.0f);
     EXPECT_FLOAT_EQ(s.input->GetAxis("Mouse Y"), -0.5f);
     EXPECT_EQ(s.input->GetMousePosition(), Vec2(100.0f, 50.0f));
-    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT), 1);
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
 
-    // A window owner that drains the queue itself hands the events over.
+    // Events can also be handed over one by one.
     SDL_Event up = key;
     up.type = SDL_KEYUP;
     static_cast<SdlDesktopInput&>(s.input->GetBackend()).HandleEvent(up);

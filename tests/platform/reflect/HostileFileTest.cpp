@@ -1,17 +1,13 @@
 // Hostile scene files and --set values: each is refused with a loading error naming the file, the
 // object path and the field, never a crash, a stack overflow or undefined behaviour.
 
-#include "input/DesktopEmulationTypes.h"
-#include "platform/desktop/DesktopTypes.h"
+#include "modules/Modules.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/UiTypes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
-#include "ui/VRUITypes.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +40,7 @@ std::string SceneOf(std::string_view objects) { return Join({R"({"name": "t", "o
 class HostileFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TypeRegistry& registry = TypeRegistry::Global();
-        RegisterDesktopTypes(registry);
-        RegisterRenderTypes(registry);
-        RegisterUiTypes(registry);
-        Orvo::RegisterVRUITypes(registry);
-        Orvo::RegisterDesktopEmulationTypes(registry);
+        RegisterModules(TypeRegistry::Global());
     }
 
     // Loads `text` as the file t.json with the given --set values.

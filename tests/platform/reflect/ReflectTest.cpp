@@ -171,7 +171,7 @@ TEST_F(ReflectTest, BadFilesNameFileObjectAndField) {
     const Case cases[] = {
         {R"([{"components": []}])", "inline: (unnamed object): an object needs a \"name\""},
         {R"([{"name": "A", "colour": 1}])", "inline: A: unknown key \"colour\""},
-        {R"([{"name": "A", "components": [{"type": "Nope"}]}])", "inline: A: Nope: unknown component type \"Nope\""},
+        {R"([{"name": "A", "components": [{"type": "Nope"}]}])", "inline: A: Nope: unknown component type \"Nope\": it is not registered in this program"},
         {R"([{"name": "A", "components": [{"type": "Probe", "Sped": 1}]}])", "inline: A: Probe.Sped: unknown field"},
         {R"([{"name": "A", "components": [{"type": "Probe", "received": "x"}]}])",
          "inline: A: Probe.received: run-time state, not a setting"},

@@ -4,7 +4,7 @@
 
 #include "tests/platform/render/RenderTestSupport.h"
 
-#include "app/AppTypes.h"
+#include "modules/Modules.h"
 #include "client/PairCode.h"
 #include "client/PopulateGrid.h"
 #include "platform/reflect/ResourceStore.h"
@@ -36,7 +36,7 @@ const std::string kCodePrefix = "This is your Vantrel pair code: ";
 class CommandRoomRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        RegisterAppTypes(TypeRegistry::Global());
+        RegisterModules(TypeRegistry::Global());
     }
 
     void SetUp() override {

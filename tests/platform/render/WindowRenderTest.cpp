@@ -1,8 +1,11 @@
 // The SDL2 window backend on a private X server (Xvfb): it opens, draws frames that can be read
-// back, takes a new title, and keeps drawing until it is told to quit.
+// back, takes a new title, and keeps drawing until it is told to quit, also while the desktop input
+// reads SDL's event queue.
 
 #include "tests/platform/render/RenderTestSupport.h"
 
+#include "platform/desktop/DesktopInput.h"
+#include "platform/desktop/sdl/SdlDesktopInput.h"
 #include "platform/render/Camera.h"
 
 #include <SDL2/SDL.h>
@@ -50,15 +53,19 @@ testing_support::PrivateXServer* WindowRender::server_ = nullptr;
 TEST_F(WindowRender, TheWindowDrawsFramesUntilItIsToldToQuit) {
     struct Case {
         const char* How;
-        bool WindowClose;  // the window's close button; otherwise an application quit
+        bool WindowClose;    // the window's close button; otherwise an application quit
+        bool DesktopInput;   // the desktop input drains SDL's queue each frame
     };
-    const Case cases[] = {{"SDL_QUIT", false}, {"window closed", true}};
+    const Case cases[] = {{"SDL_QUIT", false, false},
+                          {"window closed", true, false},
+                          {"window closed, queue read by the desktop input", true, true}};
     for (const Case& c : cases) {
         std::string error;
         auto backend = CreateWindowBackend("Vantrel VR", 320, 240, error);
         ASSERT_TRUE(backend) << error;
         EXPECT_STREQ(backend->GetName(), "gl-window");
         render_test::TestScene t(std::move(backend));
+        if (c.DesktopInput) t.Scene.AddSystem<DesktopInput>(std::make_unique<SdlDesktopInput>());
         RenderWindow* window = t.Render->GetWindow();
         ASSERT_NE(window, nullptr);
         ASSERT_NE(window->GetNativeWindow(), nullptr);

@@ -1,9 +1,10 @@
-#include "input/VREmulator.h"
+#include "emulator/VREmulator.h"
 
 #include "input/InputBridge.h"
 #include "platform/core/Mathf.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/DesktopInput.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/scene/Scene.h"
 #include "player/OrvoPlayerController.h"
@@ -89,7 +90,11 @@ void VREmulator::UpdateHeadControls(eng::DesktopInput* input) {
             rig->SetLocalEulerAngles({-mouseRotationY, rig->GetLocalEulerAngles().y, 0.0f});
         }
         if (OrvoPlayerController* p = player.Get()) {
-            p->GetTransform().Rotate(eng::Vec3::Up(), input->GetAxis("Mouse X") * MouseSensitivityX);
+            // The player's body turns where it stands; the rig's root stays at the origin, so turning it
+            // would swing a body that has walked away around the origin.
+            eng::CharacterController* body = p->GetCharacterController();
+            eng::Transform& turned = body ? body->GetTransform() : p->GetTransform();
+            turned.Rotate(eng::Vec3::Up(), input->GetAxis("Mouse X") * MouseSensitivityX);
         }
         input->SetCursorLocked(true);
         input->SetCursorVisible(false);

@@ -1,9 +1,9 @@
 // The desktop emulator (keys into the bridge, mouse look, view height, reset, self-removal) and the
 // look camera.
 
+#include "emulator/VREmulator.h"
 #include "input/LookCamera.h"
 #include "platform/physics/Rigidbody.h"
-#include "input/VREmulator.h"
 #include "player/OrvoPlayerController.h"
 #include "tests/input/InputRig.h"
 

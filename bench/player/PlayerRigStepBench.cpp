@@ -1,0 +1,57 @@
+// One whole frame (Scene::Step) of the locomotion room with the player walking in a circle: the left
+// stick pushed forward and the right stick turning smoothly, so every frame runs the player
+// controller (capsule sizing, ground ray, head follow, platform check), smooth locomotion's move
+// through the capsule mover and the turn, plus the input poll and the physics step. Nothing is drawn.
+
+#include "modules/Modules.h"
+#include "platform/core/Log.h"
+#include "platform/reflect/ResourceStore.h"
+#include "platform/reflect/SceneLoader.h"
+#include "platform/scene/Scene.h"
+#include "platform/xr/XRSystem.h"
+#include "platform/xr/simulated/SimulatedXRBackend.h"
+#include "player/OrvoPlayerController.h"
+#include "player/PlayerRotation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 72.0f;
+
+void PlayerRigStep(benchmark::State& state) {
+    eng::Log::SetEchoToStderr(false);
+    RegisterModules(eng::TypeRegistry::Global());
+    eng::Scene scene("locomotion-room");
+    auto backend = std::make_unique<eng::SimulatedXRBackend>();
+    backend->AddInputSubsystem();
+    eng::SimulatedDevice& left = backend->AddController(eng::InputDeviceCharacteristics::Left, "Oculus Touch Controller", "Oculus");
+    eng::SimulatedDevice& right = backend->AddController(eng::InputDeviceCharacteristics::Right, "Oculus Touch Controller", "Oculus");
+    left.Connect();
+    right.Connect();
+    scene.AddSystem<eng::XRSystem>(std::move(backend));
+    const std::filesystem::path assets = eng::ResourceStore::DefaultAssetsRoot();
+    auto& resources = scene.AddSystem(std::make_shared<eng::ResourceStore>(assets));
+    eng::SceneLoader(eng::TypeRegistry::Global(), &resources).LoadFile(scene, assets / "scenes" / "locomotion-room.json");
+    scene.FindObjectOfType<Orvo::PlayerRotation>()->RotationType = Orvo::RotationMechanic::Smooth;
+    left.SetFeature(eng::XRFeature::Primary2DAxis, eng::Vec2{0.0f, 1.0f});
+    right.SetFeature(eng::XRFeature::Primary2DAxis, eng::Vec2{1.0f, 0.0f});
+    for (int i = 0; i < 72; ++i) scene.Step(kFrameSeconds);  // started, standing and walking
+
+    auto* player = scene.FindObjectOfType<Orvo::OrvoPlayerController>();
+    if (!player || player->GetCharacterController() == nullptr || !player->IsGrounded()) {
+        state.SkipWithError("the player does not stand in the room");
+        return;
+    }
+    for (auto _ : state) {
+        scene.Step(kFrameSeconds);
+        benchmark::ClobberMemory();
+    }
+    if (!player->RecentlyMoved()) state.SkipWithError("the player stopped walking");
+}
+BENCHMARK(PlayerRigStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace

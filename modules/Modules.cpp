@@ -1,0 +1,33 @@
+#include "modules/Modules.h"
+
+#include "client/ClientTypes.h"
+#include "emulator/EmulatorTypes.h"
+#include "input/InputTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/desktop/DesktopTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
+#include "platform/xr/XRTypes.h"
+#include "player/PlayerTypes.h"
+#include "scene/SceneUtilityTypes.h"
+#include "ui/VRUITypes.h"
+
+void RegisterModules(eng::TypeRegistry& registry) {
+    // The engine's facilities.
+    eng::RegisterRenderTypes(registry);
+    eng::RegisterUiTypes(registry);
+    eng::RegisterPhysicsTypes(registry);
+    eng::RegisterXRTypes(registry);
+    eng::RegisterDesktopTypes(registry);
+    eng::RegisterAudioTypes(registry);
+    // The Orvo framework.
+    Orvo::RegisterInputTypes(registry);
+    Orvo::RegisterPlayerTypes(registry);
+    Orvo::RegisterEmulatorTypes(registry);
+    Orvo::RegisterVRUITypes(registry);
+    Orvo::RegisterSceneUtilityTypes(registry);
+    // The remote-command client.
+    RegisterClientTypes(registry);
+}
