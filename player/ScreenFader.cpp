@@ -58,6 +58,8 @@ void ScreenFader::initialize() {
     image.RaycastTarget = false;
     fadeImage = &image;
     fadeObject = &panel;
+    // A new panel starts clear: without the load's fade nothing has asked for it to show.
+    updateImageAlpha(0.0f);
 }
 
 float ScreenFader::GetFadeLevel() const {

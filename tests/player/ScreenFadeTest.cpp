@@ -69,9 +69,18 @@ TEST(ScreenFader, ASceneLoadMakesThePanelAndClearsTheViewInASixthOfASecond) {
     EXPECT_EQ(s.Level(), 0.0f);
     EXPECT_FALSE(s.PanelShown());
 
-    // A second load makes no second panel.
+    // A second load makes no second panel; without the load's fade the panel stays clear.
+    s.fader->FadeOnSceneLoaded = false;
     s.scene->NotifyLoaded();
     EXPECT_EQ(s.fader->GetPanel(), panel);
+    EXPECT_FALSE(s.PanelShown());
+
+    FadeScene quiet;
+    quiet.fader->FadeOnSceneLoaded = false;
+    quiet.scene->NotifyLoaded();
+    ASSERT_NE(quiet.fader->GetPanel(), nullptr);
+    EXPECT_EQ(quiet.Level(), 0.0f);
+    EXPECT_FALSE(quiet.PanelShown());
 }
 
 TEST(ScreenFader, FadesStopExactlyOnTheirTarget) {
