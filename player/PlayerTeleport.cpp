@@ -49,7 +49,6 @@ void PlayerTeleport::setupVariables() {
     input = InputBridge::Instance();
     playerController = GetComponent<OrvoPlayerController>();
     controller = GetComponentInChildren<eng::CharacterController>();
-    if (OrvoPlayerController* player = playerController.Get()) cameraRig = player->CameraRig;
     if (eng::LineRenderer* line = TeleportLine.Get()) {
         line->GetTransform().SetParent(nullptr);
         line->GetTransform().SetPositionAndRotation(eng::Vec3(), eng::Quat::Identity());
@@ -305,10 +304,11 @@ eng::Routine PlayerTeleport::doTeleport(eng::Vec3 playerDestination, eng::Quat r
 
     eng::Transform& body = capsule->GetTransform();
     body.SetPosition(playerDestination);
-    // The rig's height is the capsule's bottom plus the offset, so this puts the bottom 1 m below.
-    const float rigHeight = cameraRig ? cameraRig->GetLocalPosition().y : 0.0f;
-    const float offset = player ? player->CharacterControllerYOffset : 0.0f;
-    body.SetLocalPosition(body.GetLocalPosition() - eng::Vec3{0.0f, rigHeight + 1.0f - offset, 0.0f});
+    // The capsule's bottom lands 1 m below the destination. It is measured on the capsule itself:
+    // the camera rig stands on the bottom too, but is raised while no headset is worn, and lowering
+    // by its height would then sink the player through the floor.
+    const float bottom = (capsule->Center.y - capsule->Height * 0.5f) * body.GetLocalScale().y;
+    body.SetLocalPosition(body.GetLocalPosition() - eng::Vec3{0.0f, bottom + 1.0f, 0.0f});
     if (rotatePlayer) {
         body.SetRotation(rotation);
         body.SetEulerAngles({0.0f, body.GetEulerAngles().y, 0.0f});

@@ -95,7 +95,6 @@ private:
     eng::Ref<eng::CharacterController> controller;
     eng::Ref<OrvoPlayerController> playerController;
     eng::Ref<InputBridge> input;
-    eng::Ref<eng::Transform> cameraRig;
     bool aimingTeleport = false;
     bool validTeleport = false;
     bool teleportationEnabled = true;

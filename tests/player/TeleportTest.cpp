@@ -292,3 +292,21 @@ TEST(PlayerTeleport, MissingSettingsAreCorrectedWithOneLineEach) {
     EXPECT_EQ(log.Count("Teleport layer not set. Setting Default."), 1);
     EXPECT_EQ(rig.teleport->CollisionLayers.Value, 1u);
 }
+
+TEST(PlayerTeleport, ThePlayerLandsOnTheMarkerWithOrWithoutAHeadset) {
+    // Without a headset the camera rig is raised above the capsule's feet; the landing is not.
+    for (bool worn : {true, false}) {
+        SCOPED_TRACE(worn ? "headset worn" : "no headset");
+        TeleportRig rig;
+        rig.WearHeadset(worn);
+        rig.Step(3);
+        ASSERT_GT(rig.cameraRig->GetLocalPosition().y, worn ? -1.0f : 0.5f);
+        AimFor(rig);
+        ASSERT_TRUE(rig.teleport->IsValidTarget());
+        const eng::Vec3 marker = rig.marker->GetTransform().GetPosition();
+        Release(rig);
+        EXPECT_NEAR(rig.BodyBottom(), marker.y, 1e-5f);
+        rig.Step(10);
+        EXPECT_NEAR(rig.BodyBottom(), marker.y, 0.01f);  // standing there, not falling through
+    }
+}
