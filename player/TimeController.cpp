@@ -95,7 +95,8 @@ void TimeController::Reflect(eng::TypeBuilder<TimeController>& t) {
         .State("_slowingTime", &T::_slowingTime)
         .State("routineRunning", &T::routineRunning)
         .State("originalFixedDelta", &T::originalFixedDelta)
-        .Property("TimeSlowing", [](const T& c) { return c.TimeSlowing(); });
+        .Property("TimeSlowing", [](const T& c) { return c.TimeSlowing(); })
+        .Property("TimeScale", [](const T& c) { return c.GetClock().TimeScale; });
 }
 
 } // namespace Orvo
