@@ -3,7 +3,7 @@
 #include "app/DemoUser.h"
 #include "app/StatusOverlay.h"
 #include "app/AppTypes.h"
-#include "client/PairCode.h"
+#include "client/RoomStatus.h"
 #include "modules/Modules.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/null/NullAudioBackend.h"
@@ -15,6 +15,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/GlBackends.h"
 #include "platform/render/null/NullRenderBackend.h"
+#include "platform/render/skinned/SkinnedMeshFeature.h"
 #include "platform/render/ui/UiRenderFeature.h"
 #include "platform/core/Log.h"
 #include "platform/http/WebRequests.h"
@@ -103,7 +104,7 @@ bool VantrelApp::Load() {
     }
     std::printf(")\n");
     std::fflush(stdout);
-    pairing_ = scene.FindObjectOfType<PairCode>();
+    roomStatus_ = RoomStatus::Find(scene);
 
     if (options_.demoUser) {
         auto& user = scene.CreateObject("DemoUser").AddComponent<DemoUser>();
@@ -192,6 +193,7 @@ bool VantrelApp::AddRenderer() {
     }
     if (!backend) backend = eng::CreateNullBackend(width, height);
     render_ = &scene_->AddSystem<eng::RenderSystem>(std::move(backend));
+    render_->AddFeature(std::make_unique<eng::SkinnedMeshFeature>());
     render_->AddFeature(std::make_unique<eng::UiRenderFeature>());
     auto overlay = std::make_unique<StatusOverlay>();
     overlay_ = overlay.get();
@@ -200,20 +202,13 @@ bool VantrelApp::AddRenderer() {
 }
 
 void VantrelApp::ShowStatus() {
-    std::string status = "Connecting to Vantrel...";
-    if (pairing_) {
-        switch (pairing_->GetState()) {
-        case PairingState::Polling: status = "Pairing: enter the code shown in the room on the Vantrel site"; break;
-        case PairingState::Paired: status = "Paired"; break;
-        case PairingState::Stuck: status = "Pairing failed (see the log); restart to try again"; break;
-        case PairingState::Checking:
-        case PairingState::Requesting: break;
-        }
-    }
+    // The window title and the overlay say what the room's status line says.
+    const RoomStatus* room = roomStatus_.Get();
+    const std::string& status = room ? room->GetMessage() : std::string();
     if (status == status_) return;
     status_ = status;
     overlay_->SetText(status_);
-    if (auto* window = render_->GetWindow()) window->SetTitle(std::string(kTitle) + " - " + status_);
+    if (auto* window = render_->GetWindow()) window->SetTitle(status_.empty() ? kTitle : std::string(kTitle) + " - " + status_);
 }
 
 bool VantrelApp::TakeScreenshot() const {

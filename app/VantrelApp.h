@@ -3,6 +3,7 @@
 // the frame count is reached, the scene asks to quit, or the process is told to stop.
 
 #include "app/AppOptions.h"
+#include "client/RoomStatus.h"
 
 #include <memory>
 
@@ -12,7 +13,6 @@ class DesktopInput;
 class RenderSystem;
 class Scene;
 }
-class PairCode;
 class StatusOverlay;
 
 class VantrelApp {
@@ -40,7 +40,7 @@ private:
     eng::RenderSystem* render_ = nullptr;
     StatusOverlay* overlay_ = nullptr;  // owned by render_
     eng::DesktopInput* desktop_ = nullptr;
-    PairCode* pairing_ = nullptr;        // the room's pairing label, for the status text
+    eng::Ref<RoomStatus> roomStatus_;    // the room's status line, for the title and overlay
     bool windowed_ = false;
     std::string status_;
     int exitCode_ = 0;

@@ -3,6 +3,7 @@
 #include "client/ButtonToText.h"
 #include "client/PairCode.h"
 #include "client/PopulateGrid.h"
+#include "client/RoomStatus.h"
 #include "client/RunCommand.h"
 #include "client/TextInputArea.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -16,6 +17,7 @@ void RegisterClientTypes(eng::TypeRegistry& registry) {
     registry.Register<PopulateGrid>("PopulateGrid");
     registry.Register<PairCode>("PairCode");
     registry.Register<RunCommand>("RunCommand");
+    registry.Register<RoomStatus>("RoomStatus");
     registry.Register<TextInputArea>("TextInputArea");
     registry.Register<ButtonToText>("ButtonToText");
 }

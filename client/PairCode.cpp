@@ -1,6 +1,7 @@
 #include "client/PairCode.h"
 
 #include "client/PopulateGrid.h"
+#include "client/RoomStatus.h"
 #include "platform/core/Log.h"
 #include "platform/core/Strings.h"
 #include "platform/http/WebRequests.h"
@@ -16,11 +17,16 @@ const char* const kPairedText = "You have a token.";
 
 void PairCode::Start() {
     text = GetComponent<eng::Text>();
+    if (text) sceneText_ = text->GetText();
+    if (PopulateGrid* board = populateGrid.Get()) {
+        rejectionListener_ = board->OnTokenRejected.AddListener([this] { PairAgain(); });
+    }
     auto* settings = GetScene().GetSystem<eng::SettingsStore>();
     token = settings ? settings->GetString(SettingsKey) : std::string();
     if (!token.empty()) {
         state_ = PairingState::Paired;
         SetLabel(kPairedText);
+        ShowStatus(RoomStatus::LoadingText);
         if (populateGrid) populateGrid->Populate();
         return;
     }
@@ -28,8 +34,33 @@ void PairCode::Start() {
     StartRoutine(GetPairCode());
 }
 
+void PairCode::OnDestroy() {
+    if (PopulateGrid* board = populateGrid.Get()) board->OnTokenRejected.RemoveListener(rejectionListener_);
+}
+
 void PairCode::SetLabel(const std::string& value) {
     if (text) text->SetText(value);
+}
+
+RoomStatus* PairCode::Status() const { return RoomStatus::Find(GetScene()); }
+
+void PairCode::ShowStatus(const char* message) const {
+    if (RoomStatus* status = Status()) status->Show(message);
+}
+
+void PairCode::PairAgain() {
+    // Every request still carrying the token answers 401: only the first starts pairing again.
+    if (state_ != PairingState::Paired) return;
+    state_ = PairingState::Requesting;
+    token.clear();
+    // The stored token would be rejected at every start: it goes, on disk at once.
+    if (auto* settings = GetScene().GetSystem<eng::SettingsStore>()) {
+        settings->DeleteKey(SettingsKey, eng::SettingsStore::Durability::Flush);
+    }
+    eng::Log::Info("Vantrel did not accept the stored token; pairing again");
+    SetLabel(sceneText_);
+    ShowStatus(RoomStatus::TokenRejectedText);
+    StartRoutine(GetPairCode());
 }
 
 eng::Routine PairCode::GetPairCode() {
@@ -44,6 +75,7 @@ eng::Routine PairCode::GetPairCode() {
     if (request->IsNetworkError() || request->IsHttpError()) {
         eng::Log::Info(request->GetError());
         state_ = PairingState::Stuck;
+        if (RoomStatus* status = Status()) status->ShowCannotReach(*request);
         co_return;
     }
     eng::JsonParseResult reply = eng::JsonNode::Parse(request->GetBody());
@@ -51,6 +83,7 @@ eng::Routine PairCode::GetPairCode() {
         // An unreadable reply ends pairing for this run, like a failed request.
         eng::Log::Info(reply.Ok() ? "the pair reply is not a JSON object" : reply.Error);
         state_ = PairingState::Stuck;
+        if (RoomStatus* status = Status()) status->ShowCannotReach(*request);
         co_return;
     }
     std::string code = reply.Root["pairCode"].AsString();
@@ -58,6 +91,10 @@ eng::Routine PairCode::GetPairCode() {
     eng::Log::Info(code);
     SetLabel("This is your Vantrel pair code: " + code + "\n\nLogin at " + vantrelHost + ", click your name, and click Pair.");
     state_ = PairingState::Polling;
+    // After a rejected token the status line keeps saying why this headset pairs again.
+    if (RoomStatus* status = Status(); status && status->GetMessage() != RoomStatus::TokenRejectedText) {
+        status->Show(RoomStatus::PairingText);
+    }
     pollTimer = StartRoutine(WaitAndPrint(kPollIntervalSeconds, std::move(pairToken)));
 }
 
@@ -76,6 +113,7 @@ eng::Routine PairCode::CheckForToken(std::string pairToken) {
     co_await eng::WaitForRequest(request);
     if (request->IsNetworkError() || request->IsHttpError()) {
         eng::Log::Info(request->GetError());
+        if (RoomStatus* status = Status(); status && state_ == PairingState::Polling) status->ShowCannotReach(*request);
         co_return;
     }
     eng::JsonParseResult reply = eng::JsonNode::Parse(request->GetBody());
@@ -84,7 +122,14 @@ eng::Routine PairCode::CheckForToken(std::string pairToken) {
         co_return;
     }
     std::string accountToken = reply.Root["token"].AsString();
-    if (accountToken.empty() || state_ == PairingState::Paired) co_return;
+    if (state_ != PairingState::Polling) co_return;
+    if (accountToken.empty()) {
+        // Reached again after a failed lookup: back to waiting for the code.
+        if (RoomStatus* status = Status(); status && status->GetMessage().starts_with(RoomStatus::CannotReachPrefix)) {
+            status->Show(RoomStatus::PairingText);
+        }
+        co_return;
+    }
     state_ = PairingState::Paired;
     StopRoutine(pollTimer);
     SetLabel(kPairedText);
@@ -93,6 +138,7 @@ eng::Routine PairCode::CheckForToken(std::string pairToken) {
     if (auto* settings = GetScene().GetSystem<eng::SettingsStore>()) {
         settings->SetString(SettingsKey, accountToken, eng::SettingsStore::Durability::Flush);
     }
+    ShowStatus(RoomStatus::LoadingText);
     if (populateGrid) populateGrid->Populate();
 }
 

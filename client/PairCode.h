@@ -3,6 +3,10 @@
 // token: with one it says so and starts the command board; without one it asks the service for a
 // pair code, shows it with instructions, and polls every 5 seconds of game time until the user has
 // paired on the web site, then stores the token and starts the board. No token is ever logged.
+//
+// When the service rejects the stored token (the board reports a 401 on the list or a run), the token
+// is removed from the store and pairing starts again in the same run. What it is doing, and what
+// failed, goes to the room's status line (RoomStatus).
 
 #include "platform/scene/Component.h"
 #include "platform/ui/Text.h"
@@ -10,9 +14,11 @@
 #include <string>
 
 class PopulateGrid;
+class RoomStatus;
 
 // Where pairing stands: checking the stored token, asking for a pair code, polling for the token,
-// paired, or stuck after a failed pair-code request (until the next start).
+// paired (until the service rejects the token: then asking again), or stuck after a failed pair-code
+// request (until the next start).
 enum class PairingState { Checking, Requesting, Polling, Paired, Stuck };
 
 class PairCode : public eng::Component {
@@ -27,6 +33,7 @@ public:
     std::string vantrelHost = "vantrel.app";  // the web site's host name shown in the instructions
 
     void Start() override;
+    void OnDestroy() override;
     PairingState GetState() const { return state_; }
 
     static void Reflect(eng::TypeBuilder<PairCode>& t);
@@ -36,6 +43,12 @@ private:
     eng::Routine WaitAndPrint(float interval, std::string pairToken);
     eng::Routine CheckForToken(std::string pairToken);
     void SetLabel(const std::string& value);
+    RoomStatus* Status() const;
+    void ShowStatus(const char* message) const;
+    // The service rejected the token: forget it and pair again.
+    void PairAgain();
 
     PairingState state_ = PairingState::Checking;  // once Paired, overlapping lookups are ignored
+    std::string sceneText_;                         // the label's authored text
+    int rejectionListener_ = 0;
 };

@@ -1,8 +1,10 @@
 #include "client/PopulateGrid.h"
 
+#include "client/RoomStatus.h"
 #include "client/RunCommand.h"
 #include "platform/core/Log.h"
 #include "platform/core/Strings.h"
+#include "platform/http/HttpRequest.h"
 #include "platform/http/WebRequests.h"
 #include "platform/reflect/Instantiate.h"
 #include "platform/reflect/TypeBuilder.h"
@@ -38,8 +40,30 @@ void PopulateGrid::Populate() {
 
 void PopulateGrid::HideChalkboard() {
     if (!chalkboard) return;
+    if (!chalkboardHidden_) chalkboardPosition_ = chalkboard->GetTransform().GetPosition();
+    chalkboardHidden_ = true;
     chalkboard->GetTransform().SetPosition({-100.0f, -100.0f, -100.0f});
     if (auto* renderer = chalkboard->GetComponent<eng::MeshRenderer>()) renderer->SetEnabled(false);
+}
+
+void PopulateGrid::ShowChalkboard() {
+    if (!chalkboard || !chalkboardHidden_) return;
+    chalkboardHidden_ = false;
+    chalkboard->GetTransform().SetPosition(chalkboardPosition_);
+    if (auto* renderer = chalkboard->GetComponent<eng::MeshRenderer>()) renderer->SetEnabled(true);
+}
+
+bool PopulateGrid::IsTokenRejected(const eng::HttpRequest& request) {
+    return request.IsHttpError() && request.GetStatus() == 401;
+}
+
+void PopulateGrid::TokenRejected() {
+    // Buttons made with the token can only fail from now on; the board is as it was before the list.
+    StopRoutine(populateRoutine);
+    for (RunCommand* run : GetGameObject().GetComponentsInChildren<RunCommand>(true)) GetScene().Destroy(&run->GetGameObject());
+    ShowChalkboard();
+    if (RoomStatus* status = RoomStatus::Find(GetScene())) status->Show(RoomStatus::TokenRejectedText);
+    OnTokenRejected.Invoke();
 }
 
 eng::Routine PopulateGrid::Fetch(std::string accountToken) {
@@ -50,13 +74,27 @@ eng::Routine PopulateGrid::Fetch(std::string accountToken) {
     }
     auto request = web->Get(vantrelUrl + "/api/command/list?token=" + eng::Strings::EncodeQueryComponent(accountToken));
     co_await eng::WaitForRequest(request);
+    RoomStatus* status = RoomStatus::Find(GetScene());
     if (request->IsNetworkError() || request->IsHttpError()) {
         eng::Log::Info(request->GetError());
+        if (IsTokenRejected(*request)) {
+            TokenRejected();
+        } else if (status) {
+            status->ShowCannotReach(*request);
+        }
         co_return;
     }
     eng::JsonParseResult reply = eng::JsonNode::Parse(request->GetBody());
     if (!reply.Ok()) eng::Log::Info(reply.Error);
     populateRoutine = BuildButtonsOverFrames(reply.Root["records"], accountToken);
+    if (!reply.Ok()) {
+        if (status) status->ShowCannotReach(*request);
+    } else if (commands.Size() == 0) {
+        eng::Log::Info("The command list has no records");
+        if (status) status->Show(RoomStatus::NoCommandsText);
+    } else if (status) {
+        status->Show(RoomStatus::ReadyText);
+    }
 }
 
 eng::RoutineHandle PopulateGrid::BuildButtonsOverFrames(const eng::JsonNode& records, const std::string& accountToken) {

@@ -1,5 +1,7 @@
 #include "client/RunCommand.h"
 
+#include "client/PopulateGrid.h"
+#include "client/RoomStatus.h"
 #include "platform/core/Log.h"
 #include "platform/core/Strings.h"
 #include "platform/http/WebRequests.h"
@@ -25,6 +27,11 @@ eng::Routine RunCommand::Run(std::string computerName, std::string command, std:
     co_await eng::WaitForRequest(request);
     bool failed = request->IsNetworkError() || request->IsHttpError();
     eng::Log::Info(failed ? request->GetError() : request->GetBody());
+    if (PopulateGrid::IsTokenRejected(*request)) {
+        if (PopulateGrid* board = GetComponentInParent<PopulateGrid>()) board->TokenRejected();
+    } else if (RoomStatus* status = RoomStatus::Find(GetScene())) {
+        status->ShowRun(command, computerName, *request);
+    }
 }
 
 void RunCommand::Reflect(eng::TypeBuilder<RunCommand>& t) {

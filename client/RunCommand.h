@@ -1,6 +1,7 @@
 #pragma once
 // Sits on each command button: a click asks the service to run the button's command on its computer
-// and writes the outcome (the reply body or the error) to the log.
+// and writes the outcome (the reply body or the error) to the log and to the room's status line. A
+// 401 goes to the board above the button: the service rejected the token.
 
 #include "platform/scene/Component.h"
 #include "platform/ui/Button.h"

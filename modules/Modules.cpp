@@ -3,6 +3,7 @@
 #include "client/ClientTypes.h"
 #include "emulator/EmulatorTypes.h"
 #include "input/InputTypes.h"
+#include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/desktop/DesktopTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -17,6 +18,7 @@
 void RegisterModules(eng::TypeRegistry& registry) {
     // The engine's facilities.
     eng::RegisterRenderTypes(registry);
+    eng::RegisterAnimTypes(registry);
     eng::RegisterUiTypes(registry);
     eng::RegisterPhysicsTypes(registry);
     eng::RegisterXRTypes(registry);

@@ -27,6 +27,12 @@ void UIPointer::OnEnable() {
     module->UpdateControllerHand(ControllerSide);
 }
 
+void UIPointer::OnDisable() {
+    // A pointer that is off points at nothing: its cursor and line would stay frozen at the last hit.
+    if (eng::GameObject* shown = _cursor.Get()) shown->SetActive(false);
+    if (eng::LineRenderer* line = lineRenderer.Get()) line->SetEnabled(false);
+}
+
 void UIPointer::Update() {
     VRUISystem* module = uiSystem.Get();
     const eng::PointerEventData* data = module ? module->GetEventData() : nullptr;

@@ -2,7 +2,8 @@
 // Sits on a controller's pointer object. It hands its transform to the VR UI module, so that the
 // camera caster rides on it (the pointer enabled last owns the caster), and each frame shows a
 // cursor where the module's current UI hit lies and a line from the pointer towards it. A hit
-// distance of 0 means nothing is hit: cursor and line are hidden.
+// distance of 0 means nothing is hit: cursor and line are hidden, as they are while the pointer is
+// disabled.
 
 #include "input/ControllerHand.h"
 #include "platform/scene/Component.h"
@@ -28,6 +29,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     static void Reflect(eng::TypeBuilder<UIPointer>& t);

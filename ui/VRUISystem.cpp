@@ -48,7 +48,11 @@ void VRUISystem::MakeCameraCaster() {
 }
 
 void VRUISystem::UpdateControllerHand(ControllerHand hand) {
-    if (!cameraCaster) MakeCameraCaster();
+    if (!cameraCaster) {
+        MakeCameraCaster();
+        // Made again (the old one went with the pointer it rode on): the panels still name the old one.
+        if (eventData_) AssignCameraToAllCanvases(cameraCaster.Get());
+    }
     eng::Transform* pointer = hand == ControllerHand::Right  ? RightPointerTransform.Get()
                               : hand == ControllerHand::Left ? LeftPointerTransform.Get()
                                                              : nullptr;
@@ -76,24 +80,32 @@ void VRUISystem::Process() {
     HandlePointerExitAndEnter(data, data.PointerCurrentRaycast.GameObject.Get());
     eng::ExecuteEvents::Execute<eng::IDragHandler>(data.PointerDrag.Get(), data);
 
+    if (_lastInputDown && controllerPress_.IsLost()) CancelPress();
     bool ready = InputReady();
+    if (awaitingRelease_) {
+        // A cancelled press does not resume: the input has to be let go first.
+        awaitingRelease_ = ready;
+        if (ready) return;
+    }
     if (!ready) {
         Release();
     } else if (_lastInputDown) {
         Press();
     } else {
+        if (InputBridge* bridge = InputBridge::Instance()) controllerPress_.Begin(*bridge, ControllerInput);
         PressDown();
     }
     _lastInputDown = ready;
 }
 
+void VRUISystem::OnDisable() {
+    if (_lastInputDown) CancelPress();
+}
+
 bool VRUISystem::InputReady() {
     if (!ControllerInput.empty()) {
-        if (InputBridge* bridge = InputBridge::Instance()) {
-            for (ControllerBinding binding : ControllerInput) {
-                if (bridge->GetControllerBindingValue(binding)) return true;
-            }
-        }
+        InputBridge* bridge = InputBridge::Instance();
+        if (bridge && ControllerPress::Holds(*bridge, ControllerInput, _lastInputDown)) return true;
     }
     if (!AllowMouseInput) return false;
     auto* desktop = GetScene().GetSystem<eng::DesktopInput>();
@@ -120,9 +132,23 @@ void VRUISystem::Release() {
     eng::PointerEventData& data = *eventData_;
     SetReleasingObject(eng::ExecuteEvents::GetEventHandler<eng::IPointerClickHandler>(data.PointerCurrentRaycast.GameObject.Get()));
     if (data.PointerPress == ReleasingObject) eng::ExecuteEvents::Execute<eng::IPointerClickHandler>(data.PointerPress.Get(), data);
-    eng::ExecuteEvents::Execute<eng::IPointerUpHandler>(data.PointerPress.Get(), data);
-    eng::ExecuteEvents::Execute<eng::IEndDragHandler>(data.PointerDrag.Get(), data);
+    EndPress();
+}
+
+void VRUISystem::EndPress() {
+    if (eventData_) {
+        eng::PointerEventData& data = *eventData_;
+        eng::ExecuteEvents::Execute<eng::IPointerUpHandler>(data.PointerPress.Get(), data);
+        eng::ExecuteEvents::Execute<eng::IEndDragHandler>(data.PointerDrag.Get(), data);
+    }
     ClearAll();
+    controllerPress_.End();
+}
+
+void VRUISystem::CancelPress() {
+    EndPress();
+    _lastInputDown = false;
+    awaitingRelease_ = true;
 }
 
 void VRUISystem::ClearAll() {

@@ -7,10 +7,16 @@
 // release a click goes to the press target when the pointer is still over it. Panels need the
 // caster as their event camera; the module gives it to every canvas at creation, and VRCanvas to
 // panels that appear later.
+//
+// A trigger or grip binding keeps a press until its pull falls to 0.1 or below (see ControllerPress).
+// A press whose controller disconnects or cannot be read, or that is going when the module is
+// disabled, is cancelled: pointer-up and end-drag, no click, and no new press until the input has
+// been let go.
 
 #include "input/ControllerBinding.h"
 #include "input/ControllerHand.h"
 #include "platform/ui/BaseInputModule.h"
+#include "ui/ControllerPress.h"
 
 #include <memory>
 #include <vector>
@@ -47,7 +53,8 @@ public:
     // position and rotation. With None, or when that transform is not set, the caster stays put.
     void UpdateControllerHand(ControllerHand hand);
 
-    // Whether a binding of ControllerInput holds (in list order), else the mouse when allowed.
+    // Whether a binding of ControllerInput holds (in list order), else the mouse when allowed. While
+    // pressed, a trigger or grip binding holds down to a pull above 0.1.
     virtual bool InputReady();
     // The press steps: PressDown on the first held frame, Press on each later one, Release on every
     // frame that is not held.
@@ -65,17 +72,24 @@ public:
     // Creation: the caster on the selected hand, the pointer event at the caster's centre pixel, and
     // the caster as every canvas's event camera.
     void Awake() override;
+    void OnDisable() override;
     void Process() override;
 
     static void Reflect(eng::TypeBuilder<VRUISystem>& t);
 
 private:
     void PressUnderPointer();
+    // Pointer-up to the press object and end-drag to the drag object, then neither is kept.
+    void EndPress();
+    // Ends the press without a click; the next press waits until the input has been let go.
+    void CancelPress();
     void MakeCameraCaster();
 
     std::unique_ptr<eng::PointerEventData> eventData_;
     eng::Ref<eng::Camera> cameraCaster;
     bool _lastInputDown = false;
+    bool awaitingRelease_ = false;
+    ControllerPress controllerPress_;
     static eng::Ref<VRUISystem> _instance;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 // The engine log: plain information and warning lines, written to standard error and handed to every
 // listener (tests, tools). Lines carry no prefixes; callers write exactly the words they mean.
+// Every line reaches them as one line of printable text: control characters (line breaks, terminal
+// escapes) and bytes that are not UTF-8 are written as visible escapes ("\n", "\x1b", "\u009b"), so
+// text from outside cannot forge lines or drive the terminal.
 
 #include "platform/core/ListenerList.h"
 

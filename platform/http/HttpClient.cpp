@@ -116,6 +116,20 @@ std::string NetworkErrorText(const Transfer& transfer, CURLcode result) {
     return curl_easy_strerror(result);
 }
 
+// The kind of a failure that libcurl ended a transfer with.
+NetworkFailure FailureOf(const Transfer& transfer, CURLcode result) {
+    if (!transfer.failure.empty()) return NetworkFailure::Other;  // the body cap or memory
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT: return NetworkFailure::Unreachable;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR: return NetworkFailure::Untrusted;
+    case CURLE_OPERATION_TIMEDOUT: return NetworkFailure::TimedOut;
+    default: return NetworkFailure::Other;
+    }
+}
+
 // One forced failure and the requests it has seen so far.
 struct ArmedFault {
     HttpFault fault;
@@ -249,7 +263,9 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url) {
 }
 
 void HttpClient::Poll() {
-    for (auto& [transfer, error] : state_->struck) transfer->request->FailNetwork(0, NetworkErrorText(*transfer, error));
+    for (auto& [transfer, error] : state_->struck) {
+        transfer->request->FailNetwork(0, NetworkErrorText(*transfer, error), FailureOf(*transfer, error));
+    }
     state_->struck.clear();
     if (state_->transfers.empty()) return;
     int running = 0;
@@ -267,7 +283,7 @@ void HttpClient::Poll() {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         HttpRequest& request = *transfer.request;
         if (result != CURLE_OK) {
-            request.FailNetwork(status, NetworkErrorText(transfer, result));
+            request.FailNetwork(status, NetworkErrorText(transfer, result), FailureOf(transfer, result));
         } else if (status >= 400) {
             request.FailHttp(status, std::move(transfer.body));
         } else {

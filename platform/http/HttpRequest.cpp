@@ -15,10 +15,11 @@ void HttpRequest::FailHttp(long status, std::string body) {
     body_ = std::move(body);
 }
 
-void HttpRequest::FailNetwork(long status, std::string error) {
+void HttpRequest::FailNetwork(long status, std::string error, NetworkFailure failure) {
     outcome_ = Outcome::NetworkError;
     status_ = status;
     error_ = std::move(error);
+    failure_ = failure;
 }
 
 } // namespace eng

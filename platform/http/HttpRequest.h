@@ -12,6 +12,15 @@
 
 namespace eng {
 
+// What kind of network error ended a request, for callers that explain it to people.
+enum class NetworkFailure {
+    None,          // not a network error
+    Unreachable,   // the host name did not resolve or the connection was refused
+    Untrusted,     // the server's certificate or host name did not verify
+    TimedOut,      // the connection or the whole request took too long
+    Other,         // anything else: dropped connection, body over the cap, bad URL, shut-down
+};
+
 class HttpRequest {
 public:
     HttpRequest(const HttpRequest&) = delete;
@@ -34,6 +43,8 @@ public:
     // ("Failed to connect to 127.0.0.1 port 9 ...", "response body exceeds 16777216 bytes"), or
     // "HTTP error 500" for an HTTP error. Empty on success and while pending. Never contains the URL.
     const std::string& GetError() const { return error_; }
+    // The kind of a network error; None for every other outcome.
+    NetworkFailure GetNetworkFailure() const { return failure_; }
     // The response body on success and on an HTTP error; empty otherwise.
     const std::string& GetBody() const { return body_; }
 
@@ -46,12 +57,13 @@ private:
 
     void Succeed(long status, std::string body);
     void FailHttp(long status, std::string body);
-    void FailNetwork(long status, std::string error);
+    void FailNetwork(long status, std::string error, NetworkFailure failure = NetworkFailure::Other);
 
     std::string url_;
     Outcome outcome_ = Outcome::Pending;
     long status_ = 0;
     std::string error_;
+    NetworkFailure failure_ = NetworkFailure::None;
     std::string body_;
 };
 

@@ -15,7 +15,6 @@ void Button::Awake() {
 
 SelectionState Button::GetState() const {
     if (!Interactable) return SelectionState::Disabled;
-    // Held down but dragged off the button: it looks pressed again only when the pointer returns.
     if (pressed_ && hovered_) return SelectionState::Pressed;
     if (hovered_) return SelectionState::Highlighted;
     return SelectionState::Normal;
@@ -99,6 +98,10 @@ void Button::OnPointerEnter(PointerEventData&) {
 }
 
 void Button::OnPointerExit(PointerEventData&) {
+    // A pointer that leaves ends the press look too: a press that follows the pointer (a controller's)
+    // never sends pointer-up to a button it swept over or was released off, and the button would
+    // otherwise look pressed on its next hover. A pointer that returns while held presses again.
+    pressed_ = false;
     SetFlag(hovered_, false);
 }
 

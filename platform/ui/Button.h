@@ -1,11 +1,11 @@
 #pragma once
 // A clickable UI button. It tints its target graphic by state (normal, highlighted while the pointer
-// is over it, pressed while held, disabled when not interactable), fading over the colour block's
-// fade duration, and fires OnClick when clicked by the pointer or by Click(). A button costs nothing
-// per frame while its colour is settled: a change of state runs a routine that fades one step a
-// frame, and colours changed by code on a settled button show at once. From Awake to OnDestroy
-// it is listed in the scene's DrawableRegistry, so the UI drawing finds the tints (a button switched
-// off still tints its graphic).
+// is over it, pressed from pointer-down until pointer-up or the pointer leaves, disabled when not
+// interactable), fading over the colour block's fade duration, and fires OnClick when clicked by the
+// pointer or by Click(). A button costs nothing per frame while its colour is settled: a change of
+// state runs a routine that fades one step a frame, and colours changed by code on a settled button
+// show at once. From Awake to OnDestroy it is listed in the scene's DrawableRegistry, so the UI
+// drawing finds the tints (a button switched off still tints its graphic).
 
 #include "platform/reflect/EventList.h"
 #include "platform/ui/ColorBlock.h"

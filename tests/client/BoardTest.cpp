@@ -5,6 +5,7 @@
 
 #include "client/PopulateGrid.h"
 #include "client/RunCommand.h"
+#include "platform/http/WebRequests.h"
 #include "platform/json/JsonNode.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/render/MeshRenderer.h"
@@ -49,12 +50,11 @@ std::string ManyComputers(int computers) {
 
 class BoardTest : public client_test::ClientTest {
 protected:
-    // Serves the account, stores a paired token (behind prefix, which makes one the service does not
-    // know) and opens the room, which goes straight to the board on its first frame.
-    void PrepareBoard(const std::string& accountJson, const std::string& prefix = "") {
+    // Serves the account, stores a paired token and opens the room, which goes straight to the board
+    // on its first frame.
+    void PrepareBoard(const std::string& accountJson) {
         StartStandin(accountJson);
-        const std::string token = prefix + IssueAccountToken();
-        RememberSecret(token);
+        const std::string token = IssueAccountToken();
         EditSettings([&](eng::SettingsStore& store) { store.SetString("token", token); });
         OpenScene();
     }
@@ -197,34 +197,43 @@ TEST_F(BoardTest, EachComputerDrawsItsColourFromTheStatedRanges) {
     EXPECT_NE(secondColours, firstColours);
 }
 
-TEST_F(BoardTest, WhatTheListReplyDoesToTheChalkboard) {
+TEST_F(BoardTest, WhatTheListReplyDoesToTheChalkboardTheLogAndTheStatusLine) {
     struct Case {
         const char* name;
         const char* account;
-        std::optional<Fault> fault;
-        bool badToken;
+        std::optional<Fault> fault;      // at the stand-in
+        std::optional<int> transport;    // a libcurl error forced on the list request instead
         bool hidden;
-        const char* logged;  // the exact line, "" for some error text, nullptr for none
+        const char* logged;  // the exact line, "" for some error text
+        const char* status;
     };
     const char* someCommands = R"({"user": {"name": "Ada"}, "computers": [{"name": "PC", "commands": ["Lock"]}]})";
+    const char* noCommands = R"({"user": {"name": "Ada"}, "computers": []})";
     const Case cases[] = {
-        {"no commands", R"({"user": {"name": "Ada"}, "computers": []})", std::nullopt, false, true, nullptr},
-        {"malformed reply", someCommands, Fault{.malformed = true}, false, true, ""},
-        {"error status", someCommands, Fault{.status = 500}, false, false, "HTTP error 500"},
-        {"dropped connection", someCommands, Fault{.drop = true}, false, false, ""},
-        {"token the service does not know", someCommands, std::nullopt, true, false, "HTTP error 401"},
+        {"no commands", noCommands, std::nullopt, std::nullopt, true, "The command list has no records",
+         "No commands yet: add some on the Vantrel site"},
+        {"malformed reply", someCommands, Fault{.malformed = true}, std::nullopt, true, "", "Can't reach Vantrel: unreadable reply"},
+        {"error status", someCommands, Fault{.status = 500}, std::nullopt, false, "HTTP error 500",
+         "Can't reach Vantrel: server error 500"},
+        {"refused", someCommands, Fault{.status = 403}, std::nullopt, false, "HTTP error 403",
+         "Can't reach Vantrel: refused (HTTP 403)"},
+        {"dropped connection", someCommands, Fault{.drop = true}, std::nullopt, false, "", "Can't reach Vantrel: connection failed"},
+        {"connection refused", someCommands, std::nullopt, 7, false, "", "Can't reach Vantrel: not reachable"},
+        {"certificate not trusted", someCommands, std::nullopt, 60, false, "", "Can't reach Vantrel: certificate not trusted"},
+        {"time-out", someCommands, std::nullopt, 28, false, "", "Can't reach Vantrel: time-out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        PrepareBoard(c.account);
         const std::size_t mark = log_.Lines().size();
-        PrepareBoard(c.account, c.badToken ? "not-" : "");
         if (c.fault) server_->SetFault(RequestKind::List, *c.fault);
+        if (c.transport) GetWeb().GetClient().AddFault({.UrlContains = "/api/command/list", .CurlCode = *c.transport});
         eng::GameObject& chalkboard = Find("Chalkboard");
         const eng::Vec3 authored = chalkboard.GetTransform().GetPosition();
         ASSERT_TRUE(AwaitBoard());
 
         EXPECT_TRUE(Buttons().empty());
-        EXPECT_EQ(server_->GetRequestCount(RequestKind::List), 1);
+        EXPECT_EQ(server_->GetRequestCount(RequestKind::List), c.transport ? 0 : 1);
         const bool rendered = chalkboard.GetComponent<eng::MeshRenderer>()->GetEnabled();
         if (c.hidden) {
             EXPECT_EQ(chalkboard.GetTransform().GetPosition(), eng::Vec3(-100.0f, -100.0f, -100.0f));
@@ -234,15 +243,14 @@ TEST_F(BoardTest, WhatTheListReplyDoesToTheChalkboard) {
             EXPECT_TRUE(rendered);
         }
         const std::vector<std::string> logged = LinesSince(mark);
-        if (!c.logged) {
-            EXPECT_TRUE(logged.empty());
-        } else {
-            ASSERT_EQ(logged.size(), 1u);
-            EXPECT_FALSE(logged[0].empty());
-            if (*c.logged) {
-                EXPECT_EQ(logged[0], c.logged);
-            }
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_FALSE(logged[0].empty());
+        if (*c.logged) {
+            EXPECT_EQ(logged[0], c.logged);
         }
+        EXPECT_EQ(StatusLine(), c.status);
+        // No failure but a rejected token costs the pairing.
+        EXPECT_FALSE(GetSettings().GetString("token").empty());
         CloseScene();
     }
 }
@@ -271,6 +279,7 @@ TEST_F(BoardTest, EachClickSendsOneRunWithTheExactNamesAndLogsTheOutcome) {
         EXPECT_EQ(body["status"].AsString(), "ok");
         EXPECT_EQ(body["computer"].AsString(), computer);
         EXPECT_EQ(body["trigger"].AsString(), command);
+        EXPECT_EQ(StatusLine(), "Ran '" + command + "' on " + computer);
     }
 
     // Clicks do not wait for each other: two clicks in one frame, two runs.
@@ -285,6 +294,7 @@ TEST_F(BoardTest, EachClickSendsOneRunWithTheExactNamesAndLogsTheOutcome) {
     volume.Click();
     ASSERT_TRUE(WaitForNetwork());
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"HTTP error 503"});
+    EXPECT_EQ(StatusLine(), "Could not run 'Volume +' on media & games PC: server error 503");
     server_->ClearFaults();
     volume.Click();
     ASSERT_TRUE(WaitForNetwork());
@@ -294,6 +304,22 @@ TEST_F(BoardTest, EachClickSendsOneRunWithTheExactNamesAndLogsTheOutcome) {
     for (const standin::RunRecord& run : server_->GetRuns()) received.push_back({run.computer, run.trigger});
     EXPECT_EQ(received, expectedRuns);
     EXPECT_EQ(server_->GetRequestCount(RequestKind::Run), static_cast<int>(expectedRuns.size()) + 1);
+}
+
+TEST_F(BoardTest, AReplyWithControlCharactersIsLoggedAsOneLineOfVisibleEscapes) {
+    // The run reply echoes the names as JSON, which leaves DEL and the C1 controls (here CSI, which
+    // terminals take as ESC [) as they are.
+    OpenBoard(R"({"user": {"name": "Ada"}, "computers": [{"name": "PC\u009b2J", "commands": ["Wipe\u007f"]}]})");
+    const std::size_t mark = log_.Lines().size();
+    Click("Wipe\x7f on PC\xc2\x9b" "2J");
+    ASSERT_TRUE(WaitForNetwork());
+    const std::vector<std::string> logged = LinesSince(mark);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find(R"("computer":"PC\u009b2J")"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find(R"("trigger":"Wipe\x7f")"), std::string::npos) << logged[0];
+    for (unsigned char c : logged[0]) EXPECT_TRUE(c >= 0x20 && c != 0x7f && c != 0xc2) << logged[0];
+    ASSERT_EQ(server_->GetRuns().size(), 1u);
+    EXPECT_EQ(server_->GetRuns()[0].computer, "PC\xc2\x9b" "2J");
 }
 
 TEST_F(BoardTest, ARunWhoseConnectionDropsReachesTheServiceOnce) {

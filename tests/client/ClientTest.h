@@ -76,6 +76,8 @@ protected:
     PopulateGrid& GetBoard() const;
     eng::GameObject& Find(const std::string& path) const;
     std::string PairingLabel() const;
+    // What the room's status line shows.
+    std::string StatusLine() const;
     // The board's buttons in child order.
     std::vector<eng::GameObject*> Buttons() const;
     static std::string ButtonLabel(const eng::GameObject& button);

@@ -7,8 +7,12 @@
 #include "client/PopulateGrid.h"
 #include "platform/http/WebRequests.h"
 #include "platform/scene/Scene.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Button.h"
 #include "standin/StandinServer.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -208,6 +212,98 @@ TEST_F(PairingTest, OverlappingLookupsThatBothBringTheTokenStartTheBoardOnce) {
     EXPECT_EQ(PairingLabel(), kPairedText);
     EXPECT_EQ(Buttons().size(), static_cast<std::size_t>(kCommandCount));
     EXPECT_EQ(server_->GetRequestCount(RequestKind::List), 1);
+}
+
+TEST_F(PairingTest, ARejectedTokenIsForgottenAndTheRoomPairsAgainInTheSameRun) {
+    struct Case {
+        const char* name;
+        bool onRun;  // the 401 answers a run; otherwise the command list
+    };
+    for (const Case& c : {Case{"the command list", false}, Case{"a run", true}}) {
+        SCOPED_TRACE(c.name);
+        StartStandin(kAccount);
+        const std::string stale = IssueAccountToken();
+        EditSettings([&](eng::SettingsStore& store) { store.SetString("token", stale); });
+        // The service withdraws the token before the list is asked for, or once the board stands.
+        if (!c.onRun) {
+            ASSERT_TRUE(server_->RevokeToken(stale));
+        }
+        OpenScene();
+        ASSERT_TRUE(StepUntil([&] { return PairingLabel() == kPairedText; }, "the stored token"));
+        const int pairs = server_->GetRequestCount(RequestKind::Pair);
+        std::size_t mark = log_.Lines().size();
+        if (c.onRun) {
+            ASSERT_TRUE(WaitForBoard());
+            EXPECT_EQ(StatusLine(), "Point at a command and pull the trigger to run it");
+            ASSERT_TRUE(server_->RevokeToken(stale));
+            mark = log_.Lines().size();
+            // Two runs in flight with the token: both are rejected, pairing starts once.
+            Buttons()[0]->GetComponent<eng::Button>()->Click();
+            Buttons()[1]->GetComponent<eng::Button>()->Click();
+        }
+        ASSERT_TRUE(StepUntil([&] { return PairingLabel().starts_with(kCodePrefix); }, "a new pair code"));
+        ASSERT_TRUE(WaitForNetwork());
+
+        // The rejected request logs its error, then the one line about pairing again, then the new
+        // code. (The second run's reply may come after its button is gone, and then nobody logs it.)
+        std::vector<std::string> logged = LinesSince(mark);
+        ASSERT_GE(logged.size(), 3u);
+        const std::string code = logged.back();
+        logged.pop_back();
+        EXPECT_EQ(logged[0], "HTTP error 401");
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), "Vantrel did not accept the stored token; pairing again"), 1);
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), "HTTP error 401"), static_cast<long>(logged.size()) - 1)
+            << testing::PrintToString(logged);
+        EXPECT_EQ(PairingLabel(), PairCodeText(code));
+        EXPECT_EQ(GetSettings().GetString("token"), "");
+        EXPECT_EQ(StatusLine(), "Vantrel did not accept this headset's token; pair again");
+        EXPECT_EQ(server_->GetRequestCount(RequestKind::Pair), pairs + 1);
+        // The buttons that carried the token are gone, and the chalkboard is back in its place.
+        EXPECT_TRUE(Buttons().empty());
+        EXPECT_TRUE(Find("Chalkboard").GetComponent<eng::MeshRenderer>()->GetEnabled());
+        EXPECT_NE(Find("Chalkboard").GetTransform().GetPosition(), eng::Vec3(-100.0f, -100.0f, -100.0f));
+
+        // Pairing again completes as the first pairing does, and the board comes back once.
+        const std::string fresh = server_->ConfirmPairCode(code).value_or("");
+        ASSERT_FALSE(fresh.empty());
+        RememberSecret(fresh);
+        PollOnce();
+        ASSERT_TRUE(WaitForBoard());
+        EXPECT_EQ(GetSettings().GetString("token"), fresh);
+        EXPECT_EQ(StatusLine(), "Point at a command and pull the trigger to run it");
+        Buttons()[0]->GetComponent<eng::Button>()->Click();
+        ASSERT_TRUE(WaitForNetwork());
+        EXPECT_EQ(server_->GetRuns().size(), 1u);
+        CloseScene();
+    }
+}
+
+TEST_F(PairingTest, TheStatusLineFollowsPairing) {
+    OpenScene();
+    EXPECT_EQ(StatusLine(), "Connecting to Vantrel...");
+    ASSERT_TRUE(StepUntil([&] { return PairingLabel().starts_with(kCodePrefix); }, "the pair code"));
+    EXPECT_EQ(StatusLine(), "Pairing: enter the code shown in the room on the Vantrel site");
+
+    // A lookup that fails says so; the next one that reaches the service takes it back.
+    server_->SetFault(RequestKind::Lookup, Fault{.status = 502});
+    PollOnce();
+    EXPECT_EQ(StatusLine(), "Can't reach Vantrel: server error 502");
+    server_->ClearFaults();
+    PollOnce();
+    EXPECT_EQ(StatusLine(), "Pairing: enter the code shown in the room on the Vantrel site");
+
+    RememberSecret(server_->ConfirmPairCode(*LoggedPairCode()).value_or(""));
+    PollOnce();
+    ASSERT_TRUE(WaitForBoard());
+    EXPECT_EQ(StatusLine(), "Point at a command and pull the trigger to run it");
+    CloseScene();
+
+    // A pair request that fails leaves the room stuck, and says why.
+    EditSettings([](eng::SettingsStore& store) { store.DeleteKey("token"); });
+    OpenScene();
+    GetWeb().GetClient().AddFault({.UrlContains = "/pair", .CurlCode = 7});
+    ASSERT_TRUE(StepUntil([&] { return GetPairing().GetState() == PairingState::Stuck; }, "the failed pair request"));
+    EXPECT_EQ(StatusLine(), "Can't reach Vantrel: not reachable");
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace eng;
 using testing_support::MakeImage;
 using testing_support::VRUIRig;
@@ -67,6 +70,60 @@ TEST(UIPointer, HidesCursorAndLineWhenTheHitDistanceIsZero) {
     EXPECT_EQ(t.rig.module->GetEventData()->PointerCurrentRaycast.Distance, 0.0f);
     EXPECT_FALSE(t.rig.pointer->GetCursorInstance()->GetActiveSelf());
     EXPECT_FALSE(t.rig.line->GetEnabled());
+}
+
+TEST(UIPointer, APointerThatIsOffShowsNeitherCursorNorLine) {
+    PointedBoard t;
+    t.rig.Aim(*t.target);
+    t.rig.Step();
+    GameObject* cursor = t.rig.pointer->GetCursorInstance();
+    ASSERT_TRUE(cursor->GetActiveSelf());
+    ASSERT_TRUE(t.rig.line->GetEnabled());
+    struct Case {
+        const char* name;
+        std::function<void(bool)> turn;
+    };
+    const std::vector<Case> cases = {
+        {"the component disabled", [&](bool on) { t.rig.pointer->SetEnabled(on); }},
+        {"its object deactivated", [&](bool on) { t.rig.pointer->GetGameObject().SetActive(on); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.turn(false);
+        t.rig.Step(2);
+        EXPECT_FALSE(cursor->GetActiveSelf());
+        EXPECT_FALSE(t.rig.line->GetEnabled());
+        c.turn(true);
+        t.rig.Step();
+        EXPECT_TRUE(cursor->GetActiveSelf());
+        EXPECT_TRUE(t.rig.line->GetEnabled());
+    }
+}
+
+TEST(VRUISystem, ACasterMadeAgainIsTheEventCameraOfEveryPanel) {
+    Canvas* hidden = nullptr;
+    GameObject* target = nullptr;
+    VRUIRig rig([&](VRUIRig& r) {
+        hidden = &testing_support::MakeWorldCanvas(r.scene, "Hidden", {0, 0, 5}, {10, 10}, nullptr);
+        hidden->GetGameObject().SetActive(false);
+        target = &MakeImage(r.scene, "Target", r.board->GetTransform(), {0, 0}, {40, 40}).GetGameObject();
+    });
+    // The caster rides on the hand and goes with it.
+    rig.scene.DestroyImmediate(&rig.pointer->GetGameObject());
+    ASSERT_EQ(rig.module->GetCameraCaster(), nullptr);
+
+    GameObject& hand = rig.scene.CreateObject("NewHand");
+    hand.AddComponent<Orvo::UIPointer>();
+    Camera* caster = rig.module->GetCameraCaster();
+    ASSERT_NE(caster, nullptr);
+    EXPECT_EQ(caster->GetTransform().GetParent(), &hand.GetTransform());
+    EXPECT_EQ(rig.board->WorldCamera.Get(), caster);
+    EXPECT_EQ(hidden->WorldCamera.Get(), caster);
+
+    hand.GetTransform().SetPosition(VRUIRig::HandStart);
+    hand.GetTransform().LookAt(target->GetTransform().GetPosition());
+    rig.Step();
+    EXPECT_EQ(rig.module->GetEventData()->PointerCurrentRaycast.GameObject.Get(), target);
 }
 
 TEST(UIPointer, WithoutACursorOrLineItOnlyCarriesTheCaster) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,151 @@ TEST(VRUISystem, PressingOverAButtonSweepingToAnotherAndReleasingClicksOnlyTheSe
     EXPECT_EQ(t.b->GetState(), SelectionState::Highlighted);
     t.rig.Step(5);
     EXPECT_EQ(t.clicksB, 1);  // one release, one click
+}
+
+TEST(VRUISystem, OnePullOfTheTriggerIsOneClickHoweverItWaversNearThePressPoint) {
+    // A press begins above 0.2 and ends only at 0.1 or below.
+    struct Case {
+        const char* name;
+        std::vector<float> pulls;  // one frame each, over button A
+        int clicks;
+    };
+    const std::vector<Case> cases = {
+        {"wavering around 0.2", {0.21f, 0.19f, 0.21f, 0.19f, 0.21f, 0.0f}, 1},
+        {"just above the release point, then at it", {0.21f, 0.11f, 0.5f, 0.101f, 0.1f}, 1},
+        {"two pulls let go to 0.1 in between", {0.21f, 0.1f, 0.21f, 0.1f}, 2},
+        {"never above 0.2", {0.15f, 0.19f, 0.2f, 0.0f}, 0},
+        {"still held", {0.21f, 0.19f, 0.15f}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonBoard t;
+        t.rig.Aim(t.a->GetGameObject());
+        for (float pull : c.pulls) {
+            t.rig.SetTrigger(pull);
+            t.rig.Step();
+        }
+        EXPECT_EQ(t.clicksA, c.clicks);
+    }
+}
+
+TEST(VRUISystem, APressWhoseControllerGoesEndsWithoutAClickAndTheNextPullPressesAfresh) {
+    struct Case {
+        const char* name;
+        std::function<void(VRUIRig&)> lose;
+        std::function<void(VRUIRig&)> restore;
+    };
+    const std::vector<Case> cases = {
+        {"disconnected", [](VRUIRig& r) { r.right->Disconnect(); }, [](VRUIRig& r) { r.right->Connect(); }},
+        {"trigger unreadable", [](VRUIRig& r) { r.right->SetReadFails(XRFeature::Trigger, true); },
+         [](VRUIRig& r) { r.right->SetReadFails(XRFeature::Trigger, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingBoard t;
+        t.rig.Aim(*t.a);
+        t.rig.SetTrigger(1.0f);
+        t.rig.Step(2);
+        c.lose(t.rig);
+        // The lost controller reads as a trigger let go: the press ends, but nothing is clicked.
+        EXPECT_EQ(t.Frame(), (Journal{"A.Drag", "A.Up", "A.EndDrag"}));
+        EXPECT_FALSE(t.rig.module->PressingObject);
+        EXPECT_EQ(t.Frame(), Journal{});
+        t.rig.SetTrigger(0.0f);
+        c.restore(t.rig);
+        EXPECT_EQ(t.Frame(), Journal{});
+        // Back and read again: a new pull clicks as ever.
+        t.rig.SetTrigger(1.0f);
+        EXPECT_EQ(t.Frame(), (Journal{"A.Down", "A.BeginDrag"}));
+        t.rig.SetTrigger(0.0f);
+        EXPECT_EQ(t.Frame(), (Journal{"A.Drag", "A.Click", "A.Up", "A.EndDrag"}));
+    }
+}
+
+TEST(VRUISystem, APressMadeWithoutAControllerIsNotCancelledForLackOfOne) {
+    // The desktop emulator writes the bridge's trigger with no controller connected.
+    RecordingBoard t;
+    t.rig.right->Disconnect();
+    t.rig.Aim(*t.a);
+    t.rig.Step();
+    // Between the bridge's polls, as the emulator does it.
+    for (float pull : {1.0f, 1.0f}) {
+        t.rig.bridge->RightTrigger = pull;
+        t.rig.module->Process();
+    }
+    t.rig.bridge->RightTrigger = 0.0f;
+    t.journal.clear();
+    t.rig.module->Process();
+    EXPECT_EQ(t.journal, (Journal{"A.Drag", "A.Click", "A.Up", "A.EndDrag"}));
+}
+
+TEST(VRUISystem, DisablingTheModuleForgetsItsPress) {
+    struct Case {
+        const char* name;
+        float pullWhileOff;
+    };
+    for (const Case& c : {Case{"let go while off", 0.0f}, Case{"still held when back", 1.0f}}) {
+        SCOPED_TRACE(c.name);
+        RecordingBoard t;
+        t.rig.Aim(*t.a);
+        t.rig.SetTrigger(1.0f);
+        t.rig.Step(2);
+        t.journal.clear();
+        t.rig.module->SetEnabled(false);
+        EXPECT_EQ(t.journal, (Journal{"A.Up", "A.EndDrag"}));
+        EXPECT_FALSE(t.rig.module->PressingObject);
+        t.rig.SetTrigger(c.pullWhileOff);
+        t.rig.Step(2);
+        t.rig.module->SetEnabled(true);
+        // No stale click, and a pull held over the switch presses nothing until it is let go.
+        EXPECT_EQ(t.Frame(), Journal{});
+        t.rig.SetTrigger(0.0f);
+        EXPECT_EQ(t.Frame(), Journal{});
+        t.rig.SetTrigger(1.0f);
+        EXPECT_EQ(t.Frame(), (Journal{"A.Down", "A.BeginDrag"}));
+    }
+}
+
+TEST(VRUISystem, AButtonNeverLooksPressedOnItsNextHoverAfterAPressThatLeftIt) {
+    enum class Over { A, B, Nothing };
+    struct Frame {
+        Over over;
+        float pull;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;  // ending with the trigger let go away from A
+    };
+    const std::vector<Case> cases = {
+        {"swept over with the trigger held", {{Over::Nothing, 1}, {Over::A, 1}, {Over::A, 1}, {Over::Nothing, 1}, {Over::Nothing, 0}}},
+        {"pressed and released off it", {{Over::A, 1}, {Over::A, 1}, {Over::Nothing, 1}, {Over::Nothing, 0}}},
+        {"pressed and released over another button", {{Over::A, 1}, {Over::A, 1}, {Over::B, 1}, {Over::B, 0}}},
+        {"pressed, off and back while held, released off",
+         {{Over::A, 1}, {Over::Nothing, 1}, {Over::A, 1}, {Over::Nothing, 1}, {Over::Nothing, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonBoard t;
+        t.a->Colors.FadeDuration = 0.0f;
+        for (const Frame& frame : c.frames) {
+            if (frame.over == Over::Nothing) {
+                t.rig.AimAt({0, 0, 2});  // under the board
+            } else {
+                t.rig.Aim((frame.over == Over::A ? t.a : t.b)->GetGameObject());
+            }
+            t.rig.SetTrigger(frame.pull);
+            t.rig.Step();
+            // Held over A, it looks pressed; anywhere else, not.
+            EXPECT_EQ(t.a->GetState() == SelectionState::Pressed, frame.over == Over::A && frame.pull > 0.0f);
+        }
+        EXPECT_EQ(t.a->GetState(), SelectionState::Normal);
+        EXPECT_EQ(t.a->GetCurrentColor(), t.a->Colors.NormalColor);
+        t.rig.Aim(t.a->GetGameObject());
+        t.rig.Step();
+        EXPECT_EQ(t.a->GetState(), SelectionState::Highlighted);
+        EXPECT_EQ(t.a->GetCurrentColor(), t.a->Colors.HighlightedColor);
+        EXPECT_EQ(t.clicksA, 0);
+    }
 }
 
 TEST(VRUISystem, OnlyTheConfiguredBindingsOrTheAllowedMousePress) {

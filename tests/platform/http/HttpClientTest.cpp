@@ -102,6 +102,7 @@ struct OutcomeCase {
     long status;
     std::string body;   // expected exactly
     std::string error;  // expected as a part of GetError() ("" means GetError() is empty)
+    eng::NetworkFailure failure = eng::NetworkFailure::None;
 };
 
 class HttpOutcomeTest : public HttpClientTest, public testing::WithParamInterface<OutcomeCase> {};
@@ -127,6 +128,7 @@ TEST_P(HttpOutcomeTest, EndsAsExpectedWithoutLoggingOrLeakingTheUrl) {
     } else {
         EXPECT_NE(request->GetError().find(c.error), std::string::npos) << request->GetError();
     }
+    EXPECT_EQ(request->GetNetworkFailure(), c.failure);
     EXPECT_EQ(request->GetError().find("s3cr3t"), std::string::npos) << request->GetError();
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
     EXPECT_EQ(client.GetActiveCount(), 0u);
@@ -153,43 +155,43 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"RedirectToHttpsIsFollowed", [] { return Url("/redirect-https"); }, Keep,
                     Outcome::Success, 200, "hello over TLS", ""},
         OutcomeCase{"RedirectToHttpIsRefused", [] { return Url("/redirect-http"); }, Keep,
-                    Outcome::NetworkError, 302, "", "refused a redirect to a non-https URL"},
+                    Outcome::NetworkError, 302, "", "refused a redirect to a non-https URL", eng::NetworkFailure::Other},
         OutcomeCase{"EndlessRedirectsStop", [] { return Url("/redirect-loop"); },
                     [](eng::HttpClientOptions& options) { options.MaxRedirects = 3; }, Outcome::NetworkError, 302,
-                    "", "redirects"},
+                    "", "redirects", eng::NetworkFailure::Other},
         OutcomeCase{"BodyExactlyAtTheCap", [] { return Url("/big"); },
                     CapBodyAt(LoopbackHttpsServer::BigBodyBytes), Outcome::Success, 200, Big, ""},
         OutcomeCase{"ChunkedBodyExactlyAtTheCap", [] { return Url("/big-chunked"); },
                     CapBodyAt(LoopbackHttpsServer::BigBodyBytes), Outcome::Success, 200, Big, ""},
         OutcomeCase{"AnnouncedBodyOverTheCap", [] { return Url("/big"); },
                     CapBodyAt(LoopbackHttpsServer::BigBodyBytes - 1), Outcome::NetworkError, 200, "",
-                    "response body exceeds 4095 bytes"},
+                    "response body exceeds 4095 bytes", eng::NetworkFailure::Other},
         OutcomeCase{"ChunkedBodyOverTheCap", [] { return Url("/big-chunked"); },
                     CapBodyAt(LoopbackHttpsServer::BigBodyBytes - 1), Outcome::NetworkError, 200, "",
-                    "response body exceeds 4095 bytes"},
+                    "response body exceeds 4095 bytes", eng::NetworkFailure::Other},
         OutcomeCase{"TimeOut", [] { return Url("/slow"); },
                     [](eng::HttpClientOptions& options) { options.TotalTimeout = 200ms; }, Outcome::NetworkError, 0,
-                    "", "timed out"},
+                    "", "timed out", eng::NetworkFailure::TimedOut},
         OutcomeCase{"UntrustedCertificate", [] { return Url("/ok"); }, Untrusting,
-                    Outcome::NetworkError, 0, "", "certificate"},
+                    Outcome::NetworkError, 0, "", "certificate", eng::NetworkFailure::Untrusted},
         OutcomeCase{"CertificateForAnotherAddress",
                     [] { return loopback->misnamedServer.Url("/ok" + Secret, "127.0.0.2"); }, Keep, Outcome::NetworkError, 0,
-                    "", "127.0.0.2"},
+                    "", "127.0.0.2", eng::NetworkFailure::Untrusted},
         OutcomeCase{"UnreadableCaFile", [] { return Url("/ok"); },
                     [](eng::HttpClientOptions& options) { options.ExtraCaFile = loopback->folder.File("missing.pem"); },
-                    Outcome::NetworkError, 0, "", "cannot read the CA file"},
+                    Outcome::NetworkError, 0, "", "cannot read the CA file", eng::NetworkFailure::Other},
         OutcomeCase{"ConnectionRefused",
                     [] { return "https://127.0.0.1:" + std::to_string(loopback->refusingPort.GetPort()) + "/ok" + Secret; },
-                    Keep, Outcome::NetworkError, 0, "", "onnect"},
+                    Keep, Outcome::NetworkError, 0, "", "onnect", eng::NetworkFailure::Unreachable},
         OutcomeCase{"PlainHttpUrl",
                     [] { return "http://127.0.0.1:" + std::to_string(loopback->server.GetPort()) + "/ok" + Secret; }, Keep,
-                    Outcome::NetworkError, 0, "", "refused a non-https URL"},
+                    Outcome::NetworkError, 0, "", "refused a non-https URL", eng::NetworkFailure::Other},
         OutcomeCase{"FileUrl", [] { return "file:///etc/passwd" + Secret; }, Keep, Outcome::NetworkError, 0, "",
-                    "refused a non-https URL"},
+                    "refused a non-https URL", eng::NetworkFailure::Other},
         OutcomeCase{"NoScheme", [] { return "127.0.0.1/ok" + Secret; }, Keep, Outcome::NetworkError, 0, "",
-                    "malformed URL"},
+                    "malformed URL", eng::NetworkFailure::Other},
         OutcomeCase{"EmbeddedNul", [] { return Url("/ok") + std::string(1, '\0') + "x"; }, Keep,
-                    Outcome::NetworkError, 0, "", "malformed URL"}),
+                    Outcome::NetworkError, 0, "", "malformed URL", eng::NetworkFailure::Other}),
     [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
 // ---- trust --------------------------------------------------------------------------------------

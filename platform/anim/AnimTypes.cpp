@@ -1,0 +1,14 @@
+#include "platform/anim/AnimTypes.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/SkinnedMeshRenderer.h"
+#include "platform/reflect/TypeRegistry.h"
+
+namespace eng {
+
+void RegisterAnimTypes(TypeRegistry& registry) {
+    registry.Register<Animator>("Animator");
+    registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+}
+
+} // namespace eng
