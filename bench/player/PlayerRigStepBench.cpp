@@ -4,7 +4,6 @@
 // through the capsule mover and the turn, plus the input poll and the physics step. Nothing is drawn.
 
 #include "modules/Modules.h"
-#include "platform/core/Log.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/Scene.h"
@@ -23,7 +22,6 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 72.0f;
 
 void PlayerRigStep(benchmark::State& state) {
-    eng::Log::SetEchoToStderr(false);
     RegisterModules(eng::TypeRegistry::Global());
     eng::Scene scene("locomotion-room");
     auto backend = std::make_unique<eng::SimulatedXRBackend>();
