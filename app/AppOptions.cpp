@@ -16,7 +16,8 @@ const char* AppOptions::Usage() {
     return "usage: vantrel-vr [--scene NAME] [--headless] [--frames N] [--realtime] [--editor]\n"
            "                  [--set OBJECT_PATH/COMPONENT.FIELD=VALUE]... [--settings FILE] [--ca-file FILE]\n"
            "                  [--dump FILE] [--assets DIR] [--script FILE] [--xr simulated|openxr] [--demo-user]\n"
-           "                  [--audio openal|null] [--screenshot FILE] [--screenshot-at N] [--size WxH]\n";
+           "                  [--audio openal|null] [--screenshot FILE] [--screenshot-at N] [--size WxH]\n"
+           "                  [--pair-hint TEXT]\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -45,6 +46,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
         } else if (arg == "--set") {
             if (!value(text)) return std::nullopt;
             o.overrides.push_back(text);
+        } else if (arg == "--pair-hint") {
+            if (!value(o.pairHint)) return std::nullopt;
         } else if (arg == "--settings") {
             if (!value(o.settingsFile)) return std::nullopt;
         } else if (arg == "--ca-file") {

@@ -18,6 +18,7 @@ struct AppOptions {
     std::string dumpFile;
     std::string assetsDir;                // empty: the default assets folder
     std::string scriptFile;
+    std::string pairHint;                 // printed each time the room starts waiting for its pair code
     std::string xr = "simulated";
     std::string audio;                    // "openal", "null", or empty: OpenAL in a window, null headless
     std::string screenshotFile;           // PNG of the frame screenshotAt (or of the last frame)

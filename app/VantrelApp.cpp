@@ -1,8 +1,11 @@
 #include "app/VantrelApp.h"
 
 #include "app/DemoUser.h"
-#include "app/StatusOverlay.h"
+#include "app/FrameClock.h"
+#include "app/ScreenTextPanel.h"
+#include "emulator/VREmulator.h"
 #include "app/AppTypes.h"
+#include "client/PairCode.h"
 #include "client/RoomStatus.h"
 #include "modules/Modules.h"
 #include "platform/audio/AudioSystem.h"
@@ -105,6 +108,7 @@ bool VantrelApp::Load() {
     std::printf(")\n");
     std::fflush(stdout);
     roomStatus_ = RoomStatus::Find(scene);
+    pairing_ = scene.FindObjectOfType<PairCode>();
 
     if (options_.demoUser) {
         auto& user = scene.CreateObject("DemoUser").AddComponent<DemoUser>();
@@ -195,9 +199,12 @@ bool VantrelApp::AddRenderer() {
     render_ = &scene_->AddSystem<eng::RenderSystem>(std::move(backend));
     render_->AddFeature(std::make_unique<eng::SkinnedMeshFeature>());
     render_->AddFeature(std::make_unique<eng::UiRenderFeature>());
-    auto overlay = std::make_unique<StatusOverlay>();
+    auto overlay = std::make_unique<ScreenTextPanel>(ScreenTextPanel::Corner::UpperLeft);
     overlay_ = overlay.get();
     render_->AddFeature(std::move(overlay));
+    auto legend = std::make_unique<ScreenTextPanel>(ScreenTextPanel::Corner::LowerLeft);
+    legend_ = legend.get();
+    render_->AddFeature(std::move(legend));
     return true;
 }
 
@@ -211,6 +218,48 @@ void VantrelApp::ShowStatus() {
     if (auto* window = render_->GetWindow()) window->SetTitle(status_.empty() ? kTitle : std::string(kTitle) + " - " + status_);
 }
 
+// Once each time the room starts waiting for its pair code to be entered (never while paired).
+void VantrelApp::PrintPairHintWhenPairing() {
+    const PairCode* pairing = pairing_.Get();
+    const bool waiting = pairing && pairing->GetState() == PairingState::Polling;
+    if (waiting && !pairingHinted_ && !options_.pairHint.empty()) {
+        std::printf("%s\n", options_.pairHint.c_str());
+        std::fflush(stdout);
+    }
+    pairingHinted_ = waiting;
+}
+
+bool VantrelApp::DrawsOnlyScreenshots() const { return !windowed_ && !options_.screenshotFile.empty(); }
+
+bool VantrelApp::DrawsFrame(long frame) const {
+    return !DrawsOnlyScreenshots() || (options_.screenshotAt && frame + 1 == *options_.screenshotAt);
+}
+
+// The desktop emulator's keys as the scene sets them, and the application's own.
+void VantrelApp::ToggleLegend() {
+    if (!legend_->GetText().empty()) {
+        legend_->SetText("");
+        return;
+    }
+    std::string text = "Controls (F1 hides this)\n";
+    auto line = [&text](std::string_view keys, std::string_view what) { text += std::string(keys) + ": " + std::string(what) + "\n"; };
+    line("Hold right mouse button + move", "look around and turn");
+    if (const auto* emulator = scene_->FindObjectOfType<Orvo::VREmulator>()) {
+        line(eng::KeyCodeName(emulator->RightTrigger), "right trigger (point at a button, press and release to click)");
+        line(eng::KeyCodeName(emulator->RightGrip), "right grip");
+        line(eng::KeyCodeName(emulator->RightThumbNear), "right thumb on the stick");
+        line(eng::KeyCodeName(emulator->LeftTrigger), "left trigger");
+        line(eng::KeyCodeName(emulator->LeftGrip), "left grip");
+        line(eng::KeyCodeName(emulator->LeftThumbNear), "left thumb on the stick");
+        line(eng::KeyCodeName(emulator->PlayerUp), "raise the view (held)");
+        line(eng::KeyCodeName(emulator->PlayerDown), "lower the view (held)");
+    }
+    line("Previous / Next on the board", "page through the commands");
+    line("Escape", "quit");
+    text.pop_back();
+    legend_->SetText(std::move(text));
+}
+
 bool VantrelApp::TakeScreenshot() const {
     std::string error;
     if (render_->SaveScreenshot(options_.screenshotFile, error)) return true;
@@ -221,21 +270,27 @@ bool VantrelApp::TakeScreenshot() const {
 // After each frame: the status, Escape and the window's close button, and a screenshot due now.
 bool VantrelApp::AfterFrame(long frame) {
     ShowStatus();
+    PrintPairHintWhenPairing();
     if (windowed_ && (desktop_->GetKeyDown(eng::KeyCode::Escape) || render_->GetWindow()->IsCloseRequested())) {
         facts_->RequestQuit();
     }
+    if (windowed_ && desktop_->GetKeyDown(eng::KeyCode::F1)) ToggleLegend();
     if (!options_.screenshotFile.empty() && options_.screenshotAt && frame + 1 == *options_.screenshotAt) {
         return TakeScreenshot();
     }
     return true;
 }
 
+// Headless frames are exactly kFrameSeconds long (paced to the wall clock with --realtime); a
+// window's frames last what they take on the wall clock, paced to at most one every kFrameSeconds.
 void VantrelApp::RunFrames() {
-    using Clock = std::chrono::steady_clock;
+    using Clock = FrameClock::Clock;
+    FrameClock clock(kFrameSeconds);
     auto next = Clock::now();
     for (long frame = 0; !facts_->IsQuitRequested() && !stopSignal; ++frame) {
         if (options_.frames && frame >= *options_.frames) break;
-        scene_->Step(kFrameSeconds);
+        render_->SetDrawing(DrawsFrame(frame));
+        scene_->Step(windowed_ ? clock.Tick(Clock::now()) : kFrameSeconds);
         if (!AfterFrame(frame)) {
             exitCode_ = 1;
             return;
@@ -245,7 +300,14 @@ void VantrelApp::RunFrames() {
             std::this_thread::sleep_until(next);
         }
     }
-    if (!options_.screenshotFile.empty() && !options_.screenshotAt && !TakeScreenshot()) exitCode_ = 1;
+    if (!options_.screenshotFile.empty() && !options_.screenshotAt) {
+        if (DrawsOnlyScreenshots()) {
+            // The frames ran undrawn: draw the last one's scene once, for the screenshot.
+            render_->SetDrawing(true);
+            render_->Render(*scene_);
+        }
+        if (!TakeScreenshot()) exitCode_ = 1;
+    }
     if (options_.demoUser && !facts_->IsQuitRequested()) {
         std::printf("[user] Stopped before the tour was over.\n");
         exitCode_ = 1;

@@ -13,7 +13,8 @@ class DesktopInput;
 class RenderSystem;
 class Scene;
 }
-class StatusOverlay;
+class PairCode;
+class ScreenTextPanel;
 
 class VantrelApp {
 public:
@@ -31,6 +32,11 @@ private:
     void RunFrames();
     bool AfterFrame(long frame);
     void ShowStatus();
+    void PrintPairHintWhenPairing();
+    void ToggleLegend();
+    // Headless runs with a screenshot draw only the frame they write.
+    bool DrawsOnlyScreenshots() const;
+    bool DrawsFrame(long frame) const;
     bool TakeScreenshot() const;
     bool WriteDump() const;
 
@@ -38,9 +44,12 @@ private:
     std::unique_ptr<eng::Scene> scene_;
     eng::Application* facts_ = nullptr;  // quit requests, development mode
     eng::RenderSystem* render_ = nullptr;
-    StatusOverlay* overlay_ = nullptr;  // owned by render_
+    ScreenTextPanel* overlay_ = nullptr;  // the status line; owned by render_
+    ScreenTextPanel* legend_ = nullptr;   // the controls, shown and hidden with F1; owned by render_
     eng::DesktopInput* desktop_ = nullptr;
     eng::Ref<RoomStatus> roomStatus_;    // the room's status line, for the title and overlay
+    eng::Ref<PairCode> pairing_;         // the room's pairing, for the pairing hint
+    bool pairingHinted_ = false;         // the hint was printed since pairing last started
     bool windowed_ = false;
     std::string status_;
     int exitCode_ = 0;

@@ -3,6 +3,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "ui/LaserPointer.h"
 #include "ui/LineToTransform.h"
+#include "ui/ThumbstickPager.h"
 #include "ui/Tooltip.h"
 #include "ui/UIPointer.h"
 #include "ui/VRCanvas.h"
@@ -17,6 +18,7 @@ void RegisterVRUITypes(eng::TypeRegistry& registry) {
     registry.Register<LaserPointer>("LaserPointer");
     registry.Register<LineToTransform>("LineToTransform");
     registry.Register<Tooltip>("Tooltip");
+    registry.Register<ThumbstickPager>("ThumbstickPager");
 }
 
 } // namespace Orvo

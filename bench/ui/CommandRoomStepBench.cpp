@@ -11,6 +11,7 @@
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GridPager.h"
 #include "platform/xr/XRSystem.h"
 #include "platform/xr/simulated/SimulatedXRBackend.h"
 
@@ -60,7 +61,11 @@ void CommandRoomStep(benchmark::State& state) {
     scene.Step(kFrameSeconds);  // starts the buttons and lays them out
 
     // Aims the controller (and its anchor, which the room's pose driver moves the same way) at the
-    // middle button.
+    // middle button, on the page the board shows.
+    if (auto* pager = board->GetComponent<eng::GridPager>()) {
+        pager->SetPage(count / 2 / pager->GetPageSize());
+        scene.Step(kFrameSeconds);
+    }
     eng::GameObject& aimed = board->GetTransform().GetChild(count / 2)->GetGameObject();
     eng::Transform& anchor = scene.FindByPath("Player/PlayerCapsule/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
     anchor.LookAt(aimed.GetTransform().GetPosition());

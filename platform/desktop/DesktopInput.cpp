@@ -7,27 +7,36 @@ namespace eng {
 
 DesktopInput::DesktopInput(std::unique_ptr<DesktopInputBackend> backend) : backend_(std::move(backend)) {}
 
+template <std::size_t N> void DesktopInput::Edges<N>::BeginPoll() {
+    Pressed.reset();
+    Released = ReleaseNextPoll;
+    Held &= ~ReleaseNextPoll;
+    ReleaseNextPoll.reset();
+}
+
+template <std::size_t N> void DesktopInput::Edges<N>::Apply(std::size_t index, bool down) {
+    if (down) {
+        if (!Held[index]) Pressed[index] = true;
+        Held[index] = true;
+        ReleaseNextPoll[index] = false;
+    } else if (Pressed[index]) {
+        ReleaseNextPoll[index] = true;  // pressed in this poll: keep it down for this frame
+    } else if (Held[index]) {
+        Released[index] = true;
+        Held[index] = false;
+    }
+}
+
 void DesktopInput::Poll(Scene& scene) {
     report_.Clear();
     backend_->Poll(report_);
-    pressed_.reset();
-    released_.reset();
-    buttonPressed_.fill(false);
-    buttonReleased_.fill(false);
-    // A press and a release within one frame report both edges and leave the key up.
+    keys_.BeginPoll();
+    buttons_.BeginPoll();
     for (const auto& key : report_.Keys) {
-        const std::size_t i = Index(key.Code);
-        if (key.Down && !held_[i]) pressed_[i] = true;
-        if (!key.Down && held_[i]) released_[i] = true;
-        held_[i] = key.Down;
+        if (key.Code != KeyCode::None) keys_.Apply(Index(key.Code), key.Down);
     }
-    held_[Index(KeyCode::None)] = false;
     for (const auto& button : report_.MouseButtons) {
-        if (!IsButton(button.Button)) continue;
-        const auto i = static_cast<std::size_t>(button.Button);
-        if (button.Down && !buttonHeld_[i]) buttonPressed_[i] = true;
-        if (!button.Down && buttonHeld_[i]) buttonReleased_[i] = true;
-        buttonHeld_[i] = button.Down;
+        if (IsButton(button.Button)) buttons_.Apply(static_cast<std::size_t>(button.Button), button.Down);
     }
     mouseDelta_ = report_.MouseDelta;
     if (report_.MousePosition) mousePosition_ = *report_.MousePosition;
@@ -37,15 +46,15 @@ void DesktopInput::Poll(Scene& scene) {
 }
 
 bool DesktopInput::GetMouseButton(int button) const {
-    return IsButton(button) && buttonHeld_[static_cast<std::size_t>(button)];
+    return IsButton(button) && buttons_.Held[static_cast<std::size_t>(button)];
 }
 
 bool DesktopInput::GetMouseButtonDown(int button) const {
-    return IsButton(button) && buttonPressed_[static_cast<std::size_t>(button)];
+    return IsButton(button) && buttons_.Pressed[static_cast<std::size_t>(button)];
 }
 
 bool DesktopInput::GetMouseButtonUp(int button) const {
-    return IsButton(button) && buttonReleased_[static_cast<std::size_t>(button)];
+    return IsButton(button) && buttons_.Released[static_cast<std::size_t>(button)];
 }
 
 float DesktopInput::GetAxis(std::string_view name) const {

@@ -2,7 +2,9 @@
 // Keyboard and mouse as behaviour code reads them: keys and buttons held, pressed this frame and
 // released this frame, the mouse axes "Mouse X" and "Mouse Y", the pointer position, and the
 // cursor's lock and visibility. The system polls its backend in the scene's poll phase, so every
-// Update of a frame sees the same state. A scene without a DesktopInput has no keyboard or mouse:
+// Update of a frame sees the same state. A key or button pressed and released between two polls
+// reads held for one frame (with its press edge) and released on the next, so code that reads only
+// the held state still sees the tap. A scene without a DesktopInput has no keyboard or mouse:
 // behaviours look it up with scene.GetSystem<eng::DesktopInput>() and treat nullptr as nothing held.
 
 #include "platform/core/Vec2.h"
@@ -10,7 +12,6 @@
 #include "platform/desktop/KeyCode.h"
 #include "platform/scene/SceneSystem.h"
 
-#include <array>
 #include <bitset>
 #include <memory>
 #include <string_view>
@@ -30,9 +31,9 @@ public:
     // Takes the backend's report; a window close asks the scene's Application to quit.
     void Poll(Scene& scene) override;
 
-    bool GetKey(KeyCode key) const { return held_[Index(key)]; }
-    bool GetKeyDown(KeyCode key) const { return pressed_[Index(key)]; }
-    bool GetKeyUp(KeyCode key) const { return released_[Index(key)]; }
+    bool GetKey(KeyCode key) const { return keys_.Held[Index(key)]; }
+    bool GetKeyDown(KeyCode key) const { return keys_.Pressed[Index(key)]; }
+    bool GetKeyUp(KeyCode key) const { return keys_.Released[Index(key)]; }
 
     // Buttons 0 (primary), 1 (secondary), 2 (middle); any other button reads as up.
     bool GetMouseButton(int button) const;
@@ -50,17 +51,24 @@ public:
     void SetCursorVisible(bool visible);
 
 private:
+    // Held, press and release state of one group of keys or buttons.
+    template <std::size_t N> struct Edges {
+        std::bitset<N> Held;
+        std::bitset<N> Pressed;
+        std::bitset<N> Released;
+        std::bitset<N> ReleaseNextPoll;  // tapped within the last poll: up on the next
+
+        void BeginPoll();
+        void Apply(std::size_t index, bool down);
+    };
+
     static std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
     static bool IsButton(int button) { return button >= 0 && button < MouseButtonCount; }
 
     std::unique_ptr<DesktopInputBackend> backend_;
     DesktopInputReport report_;
-    std::bitset<KeyCodeCount> held_;
-    std::bitset<KeyCodeCount> pressed_;
-    std::bitset<KeyCodeCount> released_;
-    std::array<bool, MouseButtonCount> buttonHeld_{};
-    std::array<bool, MouseButtonCount> buttonPressed_{};
-    std::array<bool, MouseButtonCount> buttonReleased_{};
+    Edges<KeyCodeCount> keys_;
+    Edges<MouseButtonCount> buttons_;
     Vec2 mouseDelta_;
     Vec2 mousePosition_;
     bool cursorLocked_ = false;

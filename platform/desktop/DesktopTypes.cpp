@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopTypes.h"
 
+#include "platform/desktop/DevelopmentOnly.h"
 #include "platform/desktop/KeyCode.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -12,6 +13,7 @@ void RegisterDesktopTypes(TypeRegistry& registry) {
         keys.emplace_back(std::string(KeyCodeName(key)), key);
     }
     registry.RegisterEnum<KeyCode>("KeyCode", std::move(keys));
+    registry.Register<DevelopmentOnly>("DevelopmentOnly");
 }
 
 } // namespace eng

@@ -80,6 +80,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
 }
 
 void RenderSystem::Render(Scene& scene) {
+    if (!drawing_) return;
     frame_.Clear();
     frame_.FrameNumber = ++frames_;
     keepAlive_.clear();

@@ -59,6 +59,11 @@ public:
     Color GetAmbientLight() const { return ambient_; }
     void SetAmbientLight(Color c) { ambient_ = c; }
 
+    // While drawing is off, Render does nothing: for runs that keep only some frames (headless
+    // screenshots), the others cost no drawing.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+    bool IsDrawing() const { return drawing_; }
+
     void Render(Scene& scene) override;
     // Draws a camera once (see Camera::Render).
     void RenderCamera(Camera& camera);
@@ -96,6 +101,7 @@ private:
     Ref<Camera> camera_;
     Color ambient_{0.45f, 0.45f, 0.48f, 1.0f};
     std::int64_t frames_ = 0;
+    bool drawing_ = true;
 
     // This frame's build.
     RenderFrame frame_;

@@ -8,6 +8,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/GridPager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -37,6 +38,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.Register<Image>("Image");
     registry.Register<Button>("Button");
     registry.Register<GridLayoutGroup>("GridLayoutGroup");
+    registry.Register<GridPager>("GridPager");
     registry.Register<EventSystem>("EventSystem");
     registry.Register<BaseInputModule>("BaseInputModule");
     registry.Register<GraphicRaycaster>("GraphicRaycaster");

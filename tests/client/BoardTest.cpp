@@ -12,6 +12,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GridPager.h"
+#include "platform/ui/Text.h"
 #include "standin/StandinServer.h"
 
 #include <algorithm>
@@ -365,6 +367,42 @@ TEST_F(BoardTest, ALongListIsBuiltOverSeveralFramesInOrderWithOneColourPerComput
         if (i % 3 == 0) continue;
         EXPECT_EQ(Describe(ShadeOf(*buttons[i]).highlighted), Describe(ShadeOf(*buttons[i - 1]).highlighted)) << "button " << i;
     }
+}
+
+TEST_F(BoardTest, ThePageButtonsStepThroughTheBoardAndStopAtItsEnds) {
+    OpenBoard(ManyComputers(15));  // 30 buttons
+    GetScene().Step(0.0f);
+    auto* pager = Find("BoardCanvas/Board").GetComponent<eng::GridPager>();
+    ASSERT_NE(pager, nullptr);
+    const int pageSize = pager->GetPageSize();
+    ASSERT_GT(pageSize, 1);
+    const int pages = (30 + pageSize - 1) / pageSize;
+    ASSERT_GT(pages, 1);
+    eng::Button& next = *Find("BoardCanvas/PageBar/NextPage").GetComponent<eng::Button>();
+    eng::Button& previous = *Find("BoardCanvas/PageBar/PreviousPage").GetComponent<eng::Button>();
+    const eng::Text& label = *Find("BoardCanvas/PageBar/PageLabel").GetComponent<eng::Text>();
+    // The buttons shown: those of the page, in order.
+    auto shown = [this] {
+        std::vector<std::string> labels;
+        for (const eng::GameObject* button : Buttons()) {
+            if (button->GetActiveSelf()) labels.push_back(ButtonLabel(*button));
+        }
+        return labels;
+    };
+    const std::vector<std::string> all = Labels();
+    for (int page = 0; page < pages + 1; ++page) {
+        SCOPED_TRACE(page);
+        const int expected = std::min(page, pages - 1);  // Next on the last page stays there
+        EXPECT_EQ(pager->GetPage(), expected);
+        EXPECT_EQ(label.GetText(), "Page " + std::to_string(expected + 1) + " of " + std::to_string(pages));
+        const auto first = all.begin() + expected * pageSize;
+        EXPECT_EQ(shown(), std::vector<std::string>(first, std::min(first + pageSize, all.end())));
+        next.Click();
+        GetScene().Step(0.0f);
+    }
+    for (int i = 0; i < pages + 1; ++i) previous.Click();
+    GetScene().Step(0.0f);
+    EXPECT_EQ(pager->GetPage(), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // let go, as a user would.
 
 #include "modules/Modules.h"
+#include "client/PopulateGrid.h"
 #include "client/RunCommand.h"
 #include "platform/http/HttpClient.h"
 #include "platform/json/JsonNode.h"
@@ -11,7 +12,13 @@
 #include "platform/scene/Scene.h"
 #include "platform/script/InputScriptPlayer.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/core/Mathf.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GridPager.h"
+#include "platform/ui/Text.h"
 #include "platform/xr/XRPoseDriver.h"
 #include "platform/xr/XRSystem.h"
 #include "platform/xr/simulated/SimulatedXRBackend.h"
@@ -23,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -46,6 +55,18 @@ protected:
     ~CommandRoom() override {
         room_.reset();  // it talks to the stand-in: it goes first
         server_.reset();
+    }
+
+    // Serves `accountJson` instead of the sample account, from a stand-in of its own.
+    void ServeAccount(const std::string& accountJson) {
+        const std::string path = dir_.File("account.json");
+        std::ofstream(path) << accountJson;
+        server_.reset();
+        standin::StandinConfig config;
+        config.dataPath = path;
+        config.stateDir = dir_.File("standin-account");
+        server_ = std::make_unique<standin::StandinServer>(config);
+        server_->Start();
     }
 
     // Pairs as the web page's Pair button would and stores the account token where the room reads it.
@@ -206,6 +227,94 @@ TEST_F(CommandRoom, TheClickScriptRunsTheFirstCommandOnceAndLeavesItHighlighted)
     EXPECT_EQ(Color(static_cast<float>(color[0].AsNumber()), static_cast<float>(color[1].AsNumber()),
                     static_cast<float>(color[2].AsNumber()), static_cast<float>(color[3].AsNumber())),
               highlighted);
+}
+
+// A thousand commands on ten computers: the board shows one page of them, the right thumbstick held
+// down pages to the last one, and the last command, pointed at and clicked, runs.
+TEST_F(CommandRoom, TheLastOfAThousandCommandsIsReachedWithTheThumbstickAndClicked) {
+    std::string account = R"({"user": {"name": "Ada"}, "computers": [)";
+    for (int computer = 0; computer < 10; ++computer) {
+        account += std::string(computer ? "," : "") + R"({"name": "Host )" + std::to_string(computer) + R"(", "commands": [)";
+        for (int command = 0; command < 100; ++command) {
+            account += std::string(command ? "," : "") + "\"Task " + std::to_string(100 + command) + "\"";
+        }
+        account += "]}";
+    }
+    ServeAccount(account + "]}");
+    PairBeforehand();
+    OpenRoom();
+    GameObject& boardObject = *scene_->FindByPath("BoardCanvas/Board");
+    Transform& board = boardObject.GetTransform();
+    auto* grid = boardObject.GetComponent<PopulateGrid>();
+    ASSERT_TRUE(StepUntil([&] { return board.GetChildCount() == 1000 && !grid->populateRoutine.IsRunning(); }, "the whole board"));
+    Step(2);
+    auto* pager = boardObject.GetComponent<GridPager>();
+    ASSERT_NE(pager, nullptr);
+    const int pageSize = pager->GetPageSize();
+    ASSERT_GT(pageSize, 1);
+    EXPECT_EQ(pager->GetPageCount(), (1000 + pageSize - 1) / pageSize);
+    int shown = 0;
+    for (int i = 0; i < board.GetChildCount(); ++i) shown += board.GetChild(i)->GetGameObject().GetActiveSelf() ? 1 : 0;
+    EXPECT_EQ(shown, pageSize);
+    EXPECT_EQ(scene_->FindByPath("BoardCanvas/PageBar/PageLabel")->GetComponent<Text>()->GetText(),
+              "Page 1 of " + std::to_string(pager->GetPageCount()));
+
+    right_->SetFeature(XRFeature::Primary2DAxis, Vec2(0.0f, -1.0f));
+    ASSERT_TRUE(StepUntil([&] { return pager->GetPage() == pager->GetPageCount() - 1; }, "the last page", kFrameSeconds));
+    right_->SetFeature(XRFeature::Primary2DAxis, Vec2(0.0f, 0.0f));
+    Step(2);
+    GameObject& last = board.GetChild(999)->GetGameObject();
+    ASSERT_TRUE(last.GetActiveInHierarchy());
+    EXPECT_FALSE(board.GetChild(0)->GetGameObject().GetActiveSelf());
+
+    AimRightController(last);
+    Step(10);
+    ASSERT_EQ(last.GetComponent<Button>()->GetState(), SelectionState::Highlighted);
+    PullTrigger(0.6f);
+    Step(3);
+    PullTrigger(0.0f);
+    ASSERT_TRUE(StepUntil([&] { return !server_->GetRuns().empty(); }, "the run"));
+    const std::vector<standin::RunRecord> runs = server_->GetRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].computer, "Host 9");
+    EXPECT_EQ(runs[0].trigger, "Task 199");
+}
+
+// Seen from where the player starts, in a 1280x720 window, every button label's capital letters
+// are at least 16 pixels tall (1.47 degrees of a 60 degree view): computed from the camera, the
+// font's capital height and each label's distance along the view.
+TEST_F(CommandRoom, EveryButtonLabelIsSixteenPixelsTallFromTheStartPosition) {
+    PairBeforehand();
+    OpenRoom();
+    Transform& board = scene_->FindByPath("BoardCanvas/Board")->GetTransform();
+    ASSERT_TRUE(StepUntil([&] { return board.GetChildCount() > 0; }, "the command buttons"));
+    Step(2);
+    const GameObject& eye = *scene_->FindByPath("Player/CameraRig/TrackingSpace/CenterEyeAnchor");
+    const auto* camera = eye.GetComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    Font* font = Font::GetDefault();
+    ASSERT_NE(font, nullptr);
+    // The height of a capital as the labels lay it out, per unit of font size.
+    std::vector<LaidOutGlyph> glyphs;
+    TextLayoutSettings settings;
+    settings.FontSize = 100.0f;
+    TextLayout::Layout(*font, "H", settings, {0.0f, 0.0f, 1000.0f, 1000.0f}, glyphs);
+    ASSERT_EQ(glyphs.size(), 1u);
+    const float capHeightPerEm = (glyphs[0].Max.y - glyphs[0].Min.y) / settings.FontSize;
+    const float pixelsPerUnitAtDepth1 = 360.0f / std::tan(camera->FieldOfView * 0.5f * Mathf::Deg2Rad);  // 720 rows
+    int checked = 0;
+    for (const Button* button : scene_->FindObjectsOfType<Button>()) {
+        const Text* label = button->GetGameObject().GetComponentInChildren<Text>();
+        if (!label || label->GetText().empty()) continue;
+        const Transform& t = label->GetTransform();
+        const Vec3 foot = t.GetPosition();
+        const Vec3 top = t.TransformPoint({0.0f, static_cast<float>(label->FontSize) * capHeightPerEm, 0.0f});
+        const float depth = Vec3::Dot(foot - eye.GetTransform().GetPosition(), eye.GetTransform().GetForward());
+        const float pixels = (top - foot).Magnitude() / depth * pixelsPerUnitAtDepth1;
+        EXPECT_GE(pixels, 16.0f) << label->GetText();
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Contrast.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace eng {
 namespace {
@@ -86,7 +88,12 @@ void UiRenderFeature::Collect(Scene&, RenderView& view) {
         canvases.push_back({canvas, Vec3::Distance(view.CameraPosition, canvas->GetTransform().GetPosition())});
     }
     if (canvases.empty()) return;
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) { return a.Distance > b.Distance; });
+    // A higher sorting order draws later whatever the distances (a pointer's cursor lies in the plane
+    // of the panel it points at, and would otherwise be covered by it); within one order, far first.
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) {
+        if (a.Canvas->SortingOrder != b.Canvas->SortingOrder) return a.Canvas->SortingOrder < b.Canvas->SortingOrder;
+        return a.Distance > b.Distance;
+    });
 
     const std::uint32_t firstIndex = view.Frame.GetIndexCount();
     for (const Entry& entry : canvases) DrawCanvas(*entry.Canvas, view.ViewProjection, view.Frame);
@@ -96,34 +103,46 @@ void UiRenderFeature::Collect(Scene&, RenderView& view) {
 }
 
 void UiRenderFeature::DrawCanvas(const Canvas& canvas, const Mat4& viewProjection, RenderFrame& frame) {
-    // Depth first in child order; the group alpha multiplies on the way down.
+    // Depth first in child order; the group alpha multiplies on the way down, and the last opaque
+    // image above an element is what it lies on.
     struct Node {
         const eng::Transform* Transform;
         float Alpha;
+        std::optional<Color> Backdrop;
     };
     const GameObject* above = canvas.GetGameObject().GetParentObject();
-    std::vector<Node> stack{{&canvas.GetTransform(), above ? CanvasGroup::EffectiveAlpha(*above) : 1.0f}};
+    std::vector<Node> stack{{&canvas.GetTransform(), above ? CanvasGroup::EffectiveAlpha(*above) : 1.0f, std::nullopt}};
     while (!stack.empty()) {
         Node node = stack.back();
         stack.pop_back();
         const GameObject& go = node.Transform->GetGameObject();
         if (!go.GetActiveInHierarchy() || go.IsBeingDestroyed()) continue;
         const float alpha = node.Alpha * GroupAlpha(go);
+        std::optional<Color> backdrop = node.Backdrop;
         for (const auto& component : go.GetComponentList()) {
             auto* graphic = dynamic_cast<const Graphic*>(component.get());
-            if (graphic && graphic->IsActiveAndEnabled()) DrawGraphic(*graphic, alpha, viewProjection, frame);
+            if (!graphic || !graphic->IsActiveAndEnabled()) continue;
+            const Color drawn = DrawGraphic(*graphic, alpha, node.Backdrop, viewProjection, frame);
+            if (!dynamic_cast<const Text*>(graphic) && drawn.a >= 1.0f) backdrop = drawn;
         }
-        for (int i = node.Transform->GetChildCount() - 1; i >= 0; --i) stack.push_back({node.Transform->GetChild(i), alpha});
+        for (int i = node.Transform->GetChildCount() - 1; i >= 0; --i) stack.push_back({node.Transform->GetChild(i), alpha, backdrop});
     }
 }
 
-void UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, const Mat4& viewProjection, RenderFrame& frame) {
+Color UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, std::optional<Color> backdrop, const Mat4& viewProjection,
+                                   RenderFrame& frame) {
     const auto* rect = dynamic_cast<const RectTransform*>(&graphic.GetTransform());
-    if (!rect) return;
+    if (!rect) return Color::Clear();
     Color color = graphic.Color;
     if (auto it = tints_.find(&graphic); it != tints_.end()) color = color * it->second->GetCurrentColor();
+    auto* text = dynamic_cast<const Text*>(&graphic);
+    if (text && text->AutoContrast && backdrop) {
+        const float a = color.a;
+        color = ReadableTextColor(*backdrop);
+        color.a = a;
+    }
     color.a *= alpha;
-    if (color.a <= 0.0f) return;
+    if (color.a <= 0.0f) return color;
     const Color32 vertexColor = Color32::From(color);
     const Mat4& toWorld = rect->GetLocalToWorldMatrix();
     const Vec3 normal = rect->TransformDirection(Vec3::Back());
@@ -136,7 +155,7 @@ void UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, const Mat
     };
     const Rect r = rect->GetRect();
     DrawnElement drawn{graphic.GetGameObject().GetInstanceId(), color, false, 0};
-    if (auto* text = dynamic_cast<const Text*>(&graphic)) {
+    if (text) {
         const std::vector<LaidOutGlyph>& glyphs = LayoutText(*text, r.Width, r.Height);
         if (!glyphs.empty()) {
             Vec2 lo = glyphs.front().Min, hi = glyphs.front().Max;
@@ -144,17 +163,18 @@ void UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, const Mat
                 lo = {std::min(lo.x, g.Min.x), std::min(lo.y, g.Min.y)};
                 hi = {std::max(hi.x, g.Max.x), std::max(hi.y, g.Max.y)};
             }
-            if (OutsideView(viewProjection * toWorld, {r.X + lo.x, r.Y + lo.y}, {r.X + hi.x, r.Y + hi.y})) return;
+            if (OutsideView(viewProjection * toWorld, {r.X + lo.x, r.Y + lo.y}, {r.X + hi.x, r.Y + hi.y})) return color;
         }
         for (const LaidOutGlyph& g : glyphs) quad({r.X + g.Min.x, r.Y + g.Min.y}, {r.X + g.Max.x, r.Y + g.Max.y}, g.UV0, g.UV1);
         drawn.IsText = true;
         drawn.Glyphs = static_cast<int>(glyphs.size());
     } else {
-        if (OutsideView(viewProjection * toWorld, {r.X, r.Y}, {r.X + r.Width, r.Y + r.Height})) return;
+        if (OutsideView(viewProjection * toWorld, {r.X, r.Y}, {r.X + r.Width, r.Y + r.Height})) return color;
         const Vec2 solid = Font::GetDefault()->GetSolidUV();
         quad({r.X, r.Y}, {r.X + r.Width, r.Y + r.Height}, solid, solid);
     }
     elements_.push_back(drawn);
+    return color;
 }
 
 const std::vector<LaidOutGlyph>& UiRenderFeature::LayoutText(const Text& text, float width, float height) {

@@ -3,9 +3,10 @@
 // colour times the button's current tint, and text from the default font's glyph atlas, laid out in
 // its rectangle with its alignment and wrapped at word boundaries. Canvas-group alpha multiplies
 // everything below the group. All canvases of a view go out as one draw (one vertex batch on one
-// texture), far canvases first, each canvas's elements in hierarchy order; so the number of draw
-// calls does not grow with the number of buttons. Elements wholly outside the camera's view add no
-// geometry, so the cost of a view follows what it shows.
+// texture): in the canvases' sorting order, far canvases first within one order, each canvas's
+// elements in hierarchy order; so the number of draw calls does not grow with the number of buttons.
+// Elements wholly outside the camera's view add no geometry, so the cost of a view follows what it
+// shows.
 
 #include "platform/core/Color.h"
 #include "platform/render/Material.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,8 +57,9 @@ private:
     };
 
     void DrawCanvas(const Canvas& canvas, const Mat4& viewProjection, RenderFrame& frame);
-    // Adds the graphic's quads, unless it lies wholly outside the view.
-    void DrawGraphic(const Graphic& graphic, float alpha, const Mat4& viewProjection, RenderFrame& frame);
+    // Adds the graphic's quads, unless it lies wholly outside the view; returns the colour it is
+    // drawn in. `backdrop`: the opaque colour it lies on, if any (for text drawn in contrast).
+    Color DrawGraphic(const Graphic& graphic, float alpha, std::optional<Color> backdrop, const Mat4& viewProjection, RenderFrame& frame);
     const std::vector<LaidOutGlyph>& LayoutText(const Text& text, float width, float height);
 
     std::shared_ptr<Material> material_;

@@ -40,8 +40,18 @@ TEST(DesktopInput, KeysHeldPressedAndReleasedPerFrame) {
         {{{KeyCode::Z, true}}, true, false, false},  // a repeated press is no new edge
         {{{KeyCode::Z, false}}, false, false, true},
         {{}, false, false, false},
-        {{{KeyCode::Z, true}, {KeyCode::Z, false}}, false, true, true},  // tapped within one frame
-        {{{KeyCode::Z, false}}, false, false, false},
+        // Tapped between two frames: one frame down, released on the next.
+        {{{KeyCode::Z, true}, {KeyCode::Z, false}}, true, true, false},
+        {{{KeyCode::Z, false}}, false, false, true},
+        {{}, false, false, false},
+        // Tapped twice between two frames: still one press.
+        {{{KeyCode::Z, true}, {KeyCode::Z, false}, {KeyCode::Z, true}, {KeyCode::Z, false}}, true, true, false},
+        // Tapped again right after a tap's release: a new press in the frame of the release.
+        {{{KeyCode::Z, true}, {KeyCode::Z, false}}, true, true, true},
+        {{}, false, false, true},
+        // Released and pressed again between two frames: both edges, and still held.
+        {{{KeyCode::Z, true}}, true, true, false},
+        {{{KeyCode::Z, false}, {KeyCode::Z, true}}, true, true, true},
     };
     for (std::size_t i = 0; i < std::size(frames); ++i) {
         SCOPED_TRACE(i);
@@ -85,6 +95,20 @@ TEST(DesktopInput, MouseButtonsAxesAndPosition) {
     EXPECT_TRUE(s.input->GetMouseButtonUp(1));
     EXPECT_FALSE(s.input->GetMouseButton(7));
     EXPECT_FALSE(s.input->GetMouseButton(-1));
+}
+
+TEST(DesktopInput, AMouseClickBetweenTwoFramesIsOneFrameDown) {
+    DesktopScene s;
+    s.Keys().PressMouseButton(0);
+    s.Keys().ReleaseMouseButton(0);
+    s.Step();
+    EXPECT_TRUE(s.input->GetMouseButton(0));
+    EXPECT_TRUE(s.input->GetMouseButtonDown(0));
+    EXPECT_FALSE(s.input->GetMouseButtonUp(0));
+    s.Step();
+    EXPECT_FALSE(s.input->GetMouseButton(0));
+    EXPECT_FALSE(s.input->GetMouseButtonDown(0));
+    EXPECT_TRUE(s.input->GetMouseButtonUp(0));
 }
 
 TEST(DesktopInput, CursorSettingsReachTheBackend) {

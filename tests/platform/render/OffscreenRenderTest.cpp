@@ -4,7 +4,7 @@
 
 #include "tests/platform/render/RenderTestSupport.h"
 
-#include "app/StatusOverlay.h"
+#include "app/ScreenTextPanel.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -287,8 +287,8 @@ TEST(OffscreenRender, TheScreenshotIsAReadablePngOfTheLastFrame) {
 TEST(OffscreenRender, TheOverlayTextShowsInTheUpperLeftCorner) {
     RENDER_TEST_OFFSCREEN_OR_SKIP(backend, 320, 240);
     render_test::TestScene t(std::move(backend));
-    auto overlay = std::make_unique<StatusOverlay>();
-    StatusOverlay& status = *overlay;
+    auto overlay = std::make_unique<ScreenTextPanel>();
+    ScreenTextPanel& status = *overlay;
     t.Render->AddFeature(std::move(overlay));
     const render_test::PixelRect corner{0, 0, 160, 40};
     Bitmap image = t.Draw();

@@ -55,6 +55,18 @@ TEST_F(RecordedFrames, OnlyActiveEnabledRenderersOnTheCamerasLayersAreDrawn) {
     EXPECT_EQ(recorder.GetLastStats().DrawCalls, 0);
 }
 
+TEST_F(RecordedFrames, WhileDrawingIsOffFramesStepButNothingIsDrawn) {
+    t.AddShape("Thing", PrimitiveMesh::Cube, {0, 0, 3}, {1, 1, 1}, Color::White());
+    t.Render->SetDrawing(false);
+    for (int i = 0; i < 3; ++i) t.Scene.Step(0.02f);
+    EXPECT_EQ(t.Render->GetFrameCount(), 0);
+    EXPECT_FALSE(recorder.DrewObject("Thing"));
+    t.Render->SetDrawing(true);
+    t.Scene.Step(0.02f);
+    EXPECT_EQ(t.Render->GetFrameCount(), 1);
+    EXPECT_TRUE(recorder.DrewObject("Thing"));
+}
+
 TEST_F(RecordedFrames, OpaqueDrawsComeFirstAndBlendedOnesFarToNear) {
     t.AddShape("Near", PrimitiveMesh::Quad, {0, 0, 2}, {1, 1, 1}, Color::White(), Shaders::UnlitTransparent);
     t.AddShape("Solid", PrimitiveMesh::Quad, {0, 0, 9}, {1, 1, 1}, Color::White());

@@ -280,3 +280,37 @@ TEST(XRPoseDriver, PlacesAnchorsInTheTrackingSpaceBeforeUpdate) {
     s.scene.Step(0.02f);
     ExpectNear(headAnchor.GetLocalPosition(), {0.0f, 1.6f, 0.0f});
 }
+
+TEST(XRPoseDriver, HandsWithoutAPoseRestInFrontOfTheHeadingOfTheHead) {
+    XRScene s;
+    SimulatedDevice& right = s.backend->AddController(C::Right, "R", "Acme");
+    GameObject& rig = s.scene.CreateObject("Rig");
+    rig.GetTransform().SetPosition({0.0f, 0.0f, 5.0f});
+    Transform& space = s.scene.CreateObject("TrackingSpace", &rig.GetTransform()).GetTransform();
+    Transform& headAnchor = s.scene.CreateObject("CenterEyeAnchor", &space).GetTransform();
+    Transform& leftAnchor = s.scene.CreateObject("LeftHandAnchor", &space).GetTransform();
+    Transform& rightAnchor = s.scene.CreateObject("RightHandAnchor", &space).GetTransform();
+    headAnchor.SetLocalPosition({0.0f, 1.6f, 0.0f});
+    headAnchor.SetLocalRotation(Quat::Euler(30.0f, 90.0f, 0.0f));  // looking down to the right: heading 90
+    auto& driver = rig.AddComponent<XRPoseDriver>();
+    driver.TrackingSpace = &space;
+    driver.HeadAnchor = &headAnchor;
+    driver.LeftHandAnchor = &leftAnchor;
+    driver.RightHandAnchor = &rightAnchor;
+
+    s.scene.Step(0.02f);  // resting is off by default: the anchors stay put
+    ExpectNear(leftAnchor.GetLocalPosition(), Vec3::Zero());
+
+    driver.RestHandsWithoutPose = true;
+    driver.LeftHandRestPosition = {-0.2f, -0.3f, 0.4f};
+    s.scene.Step(0.02f);
+    ExpectNear(leftAnchor.GetPosition(), {0.4f, 1.3f, 5.2f});
+    EXPECT_LT(Quat::Angle(leftAnchor.GetRotation(), Quat::Euler(0.0f, 90.0f, 0.0f)), 0.01f);  // no pitch
+    ExpectNear(rightAnchor.GetPosition(), {0.55f, 1.34f, 4.8f});
+
+    right.Connect();  // a tracked controller takes its hand back
+    right.SetPose({0.1f, 1.0f, 0.2f}, Quat::Identity());
+    s.scene.Step(0.02f);
+    ExpectNear(rightAnchor.GetPosition(), {0.1f, 1.0f, 5.2f});
+    ExpectNear(leftAnchor.GetPosition(), {0.4f, 1.3f, 5.2f});
+}

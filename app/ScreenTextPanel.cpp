@@ -1,4 +1,4 @@
-#include "app/StatusOverlay.h"
+#include "app/ScreenTextPanel.h"
 
 #include "platform/render/Font.h"
 #include "platform/render/TextLayout.h"
@@ -21,14 +21,14 @@ eng::Mat4 PixelProjection(int width, int height) {
 
 } // namespace
 
-StatusOverlay::StatusOverlay() {
+ScreenTextPanel::ScreenTextPanel(Corner corner) : corner_(corner) {
     if (eng::Font* font = eng::Font::GetDefault()) {
         material_ = std::make_shared<eng::Material>(eng::Shaders::UI);
         material_->SetMainTexture(font->GetAtlas());
     }
 }
 
-void StatusOverlay::AddOutputPasses(eng::RenderOutput& output) {
+void ScreenTextPanel::AddOutputPasses(eng::RenderOutput& output) {
     if (text_.empty()) return;
     eng::Font* font = eng::Font::GetDefault();
     if (!font || !material_) return;
@@ -40,9 +40,9 @@ void StatusOverlay::AddOutputPasses(eng::RenderOutput& output) {
     eng::TextLayoutSettings settings;
     settings.FontSize = size;
     settings.HorizontalAlignment = 0.0f;
-    settings.VerticalAlignment = 1.0f;
+    settings.VerticalAlignment = corner_ == Corner::UpperLeft ? 1.0f : 0.0f;
     std::vector<eng::LaidOutGlyph> glyphs;
-    const eng::TextBox box{margin * 2.0f, 0.0f, static_cast<float>(width) - margin * 4.0f, static_cast<float>(height) - margin * 2.0f};
+    const eng::TextBox box{margin * 2.0f, margin * 2.0f, static_cast<float>(width) - margin * 4.0f, static_cast<float>(height) - margin * 4.0f};
     eng::TextLayout::Layout(*font, text_, settings, box, glyphs);
     if (glyphs.empty()) return;
     eng::Vec2 lo = glyphs.front().Min, hi = glyphs.front().Max;
