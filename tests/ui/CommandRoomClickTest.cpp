@@ -289,7 +289,7 @@ TEST_F(CommandRoom, EveryButtonLabelIsSixteenPixelsTallFromTheStartPosition) {
     Transform& board = scene_->FindByPath("BoardCanvas/Board")->GetTransform();
     ASSERT_TRUE(StepUntil([&] { return board.GetChildCount() > 0; }, "the command buttons"));
     Step(2);
-    const GameObject& eye = *scene_->FindByPath("Player/CameraRig/TrackingSpace/CenterEyeAnchor");
+    const GameObject& eye = *scene_->FindByPath("Player/PlayerCapsule/CameraRig/TrackingSpace/CenterEyeAnchor");
     const auto* camera = eye.GetComponent<Camera>();
     ASSERT_NE(camera, nullptr);
     Font* font = Font::GetDefault();

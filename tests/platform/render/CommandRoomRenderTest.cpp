@@ -176,7 +176,7 @@ TEST_F(CommandRoomRender, TheCursorShowsOnTheKeyItPointsAt) {
     GameObject& key = *scene->FindByPath("KeypadCanvas/Keys/KeyA");
     scene->Step(0.0f);  // the room starts: the hands take their places
     camera->GetTransform().LookAt(key.GetTransform().GetPosition());
-    scene->FindByPath("Player/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform().LookAt(key.GetTransform().GetPosition());
+    scene->FindByPath("Player/PlayerCapsule/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform().LookAt(key.GetTransform().GetPosition());
     scene->Step(0.05f);
     Bitmap image = Screenshot(0.2f, "cursor.png");  // past the key's fade
     ASSERT_EQ(key.GetComponent<Button>()->GetState(), SelectionState::Highlighted);
