@@ -3,13 +3,19 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "player/CharacterConstraint.h"
 #include "player/CharacterYOffset.h"
+#include "player/HeadCollisionFade.h"
+#include "player/InvalidTeleportArea.h"
 #include "player/LocomotionManager.h"
 #include "player/MovingPlatform.h"
 #include "player/OrvoPlayerController.h"
 #include "player/PlayerRotation.h"
 #include "player/PlayerScaler.h"
 #include "player/PlayerTeleport.h"
+#include "player/ScreenFader.h"
 #include "player/SmoothLocomotion.h"
+#include "player/TeleportDestination.h"
+#include "player/TeleportPlayerOnEnter.h"
+#include "player/TimeController.h"
 
 namespace Orvo {
 
@@ -28,6 +34,16 @@ void RegisterPlayerTypes(eng::TypeRegistry& registry) {
     registry.Register<SmoothLocomotion>("SmoothLocomotion");
     registry.Register<LocomotionManager>("LocomotionManager");
     registry.Register<PlayerRotation>("PlayerRotation");
+    registry.RegisterEnum<TeleportControls>("TeleportControls",
+                                            {{"ThumbstickRotate", TeleportControls::ThumbstickRotate},
+                                             {"ThumbstickDown", TeleportControls::ThumbstickDown},
+                                             {"BButton", TeleportControls::BButton}});
+    registry.Register<TeleportDestination>("TeleportDestination");
+    registry.Register<InvalidTeleportArea>("InvalidTeleportArea");
+    registry.Register<TeleportPlayerOnEnter>("TeleportPlayerOnEnter");
+    registry.Register<ScreenFader>("ScreenFader");
+    registry.Register<HeadCollisionFade>("HeadCollisionFade");
+    registry.Register<TimeController>("TimeController");
 }
 
 } // namespace Orvo

@@ -380,3 +380,68 @@ TEST(Application, ALeftStickPushedForwardForOneSecondWalksThePlayerInTheLocomoti
     EXPECT_NEAR(position[2].get<float>(), 1.25f, 0.05f);
     EXPECT_NEAR(position[1].get<float>(), 0.83f, 1e-3f);
 }
+
+namespace {
+
+// The object at `path` (names from a root) in a scene dump, or nullptr.
+const nlohmann::json* FindObject(const nlohmann::json& dump, std::initializer_list<std::string> path) {
+    const nlohmann::json* level = &dump["objects"];
+    const nlohmann::json* object = nullptr;
+    for (const std::string& name : path) {
+        object = nullptr;
+        for (const auto& o : *level) {
+            if (o["name"] == name) object = &o;
+        }
+        if (!object) return nullptr;
+        level = &(*object)["children"];
+    }
+    return object;
+}
+
+// The first component of `type` on that object, or nullptr.
+const nlohmann::json* FindComponent(const nlohmann::json& dump, std::initializer_list<std::string> path, const std::string& type) {
+    const nlohmann::json* object = FindObject(dump, path);
+    if (!object) return nullptr;
+    for (const auto& c : (*object)["components"]) {
+        if (c["type"] == type) return &c;
+    }
+    return nullptr;
+}
+
+nlohmann::json RunLocomotionRoom(const testing_support::TempDir& dir, const std::string& extra) {
+    Outcome o = RunCommand(BuildDir() + "/vantrel-vr --headless --scene locomotion-room --settings " + dir.File("s.db") +
+                           " " + extra + " --dump " + dir.File("dump.json"));
+    EXPECT_EQ(o.exitCode, 0) << o.output;
+    std::ifstream dumpFile(dir.File("dump.json"));
+    return nlohmann::json::parse(dumpFile, nullptr, false);
+}
+
+} // namespace
+
+TEST(Application, ATeleportScriptLandsOnTheLocomotionRoomsDestination) {
+    testing_support::TempDir dir;
+    // The left hand points at the destination pad 5 m away; the stick aims, and its release jumps.
+    const nlohmann::json dump = RunLocomotionRoom(
+        dir, "--set Player/LocomotionManager.DefaultLocomotion=Teleport --script tests/app/fixtures/scripts/teleport-to-destination.json");
+    const nlohmann::json* capsule = FindObject(dump, {"Player", "PlayerCapsule"});
+    ASSERT_NE(capsule, nullptr);
+    const nlohmann::json& position = (*capsule)["position"];
+    // The destination's own point, not where the arc touched the pad; the capsule (1 m tall, centre
+    // 0.25 m below its object) stands on the pad's top at 0.02 m.
+    EXPECT_NEAR(position[0].get<float>(), -4.0f, 1e-3f);
+    EXPECT_NEAR(position[2].get<float>(), -3.0f, 1e-3f);
+    EXPECT_NEAR(position[1].get<float>(), 0.77f, 1e-3f);
+}
+
+TEST(Application, HoldingYSlowsTheLocomotionRoomWithItsSound) {
+    testing_support::TempDir dir;
+    const nlohmann::json dump = RunLocomotionRoom(dir, "--script tests/app/fixtures/scripts/hold-y.json");
+    const nlohmann::json* time = FindComponent(dump, {"Player", "TimeController"}, "TimeController");
+    const nlohmann::json* sound = FindComponent(dump, {"Player", "TimeController"}, "AudioSource");
+    ASSERT_NE(time, nullptr);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ((*time)["TimeScale"], 0.5);
+    EXPECT_EQ((*time)["TimeSlowing"], true);
+    EXPECT_EQ((*sound)["Clip"], "SlowTime");
+    EXPECT_EQ((*sound)["IsPlaying"], true);
+}

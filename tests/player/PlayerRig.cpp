@@ -44,7 +44,8 @@ PlayerRig::PlayerRig(const PlayerRigOptions& options) : scene(std::make_unique<e
     eng::GameObject& root = scene->CreateObject("Player");
     root.SetTag("Player");
     player = &root.AddComponent<Orvo::OrvoPlayerController>();
-    root.AddComponent<Orvo::PlayerTeleport>();
+    // Teleporting falls on its own; these rigs hold the capsule where a test puts it.
+    root.AddComponent<Orvo::PlayerTeleport>().ApplyGravity = false;
     manager = &root.AddComponent<Orvo::LocomotionManager>();
     manager->DefaultLocomotion = options.locomotion;
     manager->LoadLocomotionFromPrefs = options.loadFromSettings;

@@ -115,6 +115,7 @@ protected:
 
 TEST_F(CommandRoomRender, ThePairingTextThenTheBoardsButtonsInTheirColours) {
     ASSERT_TRUE(StepUntil([&] { return Label().rfind(kCodePrefix, 0) == 0; }, "the pair code"));
+    scene->Step(0.2f);  // the start-up fade from black ends; it shows from the next frame on
     Bitmap pairing = Screenshot(0.0f, "pairing.png");
     ASSERT_EQ(pairing.GetWidth(), kWidth);
     ASSERT_EQ(camera->PixelHeight, kHeight);

@@ -1,0 +1,90 @@
+#include "player/HeadCollisionFade.h"
+
+#include "input/InputBridge.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/reflect/TypeBuilder.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
+#include "player/ScreenFader.h"
+
+#include <algorithm>
+
+namespace Orvo {
+
+void HeadCollisionFade::Start() {
+    if (const eng::Camera* camera = eng::Camera::Main(GetScene())) fader = camera->GetComponent<ScreenFader>();
+}
+
+void HeadCollisionFade::OnCollisionEnter(const eng::Collision& collision) {
+    eng::Collider& other = collision.GetCollider();
+    // Held objects (once grabbing exists) and jointed ones are kept out of the head for good.
+    if (IgnoreHeldGrabbables && other.GetComponent<eng::Joint>()) {
+        if (eng::Collider* own = GetComponent<eng::Collider>()) eng::PhysicsWorld::Of(GetScene()).IgnoreCollision(other, *own);
+        return;
+    }
+    const bool known = std::any_of(collisions.begin(), collisions.end(),
+                                   [&other](const eng::Ref<eng::Collider>& c) { return c.Get() == &other; });
+    if (known) return;
+    collisions.emplace_back(&other);
+    ++cols;
+}
+
+void HeadCollisionFade::OnCollisionExit(const eng::Collision& collision) {
+    const eng::Collider* other = &collision.GetCollider();
+    const auto found = std::find_if(collisions.begin(), collisions.end(),
+                                    [other](const eng::Ref<eng::Collider>& c) { return c.Get() == other; });
+    if (found == collisions.end()) return;
+    collisions.erase(found);
+    --cols;
+}
+
+bool HeadCollisionFade::HasLiveContact() const {
+    return std::any_of(collisions.begin(), collisions.end(),
+                       [](const eng::Ref<eng::Collider>& c) { return c && c->GetEnabled(); });
+}
+
+void HeadCollisionFade::LateUpdate() {
+    const InputBridge* bridge = InputBridge::Instance();
+    const bool headsetIgnored = CheckOnlyIfHMDActive && !(bridge && bridge->HMDActive);
+    const bool colliding = !headsetIgnored && HasLiveContact();
+    float distance = 0.0f;
+    if (colliding && DistanceTransform) {
+        distance = eng::Vec3::Distance(GetTransform().GetPosition(), DistanceTransform->GetPosition());
+    }
+    FadeDistance = distance;
+
+    ScreenFader* screen = fader.Get();
+    if (!screen) return;
+    const float step = GetClock().DeltaTime * FadeSpeed;
+    if (distance > FadeOutDistance) {
+        currentFade += step;
+        if (colliding && currentFade < MinFade) currentFade = MinFade;
+        currentFade = std::min(currentFade, MaxFade);
+    } else {
+        currentFade = std::max(currentFade - step, 0.0f);
+    }
+    if (currentFade != lastFade) {
+        screen->SetFadeLevel(currentFade);
+        lastFade = currentFade;
+    }
+}
+
+void HeadCollisionFade::Reflect(eng::TypeBuilder<HeadCollisionFade>& t) {
+    using H = HeadCollisionFade;
+    t.Field("FadeDistance", &H::FadeDistance)
+        .Field("FadeOutDistance", &H::FadeOutDistance)
+        .Field("MinFade", &H::MinFade)
+        .Field("MaxFade", &H::MaxFade)
+        .Field("FadeSpeed", &H::FadeSpeed)
+        .Field("CheckOnlyIfHMDActive", &H::CheckOnlyIfHMDActive)
+        .Field("IgnoreHeldGrabbables", &H::IgnoreHeldGrabbables)
+        .Field("DistanceTransform", &H::DistanceTransform)
+        .Field("cols", &H::cols)
+        .State("currentFade", &H::currentFade)
+        .State("lastFade", &H::lastFade);
+}
+
+} // namespace Orvo
