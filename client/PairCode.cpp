@@ -42,6 +42,10 @@ void PairCode::SetLabel(const std::string& value) {
     if (text) text->SetText(value);
 }
 
+void PairCode::ShowCode(const std::string& code) {
+    if (eng::Text* label = codeText.Get()) label->SetText(code);
+}
+
 RoomStatus* PairCode::Status() const { return RoomStatus::Find(GetScene()); }
 
 void PairCode::ShowStatus(const char* message) const {
@@ -59,6 +63,7 @@ void PairCode::PairAgain() {
     }
     eng::Log::Info("Vantrel did not accept the stored token; pairing again");
     SetLabel(sceneText_);
+    ShowCode("");
     ShowStatus(RoomStatus::TokenRejectedText);
     StartRoutine(GetPairCode());
 }
@@ -90,6 +95,7 @@ eng::Routine PairCode::GetPairCode() {
     eng::Log::Info(reply->pairCode);
     SetLabel("This is your Vantrel pair code: " + reply->pairCode + "\n\nLogin at " + vantrelHost +
              ", click your name, and click Pair.");
+    ShowCode(reply->pairCode);
     state_ = PairingState::Polling;
     // After a rejected token the status line keeps saying why this headset pairs again.
     if (RoomStatus* status = Status(); status && status->GetMessage() != RoomStatus::TokenRejectedText) {
@@ -133,6 +139,7 @@ eng::Routine PairCode::CheckForToken(std::string pairToken) {
     state_ = PairingState::Paired;
     StopRoutine(pollTimer);
     SetLabel(kPairedText);
+    ShowCode("");
     // On disk before anything else happens: a headset's system may kill the application at any moment,
     // and a lost token means pairing again.
     if (auto* settings = GetScene().GetSystem<eng::SettingsStore>()) {
@@ -149,6 +156,7 @@ void PairCode::Reflect(eng::TypeBuilder<PairCode>& t) {
         .Field("SettingsKey", &PairCode::SettingsKey)
         .Property("token", [](const PairCode& p) { return std::string(p.token.empty() ? "" : "(set)"); })
         .State("text", &PairCode::text)
+        .Field("codeText", &PairCode::codeText)
         .Field("populateGrid", &PairCode::populateGrid)
         .Field("vantrelUrl", &PairCode::vantrelUrl)
         .Field("vantrelHost", &PairCode::vantrelHost);

@@ -28,6 +28,7 @@ public:
     std::string SettingsKey = "token";
     std::string token;                  // the token read at start
     eng::Ref<eng::Text> text;           // the label on this object, found on the first frame
+    eng::Ref<eng::Text> codeText;       // optional: the pair code alone, in large type, while pairing
     eng::Ref<PopulateGrid> populateGrid;
     std::string vantrelUrl = "https://vantrel.app";
     std::string vantrelHost = "vantrel.app";  // the web site's host name shown in the instructions
@@ -43,6 +44,7 @@ private:
     eng::Routine WaitAndPrint(float interval, std::string pairToken);
     eng::Routine CheckForToken(std::string pairToken);
     void SetLabel(const std::string& value);
+    void ShowCode(const std::string& code);
     RoomStatus* Status() const;
     void ShowStatus(const char* message) const;
     // The service rejected the token: forget it and pair again.

@@ -179,6 +179,8 @@ eng::GameObject& ClientTest::Find(const std::string& path) const {
 
 std::string ClientTest::PairingLabel() const { return Find("PairingCanvas/PairingLabel").GetComponent<eng::Text>()->GetText(); }
 
+std::string ClientTest::PairCodeShown() const { return Find("PairCodeCanvas/PairCodeLabel").GetComponent<eng::Text>()->GetText(); }
+
 std::string ClientTest::StatusLine() const { return Find("StatusCanvas/StatusLine").GetComponent<eng::Text>()->GetText(); }
 
 std::vector<eng::GameObject*> ClientTest::Buttons() const {

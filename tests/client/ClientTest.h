@@ -76,6 +76,7 @@ protected:
     PopulateGrid& GetBoard() const;
     eng::GameObject& Find(const std::string& path) const;
     std::string PairingLabel() const;
+    std::string PairCodeShown() const;  // the large pair-code label
     // What the room's status line shows.
     std::string StatusLine() const;
     // The board's buttons in child order.

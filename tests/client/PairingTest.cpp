@@ -63,6 +63,7 @@ protected:
 TEST_F(PairingTest, FirstStartPairsThroughThePageAndARestartGoesStraightToTheBoard) {
     const std::string code = OpenAndShowPairCode();
     EXPECT_EQ(PairingLabel(), PairCodeText(code));
+    EXPECT_EQ(PairCodeShown(), code);  // the code alone, in large type, apart from the instructions
     EXPECT_EQ(server_->GetRequestCount(RequestKind::Pair), 1);
     EXPECT_EQ(PollTicks(), 0);
 
@@ -89,6 +90,7 @@ TEST_F(PairingTest, FirstStartPairsThroughThePageAndARestartGoesStraightToTheBoa
     RememberSecret(token);
     PollOnce();
     ASSERT_TRUE(StepUntil([this] { return PairingLabel() == kPairedText; }, "the paired text"));
+    EXPECT_EQ(PairCodeShown(), "");
     EXPECT_EQ(GetSettings().GetString("token"), token);
     ASSERT_TRUE(WaitForBoard());
     EXPECT_EQ(server_->GetRequestCount(RequestKind::List), 1);
