@@ -2,24 +2,36 @@
 
 namespace testing_support {
 
-InputRig::InputRig(const InputRigOptions& options) {
+SimulatedInput AddSimulatedInput(eng::Scene& scene, const InputRigOptions& options) {
+    SimulatedInput input;
     auto backend = std::make_unique<eng::SimulatedXRBackend>();
-    xr = backend.get();
-    xr->SetRuntimeName(options.runtimeName);
-    xr->SetDisplayActive(true);
-    hmd = &xr->AddHeadset(options.headsetName, options.headsetManufacturer);
-    left = &xr->AddController(eng::InputDeviceCharacteristics::Left, options.controllerName, "Oculus");
-    right = &xr->AddController(eng::InputDeviceCharacteristics::Right, options.controllerName, "Oculus");
+    input.xr = backend.get();
+    input.xr->SetRuntimeName(options.runtimeName);
+    input.xr->SetDisplayActive(true);
+    input.hmd = &input.xr->AddHeadset(options.headsetName, options.headsetManufacturer);
+    input.left = &input.xr->AddController(eng::InputDeviceCharacteristics::Left, options.controllerName, "Oculus");
+    input.right = &input.xr->AddController(eng::InputDeviceCharacteristics::Right, options.controllerName, "Oculus");
     if (options.connectDevices) {
-        hmd->Connect();
-        left->Connect();
-        right->Connect();
+        input.hmd->Connect();
+        input.left->Connect();
+        input.right->Connect();
     }
-    app = &scene.AddSystem<eng::Application>(options.developmentMode);
+    input.app = &scene.AddSystem<eng::Application>(options.developmentMode);
     auto desktop = std::make_unique<eng::ScriptedDesktopInput>();
-    keys = desktop.get();
+    input.keys = desktop.get();
     scene.AddSystem<eng::XRSystem>(std::move(backend));
     scene.AddSystem<eng::DesktopInput>(std::move(desktop));
+    return input;
+}
+
+InputRig::InputRig(const InputRigOptions& options) {
+    const SimulatedInput input = AddSimulatedInput(scene, options);
+    xr = input.xr;
+    keys = input.keys;
+    app = input.app;
+    hmd = input.hmd;
+    left = input.left;
+    right = input.right;
     if (options.addBridge) bridge = &scene.CreateObject("Input").AddComponent<Orvo::InputBridge>();
 }
 

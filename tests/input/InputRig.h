@@ -23,6 +23,18 @@ struct InputRigOptions {
     std::string runtimeName = "Oculus";
 };
 
+// The simulated devices and desktop input that input rigs put into a scene: an application, scripted
+// keys, and an XR backend with a headset and two controllers (connected unless asked otherwise).
+struct SimulatedInput {
+    eng::SimulatedXRBackend* xr = nullptr;
+    eng::ScriptedDesktopInput* keys = nullptr;
+    eng::Application* app = nullptr;
+    eng::SimulatedDevice* hmd = nullptr;
+    eng::SimulatedDevice* left = nullptr;
+    eng::SimulatedDevice* right = nullptr;
+};
+SimulatedInput AddSimulatedInput(eng::Scene& scene, const InputRigOptions& options = {});
+
 class InputRig {
 public:
     static constexpr float FrameSeconds = 0.02f;

@@ -1,33 +1,23 @@
 #include "tests/player/PlayerRig.h"
 
-#include "platform/desktop/Application.h"
-#include "platform/desktop/DesktopInput.h"
+#include "tests/input/InputRig.h"
+
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/settings/SettingsStore.h"
-#include "platform/xr/XRSystem.h"
 #include "player/PlayerTeleport.h"
 
 namespace testing_support {
 
 PlayerRig::PlayerRig(const PlayerRigOptions& options) : scene(std::make_unique<eng::Scene>("player-rig")) {
     scene->GetClock().FixedDeltaTime = FrameSeconds;
-    auto backend = std::make_unique<eng::SimulatedXRBackend>();
-    xr = backend.get();
-    xr->SetRuntimeName("Oculus");
-    xr->SetDisplayActive(true);
-    hmd = &xr->AddHeadset("Oculus Quest", "Oculus");
-    left = &xr->AddController(eng::InputDeviceCharacteristics::Left, "Oculus Touch Controller", "Oculus");
-    right = &xr->AddController(eng::InputDeviceCharacteristics::Right, "Oculus Touch Controller", "Oculus");
-    hmd->SetFeature(eng::XRFeature::UserPresence, false);
-    hmd->Connect();
-    left->Connect();
-    right->Connect();
-    scene->AddSystem<eng::Application>(false);
-    auto desktop = std::make_unique<eng::ScriptedDesktopInput>();
-    keys = desktop.get();
-    scene->AddSystem<eng::XRSystem>(std::move(backend));
-    scene->AddSystem<eng::DesktopInput>(std::move(desktop));
+    const SimulatedInput input = AddSimulatedInput(*scene);
+    xr = input.xr;
+    keys = input.keys;
+    hmd = input.hmd;
+    left = input.left;
+    right = input.right;
+    hmd->SetFeature(eng::XRFeature::UserPresence, false);  // connected but not worn
     scene->AddSystem<eng::PhysicsWorld>();
     if (!options.settingsFile.empty()) {
         settings = &scene->AddSystem(std::make_shared<eng::SettingsStore>(options.settingsFile));
