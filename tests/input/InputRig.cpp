@@ -25,13 +25,7 @@ SimulatedInput AddSimulatedInput(eng::Scene& scene, const InputRigOptions& optio
 }
 
 InputRig::InputRig(const InputRigOptions& options) {
-    const SimulatedInput input = AddSimulatedInput(scene, options);
-    xr = input.xr;
-    keys = input.keys;
-    app = input.app;
-    hmd = input.hmd;
-    left = input.left;
-    right = input.right;
+    static_cast<SimulatedInput&>(*this) = AddSimulatedInput(scene, options);
     if (options.addBridge) bridge = &scene.CreateObject("Input").AddComponent<Orvo::InputBridge>();
 }
 

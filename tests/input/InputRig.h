@@ -35,7 +35,7 @@ struct SimulatedInput {
 };
 SimulatedInput AddSimulatedInput(eng::Scene& scene, const InputRigOptions& options = {});
 
-class InputRig {
+class InputRig : public SimulatedInput {
 public:
     static constexpr float FrameSeconds = 0.02f;
 
@@ -44,12 +44,6 @@ public:
     void Step(int frames = 1);
 
     eng::Scene scene;
-    eng::SimulatedXRBackend* xr = nullptr;
-    eng::ScriptedDesktopInput* keys = nullptr;
-    eng::Application* app = nullptr;
-    eng::SimulatedDevice* hmd = nullptr;
-    eng::SimulatedDevice* left = nullptr;
-    eng::SimulatedDevice* right = nullptr;
     Orvo::InputBridge* bridge = nullptr;
 };
 

@@ -1,7 +1,5 @@
 #include "tests/player/PlayerRig.h"
 
-#include "tests/input/InputRig.h"
-
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/settings/SettingsStore.h"
@@ -11,12 +9,7 @@ namespace testing_support {
 
 PlayerRig::PlayerRig(const PlayerRigOptions& options) : scene(std::make_unique<eng::Scene>("player-rig")) {
     scene->GetClock().FixedDeltaTime = FrameSeconds;
-    const SimulatedInput input = AddSimulatedInput(*scene);
-    xr = input.xr;
-    keys = input.keys;
-    hmd = input.hmd;
-    left = input.left;
-    right = input.right;
+    static_cast<SimulatedInput&>(*this) = AddSimulatedInput(*scene);
     hmd->SetFeature(eng::XRFeature::UserPresence, false);  // connected but not worn
     scene->AddSystem<eng::PhysicsWorld>();
     if (!options.settingsFile.empty()) {

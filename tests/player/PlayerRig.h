@@ -14,6 +14,7 @@
 #include "player/OrvoPlayerController.h"
 #include "player/PlayerRotation.h"
 #include "player/SmoothLocomotion.h"
+#include "tests/input/InputRig.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +32,7 @@ struct PlayerRigOptions {
     bool floor = true;              // a floor whose top is at y = 0
 };
 
-class PlayerRig {
+class PlayerRig : public SimulatedInput {
 public:
     static constexpr float FrameSeconds = 0.02f;
     // The capsule's height above the floor when it stands on it with the rig's defaults (1 m tall,
@@ -51,11 +52,6 @@ public:
     eng::Transform& Body() const { return capsule->GetTransform(); }
 
     std::unique_ptr<eng::Scene> scene;
-    eng::SimulatedXRBackend* xr = nullptr;
-    eng::SimulatedDevice* hmd = nullptr;
-    eng::SimulatedDevice* left = nullptr;
-    eng::SimulatedDevice* right = nullptr;
-    eng::ScriptedDesktopInput* keys = nullptr;
     eng::SettingsStore* settings = nullptr;
     Orvo::InputBridge* bridge = nullptr;
     Orvo::OrvoPlayerController* player = nullptr;
