@@ -1,6 +1,7 @@
 // One frame of both hand models animating: the grip and the finger layers change every frame, the
 // held pose changes every half second (cross-fades under way), and the skinned meshes are drawn
-// through the null backend, so the frame includes the CPU skinning of both hands.
+// through the null backend, so the frame includes both bone palettes (the vertices are skinned by
+// the GPU, which the null backend does not model).
 
 #include "platform/anim/AnimModelFile.h"
 #include "platform/anim/Animator.h"

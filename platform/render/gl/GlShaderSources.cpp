@@ -29,6 +29,39 @@ void main() {
 }
 )";
 
+// The scene program for skinned meshes: each vertex blends the matrices of up to four bones, which
+// take the bind pose to world space. Normals turn with the blended matrix, which is right for the
+// rotations and even scales that bones carry.
+const char* const kSkinnedVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_UV;
+layout(location = 3) in vec4 a_Color;
+layout(location = 4) in vec4 a_Bones;
+layout(location = 5) in vec4 a_Weights;
+layout(std140) uniform u_Skin {
+    mat4 u_Bones[128];
+};
+uniform mat4 u_ViewProjection;
+uniform vec4 _MainTex_ST;
+out vec3 v_WorldPosition;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec2 v_RawUV;
+out vec4 v_Color;
+void main() {
+    mat4 skin = a_Weights.x * u_Bones[int(a_Bones.x)] + a_Weights.y * u_Bones[int(a_Bones.y)] +
+                a_Weights.z * u_Bones[int(a_Bones.z)] + a_Weights.w * u_Bones[int(a_Bones.w)];
+    vec4 world = skin * vec4(a_Position, 1.0);
+    v_WorldPosition = world.xyz;
+    v_Normal = mat3(skin) * a_Normal;
+    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_RawUV = a_UV;
+    v_Color = a_Color;
+    gl_Position = u_ViewProjection * world;
+}
+)";
+
 const char* const kBlitVertexSource = R"(#version 330 core
 layout(location = 0) in vec3 a_Position;
 layout(location = 2) in vec2 a_UV;

@@ -21,6 +21,7 @@ public:
         std::size_t Indices = 0;
         int Pass = 0;         // index of the pass in its frame
         bool ToOutput = true; // drawn to the output rather than a render texture
+        std::vector<Mat4> BonePalette;  // a skinned draw's pose
     };
 
     explicit NullRenderBackend(int width = 1280, int height = 720) : width_(width), height_(height) {}
@@ -36,6 +37,8 @@ public:
     const std::vector<RecordedDraw>& GetLastDraws() const { return draws_; }
     // Whether the last frame drew the object at this path.
     bool DrewObject(const std::string& path) const;
+    // The last frame's first draw of the object at this path, or null.
+    const RecordedDraw* FindDraw(const std::string& path) const;
 
 private:
     int width_;
