@@ -2,6 +2,7 @@
 
 #include "client/ClientTypes.h"
 #include "emulator/EmulatorTypes.h"
+#include "hands/HandsTypes.h"
 #include "grab/GrabTypes.h"
 #include "input/InputTypes.h"
 #include "platform/anim/AnimTypes.h"
@@ -29,6 +30,7 @@ void RegisterModules(eng::TypeRegistry& registry) {
     Orvo::RegisterInputTypes(registry);
     Orvo::RegisterPlayerTypes(registry);
     Orvo::RegisterGrabTypes(registry);
+    Orvo::RegisterHandsTypes(registry);
     Orvo::RegisterEmulatorTypes(registry);
     Orvo::RegisterVRUITypes(registry);
     Orvo::RegisterSceneUtilityTypes(registry);
