@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+using eng::Vec3;
 using Orvo::HandPoseId;
 using testing_support::GrabRig;
 
@@ -183,6 +184,31 @@ TEST(HandController, HeldAtAGrabPointTheFingersMoveWithinThePointsBlendLimits) {
         EXPECT_FLOAT_EQ(rig.animator->GetLayerWeight(kIndexLayer), c.index);
         EXPECT_FLOAT_EQ(rig.animator->GetLayerWeight(kThumbLayer), c.thumb);
         EXPECT_FLOAT_EQ(rig.hand->GripAmount, 1.0f) << "the amounts keep following the sensors";
+    }
+}
+
+TEST(HandController, AtCreationTheHandMovesBelowItsAnchorAtItsOriginOrWhereItWas) {
+    struct Case {
+        bool reset;
+        Vec3 localPosition;
+    };
+    const Case cases[] = {{true, {0, 0, 0}}, {false, {-1.0f, 0.5f, 0.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reset);
+        eng::Scene scene("anchor");
+        eng::Transform& anchor = scene.CreateObject("RightHandAnchor").GetTransform();
+        anchor.SetPosition({1, 1, 0});
+        eng::GameObject& hand = scene.CreateObject("RightController");
+        hand.GetTransform().SetPosition({0, 1.5f, 0});
+        hand.GetTransform().SetEulerAngles({0, 90, 0});
+        hand.SetActive(false);
+        auto& controller = hand.AddComponent<Orvo::HandController>();
+        controller.HandAnchor = &anchor;
+        controller.ResetHandAnchorPosition = c.reset;
+        hand.SetActive(true);
+        EXPECT_EQ(hand.GetTransform().GetParent(), &anchor);
+        EXPECT_LT(Vec3::Distance(hand.GetTransform().GetLocalPosition(), c.localPosition), 1e-5f);
+        EXPECT_LT(eng::Quat::Angle(hand.GetTransform().GetRotation(), c.reset ? eng::Quat::Identity() : eng::Quat::Euler({0, 90, 0})), 0.01f);
     }
 }
 
