@@ -68,10 +68,9 @@ int HandModelSelector::storedSelection() {
 }
 
 void HandModelSelector::Update() {
+    if (!RightThumbstickToggleHands) return;
     const InputBridge* input = InputBridge::Instance();
-    if (RightThumbstickToggleHands && input && input->RightThumbstickDown) {
-        ChangeHandsModel(_selectedHandGFX + 1, LoadHandSelectionFromPrefs);
-    }
+    if (input && input->RightThumbstickDown) ChangeHandsModel(_selectedHandGFX + 1, LoadHandSelectionFromPrefs);
 }
 
 void HandModelSelector::ChangeHandsModel(int childIndex, bool save) {
