@@ -9,6 +9,10 @@
 #include "grab/Grabber.h"
 #include "grab/Outline.h"
 #include "grab/OutlineEffect.h"
+#include "grab/ReturnToSnapZone.h"
+#include "grab/SnapZone.h"
+#include "grab/SnapZoneOffset.h"
+#include "grab/SnapZoneScale.h"
 #include "platform/reflect/TypeRegistry.h"
 
 namespace Orvo {
@@ -42,6 +46,10 @@ void RegisterGrabTypes(eng::TypeRegistry& registry) {
     registry.Register<Outline>("Outline");
     registry.Register<OutlineEffect>("OutlineEffect");
     registry.Register<GrabbableHighlight>("GrabbableHighlight");
+    registry.Register<SnapZone>("SnapZone");
+    registry.Register<SnapZoneOffset>("SnapZoneOffset");
+    registry.Register<SnapZoneScale>("SnapZoneScale");
+    registry.Register<ReturnToSnapZone>("ReturnToSnapZone");
 }
 
 } // namespace Orvo
