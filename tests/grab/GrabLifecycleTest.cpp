@@ -338,3 +338,130 @@ TEST(GrabLifecycleTest, DestroyingAHeldObjectReleasesItWithoutAThrow) {
 }
 
 } // namespace
+
+namespace {
+
+// A visible hand model under the right controller, 5 cm in front of the grabber.
+eng::Transform& AddHandModel(GrabRig& rig) {
+    eng::Transform& model = rig.scene->CreateObject("RightHandModel", rig.right.controller).GetTransform();
+    model.SetLocalPosition({0.0f, 0.0f, 0.05f});
+    rig.right.grabber->HandsGraphics = &model;
+    return model;
+}
+
+TEST(GrabLifecycleTest, APreciseGrabPutsTheHandModelOnTheGrabPointAndTheDropPutsItBack) {
+    GrabRig rig;
+    eng::Transform& model = AddHandModel(rig);
+    rig.Step();  // the grabber remembers the model's rest pose on its first frame
+    ASSERT_NEAR(rig.right.grabber->handsGraphicsGrabberOffset().z, 0.05f, 1e-5f);
+    Orvo::Grabbable& cube = CubeWithPoints(rig, rig.right.controller->GetPosition(), {{"Handle", {0, 0.02f, 0}}});
+    cube.GrabMechanic = Orvo::GrabType::Precise;
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);
+    ASSERT_TRUE(cube.BeingHeld);
+    EXPECT_EQ(model.GetParent(), cube.GrabPoints[0].Get());
+    EXPECT_NEAR(model.GetLocalPosition().z, 0.05f, 1e-5f);
+
+    rig.SetGrip(rig.right, 0.0f);
+    rig.Step();
+    EXPECT_EQ(model.GetParent(), rig.right.controller);
+    EXPECT_NEAR(model.GetLocalPosition().z, 0.05f, 1e-5f);
+}
+
+TEST(GrabLifecycleTest, AnObjectThatHidesTheHandHidesItWhileHeld) {
+    GrabRig rig;
+    eng::Transform& model = AddHandModel(rig);
+    rig.Step();
+    rig.AddCube("Cube", rig.right.controller->GetPosition(), [](eng::GameObject&, Orvo::Grabbable& g) { g.HideHandGraphics = true; });
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);
+    EXPECT_FALSE(model.GetGameObject().GetActiveSelf());
+    rig.SetGrip(rig.right, 0.0f);
+    rig.Step();
+    EXPECT_TRUE(model.GetGameObject().GetActiveSelf());
+}
+
+TEST(GrabLifecycleTest, AJointedObjectSnappedIntoTheHandTakesTheHandModelOnceWithinTenCentimetres) {
+    GrabRig rig;
+    eng::Transform& model = AddHandModel(rig);
+    rig.Step();
+    Orvo::Grabbable& lever = rig.AddCube("Lever", rig.right.controller->GetPosition() + eng::Vec3{0.05f, 0, 0},
+                                         [](eng::GameObject& go, Orvo::Grabbable& g) {
+                                             g.ParentHandModel = true;
+                                             g.GrabPhysics = Orvo::GrabPhysics::None;
+                                             go.AddComponent<eng::FixedJoint>();  // fixed to the world
+                                         });
+    ASSERT_FALSE(lever.CanBeMoved());
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);
+    ASSERT_TRUE(lever.BeingHeld);
+    EXPECT_TRUE(lever.DidParentHands());
+    EXPECT_EQ(model.GetParent(), &lever.GetTransform());
+    EXPECT_NEAR(model.GetLocalPosition().z, 0.05f, 1e-5f) << "placed at the grabber's offset";
+}
+
+TEST(GrabLifecycleTest, TheEquippedObjectIsInTheHandOnTheFirstFrame) {
+    GrabRig rig;
+    Orvo::Grabbable& tool = rig.AddCube("Tool", {0, 0, 3});
+    rig.right.grabber->EquipGrabbableOnStart = &tool;
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step();
+    EXPECT_EQ(rig.right.grabber->HeldGrabbable, &tool);
+    EXPECT_TRUE(tool.BeingHeld);
+}
+
+TEST(GrabLifecycleTest, ForceGrabAndForceReleaseActWithoutInput) {
+    GrabRig rig;
+    Orvo::Grabbable& cube = rig.AddCube("Cube", rig.right.controller->GetPosition());
+    rig.Step(2);
+    rig.right.grabber->ForceGrab = true;
+    rig.Step();
+    EXPECT_EQ(rig.right.grabber->HeldGrabbable, &cube);
+    rig.right.grabber->ForceGrab = false;
+    rig.SetGrip(rig.right, 1.0f);  // the grip would keep holding
+    rig.right.grabber->ForceRelease = true;
+    rig.Step();
+    EXPECT_FALSE(rig.right.grabber->HoldingItem());
+}
+
+TEST(GrabLifecycleTest, AnObjectThatCannotBeDroppedStaysInTheHandUntilCodeDropsIt) {
+    GrabRig rig;
+    Orvo::Grabbable& cube = rig.AddCube("Cube", rig.right.controller->GetPosition(),
+                                        [](eng::GameObject&, Orvo::Grabbable& g) { g.CanBeDropped = false; });
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);
+    rig.SetGrip(rig.right, 0.0f);
+    rig.Step(3);
+    EXPECT_EQ(rig.right.grabber->HeldGrabbable, &cube);
+    cube.DropItem(rig.right.grabber);
+    EXPECT_FALSE(rig.right.grabber->HoldingItem());
+}
+
+TEST(GrabLifecycleTest, AJointedPartDropsWhenTheObjectItNeedsIsLetGo) {
+    GrabRig rig;
+    const eng::Vec3 between{0.0f, 1.0f, 0.0f};
+    Orvo::Grabbable& body = rig.AddCube("Body", between + eng::Vec3{-0.3f, 0, 0});
+    Orvo::Grabbable& slide = rig.AddCube("Slide", between + eng::Vec3{0.3f, 0, 0}, [&](eng::GameObject& go, Orvo::Grabbable& g) {
+        g.OtherGrabbableMustBeGrabbed = &body;
+        g.GrabPhysics = Orvo::GrabPhysics::None;
+        go.AddComponent<eng::ConfigurableJoint>();
+    });
+    rig.left.controller->SetPosition(body.GetTransform().GetPosition());
+    rig.right.controller->SetPosition(slide.GetTransform().GetPosition());
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);
+    EXPECT_FALSE(slide.BeingHeld) << "not a candidate while the body is not held";
+    rig.SetGrip(rig.right, 0.0f);
+    rig.SetGrip(rig.left, 1.0f);
+    rig.Step(2);
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);
+    ASSERT_TRUE(body.BeingHeld);
+    ASSERT_TRUE(slide.BeingHeld);
+    rig.SetGrip(rig.left, 0.0f);
+    rig.Step(2);
+    EXPECT_FALSE(slide.BeingHeld);
+    EXPECT_FALSE(rig.right.grabber->HoldingItem());
+}
+
+} // namespace

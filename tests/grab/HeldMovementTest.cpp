@@ -204,3 +204,68 @@ TEST(HeldMovementTest, PullingTheHandPastTheBreakDistanceDropsTheObjectUnlessItJ
 }
 
 } // namespace
+
+namespace {
+
+TEST(HeldMovementTest, AmmunitionAndJointsTouchingAHeldObjectDoNotSoftenTheHold) {
+    struct Case {
+        const char* wallName;
+        eng::ConfigurableJointMotion expected;
+    };
+    const Case cases[] = {{"Wall", eng::ConfigurableJointMotion::Free},
+                          {"AmmoClipRack", eng::ConfigurableJointMotion::Limited},
+                          {"BulletCase", eng::ConfigurableJointMotion::Limited},
+                          {"DoorJoint", eng::ConfigurableJointMotion::Limited}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wallName);
+        GrabRig rig;
+        HeldCube(rig, Orvo::GrabPhysics::PhysicsJoint);
+        auto* joint = rig.right.grabber->GetComponent<eng::ConfigurableJoint>();
+        const eng::Vec3 hand = rig.right.controller->GetPosition();
+        rig.AddWall(c.wallName, hand + eng::Vec3{0.0f, 0.0f, 0.2f}, {1.0f, 1.0f, 0.2f});
+        rig.MoveHand(rig.right, hand + eng::Vec3{0.0f, 0.0f, 0.08f}, 5);
+        rig.Step(3);
+        EXPECT_EQ(joint->XMotion, c.expected);
+    }
+}
+
+TEST(HeldMovementTest, TheFirstHandAimsAtTheSecondHandleWhileBothAreHeld) {
+    GrabRig rig;
+    const eng::Vec3 grip{0.0f, 1.0f, 0.0f};
+    Orvo::Grabbable* handle = nullptr;
+    Orvo::Grabbable& rifle = rig.AddCube("Rifle", grip, [&](eng::GameObject&, Orvo::Grabbable& g) {
+        g.GrabPhysics = Orvo::GrabPhysics::None;
+        handle = &rig.AddCube("Handle", grip + eng::Vec3{0.0f, 0.0f, 0.4f}, [](eng::GameObject&, Orvo::Grabbable& h) {
+            h.GrabPhysics = Orvo::GrabPhysics::None;
+            h.GrabMechanic = Orvo::GrabType::Precise;
+        });
+        g.SecondaryGrabbable = handle;
+    });
+    rig.left.controller->SetPosition(grip);
+    rig.SetGrip(rig.left, 1.0f);
+    rig.Step(2);
+    ASSERT_TRUE(rifle.BeingHeld);
+    // The second hand takes the handle 0.1 m to the side of straight ahead.
+    const eng::Vec3 secondHand = grip + eng::Vec3{0.1f, 0.0f, 0.4f};
+    rig.right.controller->SetPosition(secondHand);
+    handle->GetTransform().SetPosition(secondHand);
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);
+    ASSERT_TRUE(handle->BeingHeld);
+    eng::Transform* target = rifle.SecondaryLookAtTransform.Get();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetGameObject().GetName(), "LookAtTransformTemp");
+    EXPECT_EQ(target->GetParent(), &rig.right.grabber->GetTransform()) << "it follows the second hand";
+
+    rig.Step(30);
+    const eng::Vec3 aim = rig.left.grabber->GetTransform().GetForward();
+    EXPECT_GT(eng::Vec3::Dot(aim, (target->GetPosition() - rig.left.grabber->GetTransform().GetPosition()).Normalized()), 0.999f)
+        << "the first hand looks at the target";
+
+    rig.SetGrip(rig.right, 0.0f);
+    rig.Step(2);
+    EXPECT_EQ(rifle.SecondaryLookAtTransform.Get(), nullptr);
+    EXPECT_EQ(rig.scene->Find("LookAtTransformTemp"), nullptr) << "the temporary target is destroyed";
+}
+
+} // namespace
