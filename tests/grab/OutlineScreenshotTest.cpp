@@ -4,6 +4,7 @@
 #include "tests/grab/GrabRig.h"
 
 #include "grab/GrabbableHighlight.h"
+#include "grab/Outline.h"
 #include "grab/OutlineEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -92,6 +93,48 @@ TEST(OutlineScreenshot, TheClosestGrabbableHasALineOfTheSetColourAroundItAndNone
     rig.MoveHand(rig.right, cubeAt + eng::Vec3{0.4f, 0, -0.2f}, 8);
     EXPECT_EQ(rig.right.tracker->ClosestGrabbable, nullptr);
     EXPECT_EQ(CountLinePixels(read()), 0);
+}
+
+TEST(OutlineScreenshot, OutlinesOfDifferentColoursThatTouchAreSeparatedByALineOnlyWhenAsked) {
+    for (bool between : {false, true}) {
+        SCOPED_TRACE(between ? "lines between colours" : "no lines between colours");
+        std::string error;
+        auto backend = eng::CreateOffscreenBackend(kSize, kSize, error);
+        if (!backend) GTEST_SKIP() << "EGL surfaceless offscreen rendering is unavailable: " << error;
+        eng::Scene scene("touching");
+        auto& render = scene.AddSystem<eng::RenderSystem>(std::move(backend));
+        eng::GameObject& head = scene.CreateObject("Head");
+        head.SetTag("MainCamera");
+        auto& camera = head.AddComponent<eng::Camera>();
+        camera.ClearFlags = eng::CameraClearFlags::SolidColor;
+        camera.BackgroundColor = eng::Color(0.1f, 0.1f, 0.15f, 1);
+        auto& effect = head.AddComponent<Orvo::OutlineEffect>();
+        effect.scaleWithScreenSize = false;
+        effect.lineThickness = 2.0f;
+        effect.lineIntensity = 1.0f;
+        effect.fillAmount = 0.0f;
+        effect.lineColor0 = eng::Color::White();
+        effect.lineColor1 = eng::Color::White();
+        effect.addLinesBetweenColors = between;
+        for (int index = 0; index < 2; ++index) {
+            eng::GameObject& cube = scene.CreateObject("Cube" + std::to_string(index));
+            cube.GetTransform().SetPosition({index == 0 ? -0.25f : 0.25f, 0, 2});
+            cube.GetTransform().SetLocalScale(eng::Vec3::One() * 0.5f);
+            auto material = std::make_shared<eng::Material>(eng::Shaders::UnlitColor);
+            material->SetColor(eng::Color32(200, 40, 40, 255));
+            cube.AddComponent<eng::MeshRenderer>().SetSharedMaterial(material);
+            cube.AddComponent<Orvo::Outline>().color = index;
+        }
+        scene.Step(0.02f);
+        scene.Step(0.02f);
+        eng::Bitmap image;
+        ASSERT_TRUE(render.ReadLastFrame(image, error)) << error;
+        // Where the two cubes meet, in the middle of the image.
+        int white = 0;
+        for (int x = kSize / 2 - 3; x <= kSize / 2 + 3; ++x) white += Near(image.GetPixel(x, kSize / 2), {255, 255, 255, 255}) ? 1 : 0;
+        EXPECT_EQ(white > 0, between) << white << " white pixels where the cubes meet";
+        EXPECT_TRUE(Near(image.GetPixel(kSize / 2 - 20, kSize / 2), {200, 40, 40, 255})) << "inside a cube";
+    }
 }
 
 } // namespace

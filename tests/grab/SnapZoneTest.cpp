@@ -57,6 +57,14 @@ struct ZoneRig : GrabRig {
         return cube;
     }
 
+    // A cube just let go in the zone, after the frames the zone takes to seat it.
+    Orvo::Grabbable& Seated(const std::string& name) {
+        Step();
+        Orvo::Grabbable& cube = DroppedInZone(name, 0.0f);
+        Step(2);
+        return cube;
+    }
+
     bool Disabled(const Orvo::Grabbable& g) const {
         return !g.GetEnabled() && !g.GetComponent<eng::Collider>()->GetEnabled() && g.GetComponent<eng::Rigidbody>()->IsKinematic;
     }
@@ -173,9 +181,7 @@ TEST(SnapZoneTest, ObjectsThatMayNotBeSnappedAreRefused) {
 
 TEST(SnapZoneTest, WhatOtherCodeSwitchesOnOrMovesAwayIsHandledOnTheNextFrame) {
     ZoneRig rig;
-    rig.Step();
-    Orvo::Grabbable& cube = rig.DroppedInZone("Cube", 0.0f);
-    rig.Step(2);
+    Orvo::Grabbable& cube = rig.Seated("Cube");
     ASSERT_EQ(rig.zone->HeldItem, &cube);
     cube.SetEnabled(true);
     cube.GetComponent<eng::Collider>()->SetEnabled(true);
@@ -191,9 +197,7 @@ TEST(SnapZoneTest, WhatOtherCodeSwitchesOnOrMovesAwayIsHandledOnTheNextFrame) {
 
 TEST(SnapZoneTest, AZoneThatMayNotBeEmptiedTakesItsObjectBackOnceNoHandHoldsIt) {
     ZoneRig rig([](Orvo::SnapZone& zone) { zone.CanDropItem = false; });
-    rig.Step();
-    Orvo::Grabbable& cube = rig.DroppedInZone("Cube", 0.0f);
-    rig.Step(2);
+    Orvo::Grabbable& cube = rig.Seated("Cube");
     ASSERT_EQ(rig.zone->HeldItem, &cube);
     rig.SetGrip(rig.right, 1.0f);
     rig.zone->GrabEquipped(rig.right.grabber);
@@ -209,9 +213,7 @@ TEST(SnapZoneTest, AZoneThatMayNotBeEmptiedTakesItsObjectBackOnceNoHandHoldsIt) 
 TEST(SnapZoneTest, TakingFromADuplicatingZoneLeavesACopyAndHandsOverTheOriginal) {
     RegisterModules(eng::TypeRegistry::Global());  // copies are made through the registered types
     ZoneRig rig([](Orvo::SnapZone& zone) { zone.DuplicateItemOnGrab = true; });
-    rig.Step();
-    Orvo::Grabbable& cube = rig.DroppedInZone("Magazine", 0.0f);
-    rig.Step(2);
+    Orvo::Grabbable& cube = rig.Seated("Magazine");
     ASSERT_EQ(rig.zone->HeldItem, &cube);
     rig.SetGrip(rig.right, 1.0f);
     rig.zone->GrabEquipped(rig.right.grabber);

@@ -173,17 +173,16 @@ const int kMaxRadius = 32;
 ivec2 maskSize;
 bool flipMask;  // pass 1 reads the mask upside down under _FlipY; pass 0 keeps the mask's own layout
 
+// Mask colours to codes by which channels are lit (red 1, green 2, blue 4): red, green, blue, yellow.
+const int kCodeOfChannels[8] = int[8](0, 1, 2, 4, 3, 0, 0, 0);
+
 int CodeAt(ivec2 p) {
-    if (p.x < 0 || p.y < 0 || p.x >= maskSize.x || p.y >= maskSize.y) return 0;
-    if (flipMask) p.y = maskSize.y - 1 - p.y;
-    vec4 m = texelFetch(_OutlineSource, p, 0);
-    if (m.a < 0.5) return 0;
-    bool r = m.r > 0.5, g = m.g > 0.5;
-    if (r && g) return 4;
-    if (r) return 1;
-    if (g) return 2;
-    if (m.b > 0.5) return 3;
-    return 0;
+    ivec2 inside = ivec2(greaterThanEqual(p, ivec2(0))) * ivec2(lessThan(p, maskSize));
+    ivec2 q = clamp(p, ivec2(0), maskSize - 1);
+    if (flipMask) q.y = maskSize.y - 1 - q.y;
+    vec4 m = texelFetch(_OutlineSource, q, 0);
+    ivec4 lit = ivec4(greaterThan(m, vec4(0.5)));
+    return kCodeOfChannels[lit.r + 2 * lit.g + 4 * lit.b] * lit.a * inside.x * inside.y;
 }
 
 vec4 CodeColor(int code) {
@@ -209,16 +208,11 @@ int NearestCode(ivec2 p, vec2 radius) {
         vec2 reach = radius * t;
         ivec2 ax = ivec2(round(max(reach.x, 1.0)), 0);
         ivec2 ay = ivec2(0, round(max(reach.y, 1.0)));
-        int c = CodeAt(p + ax);
-        if (c == 0) c = CodeAt(p - ax);
-        if (c == 0) c = CodeAt(p + ay);
-        if (c == 0) c = CodeAt(p - ay);
-        if (c == 0 && _CornerOutlines > 0.5) {
+        // Within one step, any shape will do (the highest code wins where several meet).
+        int c = max(max(CodeAt(p + ax), CodeAt(p - ax)), max(CodeAt(p + ay), CodeAt(p - ay)));
+        if (_CornerOutlines > 0.5) {
             ivec2 d = ivec2(round(max(reach * 0.70710678, vec2(1.0))));
-            c = CodeAt(p + d);
-            if (c == 0) c = CodeAt(p - d);
-            if (c == 0) c = CodeAt(p + ivec2(d.x, -d.y));
-            if (c == 0) c = CodeAt(p + ivec2(-d.x, d.y));
+            c = max(c, max(max(CodeAt(p + d), CodeAt(p - d)), max(CodeAt(p + ivec2(d.x, -d.y)), CodeAt(p + ivec2(-d.x, d.y)))));
         }
         if (c != 0) return c;
     }
