@@ -1,7 +1,8 @@
-// The outline pass offscreen at the headset's eye size (1832 x 1920): a frame of 50 lit cubes with
-// none, 1 and all 50 outlined, so the difference to the first is what the outlines cost (the mask
-// drawn by the outline camera and the full-screen line pass). On Mesa's software rasteriser the
-// times are a floor; the full-screen pass dominates and hardly grows with the outline count.
+// The outline pass offscreen at the headset's eye size (1832 x 1920): a frame of 50 lit cubes without
+// the effect (FrameWithoutOutlines), and with it and none, 1 or all 50 outlined (OutlinePass/N), so
+// the differences are what the effect costs: with nothing outlined, the camera image's copy; with
+// outlines, the mask drawn by the outline camera and the full-screen line pass. On Mesa's software
+// rasteriser the times are a floor; the full-screen pass dominates and hardly grows with the count.
 
 #include "grab/Outline.h"
 #include "grab/OutlineEffect.h"
@@ -25,8 +26,8 @@ constexpr int kHeight = 1920;
 constexpr int kCubes = 50;
 constexpr float kFrameSeconds = 1.0f / 72.0f;
 
-void OutlinePass(benchmark::State& state) {
-    const auto outlined = static_cast<int>(state.range(0));
+// Steps frames of the cube scene; `outlined` < 0: without the effect.
+void RunCubeScene(benchmark::State& state, int outlined) {
     std::string error;
     auto backend = eng::CreateOffscreenBackend(kWidth, kHeight, error);
     if (!backend) {
@@ -38,9 +39,11 @@ void OutlinePass(benchmark::State& state) {
     eng::GameObject& head = scene.CreateObject("Head");
     head.SetTag("MainCamera");
     head.AddComponent<eng::Camera>();
-    auto& effect = head.AddComponent<Orvo::OutlineEffect>();
-    effect.scaleWithScreenSize = false;
-    effect.lineThickness = 2.0f;
+    if (outlined >= 0) {
+        auto& effect = head.AddComponent<Orvo::OutlineEffect>();
+        effect.scaleWithScreenSize = false;
+        effect.lineThickness = 2.0f;
+    }
     scene.CreateObject("Sun").AddComponent<eng::Light>();
     auto material = std::make_shared<eng::Material>();
     for (int i = 0; i < kCubes; ++i) {
@@ -54,8 +57,14 @@ void OutlinePass(benchmark::State& state) {
 
     for (auto _ : state) scene.Step(kFrameSeconds);
     state.counters["draw_calls"] = render.GetLastDrawCalls();
-    state.counters["outlined"] = static_cast<double>(effect.GetOutlines().Count());
+    const Orvo::OutlineEffect* effect = Orvo::OutlineEffect::Instance();
+    state.counters["outlined"] = effect ? static_cast<double>(effect->GetOutlines().Count()) : 0.0;
 }
+
+void FrameWithoutOutlines(benchmark::State& state) { RunCubeScene(state, -1); }
+BENCHMARK(FrameWithoutOutlines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void OutlinePass(benchmark::State& state) { RunCubeScene(state, static_cast<int>(state.range(0))); }
 BENCHMARK(OutlinePass)->Arg(0)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
