@@ -217,6 +217,23 @@ TEST(OutlineTest, RemoteCandidatesAreOutlinedOnlyWhenThatIsOn) {
     }
 }
 
+TEST(OutlineTest, AnObjectWithoutARendererIsOutlinedThroughItsFirstChildWithOne) {
+    OutlineRig rig;
+    Orvo::Grabbable& handle = rig.AddCube("Handle", {0, 0, 0.4f}, [&](eng::GameObject& go, Orvo::Grabbable&) {
+        go.AddComponent<Orvo::GrabbableHighlight>();
+        rig.scene->CreateObject("Empty", &go.GetTransform());
+        eng::GameObject& body = rig.scene->CreateObject("Body", &go.GetTransform());
+        body.AddComponent<eng::MeshRenderer>();
+    });
+    rig.Step();
+    auto* highlight = handle.GetComponent<Orvo::GrabbableHighlight>();
+    ASSERT_NE(highlight->GetOutline(), nullptr);
+    EXPECT_EQ(highlight->GetOutline()->GetGameObject().GetName(), "Body");
+    highlight->HighlightItem();
+    rig.Step();
+    EXPECT_EQ(rig.MaskDraws(), std::vector<std::string>{"Handle/Body"});
+}
+
 TEST(OutlineTest, GrabbingTakesTheOutlineAway) {
     OutlineRig rig;
     Orvo::Grabbable& cube = rig.AddHighlighted("Cube", {0, 0, 0.4f});
