@@ -253,6 +253,7 @@ void VantrelApp::ToggleLegend() {
         line(eng::KeyCodeName(emulator->LeftTrigger), "left trigger");
         line(eng::KeyCodeName(emulator->LeftGrip), "left grip");
         line(eng::KeyCodeName(emulator->LeftThumbNear), "left thumb on the stick");
+        line(eng::KeyCodeName(emulator->LeftThumbstickForward), "left stick forward (held: aim a teleport; let go to jump)");
         line(eng::KeyCodeName(emulator->PlayerUp), "raise the view (held)");
         line(eng::KeyCodeName(emulator->PlayerDown), "lower the view (held)");
     }
