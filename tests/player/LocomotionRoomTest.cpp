@@ -1,6 +1,7 @@
 // The locomotion room as its file lays it out, walked with a simulated left stick: the step is
-// climbed, the slope walked up, the wall stops the player, and the platform carries them. At a
-// desktop, the emulator's keys and mouse aim a teleport onto the room's destination pad.
+// climbed, the slope walked up, the wall stops the player, and the platform carries them. A head
+// leaned into the wall darkens the view. At a desktop, the emulator's keys and mouse aim a teleport
+// onto the room's destination pad.
 
 #include "emulator/VREmulator.h"
 #include "modules/Modules.h"
@@ -10,9 +11,11 @@
 #include "platform/scene/Scene.h"
 #include "platform/xr/XRSystem.h"
 #include "platform/xr/simulated/SimulatedXRBackend.h"
+#include "player/HeadCollisionFade.h"
 #include "player/LocomotionManager.h"
 #include "player/OrvoPlayerController.h"
 #include "player/PlayerTeleport.h"
+#include "player/ScreenFader.h"
 #include "tests/input/InputRig.h"
 
 #include <gtest/gtest.h>
@@ -135,4 +138,38 @@ TEST(LocomotionRoom, AtADesktopTheTeleportKeyAimsWithTheMouseAndJumpsToTheDestin
     EXPECT_NEAR(body.GetPosition().x, -4.0f, 1e-3f);
     EXPECT_NEAR(body.GetPosition().z, -3.0f, 1e-3f);
     EXPECT_NEAR(body.GetPosition().y, 0.77f, 1e-3f);
+}
+
+TEST(LocomotionRoom, AHeadLeanedIntoTheWallDarkensTheViewUntilItIsPulledOut) {
+    LocomotionRoom room;
+    room.input.hmd->SetFeature(eng::XRFeature::UserPresence, true);
+    auto* fade = room.scene.FindObjectOfType<Orvo::HeadCollisionFade>();
+    auto* fader = room.scene.FindObjectOfType<Orvo::ScreenFader>();
+    ASSERT_NE(fade, nullptr);
+    ASSERT_NE(fader, nullptr);
+    eng::Transform& body = room.player->GetCharacterController()->GetTransform();
+    // The wall's face is at z = 6.9. The body follows the head up to it and stops there; the head
+    // (a sphere of 0.1 m) leans on, into the wall.
+    auto headAt = [&room](float z) { room.input.hmd->SetPose({0.0f, 1.6f, z}, eng::Quat::Identity()); };
+    headAt(6.0f);
+    room.Step(36);  // standing, and the scene load's fade is over
+    EXPECT_NEAR(body.GetPosition().z, 6.0f, 1e-3f);
+    EXPECT_EQ(fade->cols, 0) << "neither the body the head rides on nor the floor darkens the view";
+    EXPECT_EQ(fader->GetFadeLevel(), 0.0f);
+
+    headAt(6.95f);
+    room.Step(3);  // the head moves in this frame's updates and meets the wall in a later fixed step
+    EXPECT_LT(body.GetPosition().z, 6.9f - 0.25f);
+    EXPECT_EQ(fade->cols, 1);
+    EXPECT_GE(fade->GetCurrentFade(), 0.5f);
+    room.Step(36);  // half a second: from 0.5 at 1 per second, capped
+    EXPECT_EQ(fade->GetCurrentFade(), 0.95f);
+    EXPECT_NEAR(fader->GetFadeLevel(), 0.95f, 1e-6f);
+
+    headAt(6.0f);
+    room.Step(72 + 2);  // out of the wall, clearing at 1 per second
+    EXPECT_EQ(fade->cols, 0);
+    EXPECT_EQ(fade->GetCurrentFade(), 0.0f);
+    room.Step(2);
+    EXPECT_FALSE(fader->GetPanel()->GetActiveSelf());
 }
