@@ -463,4 +463,12 @@ TEST(Application, HoldingYSlowsTheLocomotionRoomWithItsSound) {
     EXPECT_GE(start, 0.3);
     EXPECT_LE(start, 0.3 + 2.0 / 72.0);
     EXPECT_NEAR(audio["clock"].get<double>(), start + (0.6 - start) / 0.5, 2.0 / 72.0);
+
+    // The world is heard from the player's head.
+    const nlohmann::json* head = FindObject(dump, {"Player", "PlayerCapsule", "CameraRig", "TrackingSpace", "CenterEyeAnchor"});
+    ASSERT_NE(head, nullptr);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(audio["listener"]["position"][i].get<double>(), (*head)["position"][i].get<double>(), 1e-5) << i;
+    }
+    EXPECT_GT(audio["listener"]["position"][1].get<double>(), 1.0);
 }
