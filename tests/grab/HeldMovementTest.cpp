@@ -4,7 +4,9 @@
 #include "tests/grab/GrabRig.h"
 #include "tests/support/LogCapture.h"
 
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Transform.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +268,26 @@ TEST(HeldMovementTest, TheFirstHandAimsAtTheSecondHandleWhileBothAreHeld) {
     rig.Step(2);
     EXPECT_EQ(rifle.SecondaryLookAtTransform.Get(), nullptr);
     EXPECT_EQ(rig.scene->Find("LookAtTransformTemp"), nullptr) << "the temporary target is destroyed";
+}
+
+} // namespace
+
+namespace {
+
+TEST(HeldMovementTest, ThePlayersBodyNeverCountsAsTouchingAndHeldObjectsPassThroughIt) {
+    GrabRig rig;
+    Orvo::Grabbable& cube = HeldCube(rig, Orvo::GrabPhysics::PhysicsJoint);
+    auto* joint = rig.right.grabber->GetComponent<eng::ConfigurableJoint>();
+    const eng::Vec3 hand = rig.right.controller->GetPosition();
+    eng::GameObject& body = rig.scene->CreateObject("PlayerCapsule");
+    body.GetTransform().SetPosition(hand + eng::Vec3{0.0f, 0.0f, 0.3f});
+    auto& mover = body.AddComponent<eng::CharacterController>();
+    mover.Radius = 0.25f;
+    mover.Height = 1.0f;
+    rig.MoveHand(rig.right, hand + eng::Vec3{0.0f, 0.0f, 0.12f}, 5);
+    rig.Step(3);
+    EXPECT_EQ(joint->XMotion, eng::ConfigurableJointMotion::Limited);
+    EXPECT_TRUE(eng::PhysicsWorld::Of(*rig.scene).GetIgnoreCollision(*cube.GetComponent<eng::Collider>(), mover));
 }
 
 } // namespace
