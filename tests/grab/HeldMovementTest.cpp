@@ -287,3 +287,31 @@ TEST(HeldMovementTest, ThePlayersBodyNeverCountsAsTouchingAndHeldObjectsPassThro
 }
 
 } // namespace
+
+namespace {
+
+TEST(HeldMovementTest, AGrabIsNotMistakenForAJumpSoTheBreakDistanceHoldsFromTheFirstFrame) {
+    GrabRig rig;
+    const eng::Vec3 hand = rig.right.controller->GetPosition();
+    Orvo::Grabbable& cube = rig.AddCube("Cube", hand, [](eng::GameObject&, Orvo::Grabbable& g) {
+        g.BreakDistance = 0.5f;
+        g.GrabPhysics = Orvo::GrabPhysics::None;
+    });
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(15);
+    rig.SetGrip(rig.right, 0.0f);
+    rig.Step(15);
+    ASSERT_FALSE(cube.BeingHeld);
+    // Picked up again a metre from where the last hold ended, then torn away at once.
+    const eng::Vec3 elsewhere = hand + eng::Vec3{0, 0, 1.0f};
+    cube.GetTransform().SetPosition(elsewhere);
+    rig.right.controller->SetPosition(elsewhere);
+    rig.Step();
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);
+    ASSERT_TRUE(cube.BeingHeld);
+    rig.MoveHand(rig.right, elsewhere + eng::Vec3{0.6f, 0, 0}, 3);
+    EXPECT_FALSE(cube.BeingHeld);
+}
+
+} // namespace
