@@ -4,8 +4,15 @@
 #include "grab/Grabbable.h"
 #include "grab/GrabbableChild.h"
 #include "grab/GrabbableEvents.h"
+#include "grab/GrabbableHighlight.h"
 #include "grab/GrabbablesInTrigger.h"
 #include "grab/Grabber.h"
+#include "grab/Outline.h"
+#include "grab/OutlineEffect.h"
+#include "grab/ReturnToSnapZone.h"
+#include "grab/SnapZone.h"
+#include "grab/SnapZoneOffset.h"
+#include "grab/SnapZoneScale.h"
 #include "platform/reflect/TypeRegistry.h"
 
 namespace Orvo {
@@ -36,6 +43,13 @@ void RegisterGrabTypes(eng::TypeRegistry& registry) {
     registry.Register<GrabbablesInTrigger>("GrabbablesInTrigger");
     registry.Register<GrabbableEvents>("GrabbableEvents");
     registry.Register<GrabbableChild>("GrabbableChild");
+    registry.Register<Outline>("Outline");
+    registry.Register<OutlineEffect>("OutlineEffect");
+    registry.Register<GrabbableHighlight>("GrabbableHighlight");
+    registry.Register<SnapZone>("SnapZone");
+    registry.Register<SnapZoneOffset>("SnapZoneOffset");
+    registry.Register<SnapZoneScale>("SnapZoneScale");
+    registry.Register<ReturnToSnapZone>("ReturnToSnapZone");
 }
 
 } // namespace Orvo

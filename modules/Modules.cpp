@@ -2,8 +2,8 @@
 
 #include "client/ClientTypes.h"
 #include "emulator/EmulatorTypes.h"
-#include "hands/HandsTypes.h"
 #include "grab/GrabTypes.h"
+#include "hands/HandsTypes.h"
 #include "input/InputTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
