@@ -531,8 +531,10 @@ void GlRenderer::Draw(const RenderFrame& frame, const RenderPass& pass, const Dr
     const Shader& shader = item.Shader ? *item.Shader : item.Material->GetShader();
     const bool skinned = !item.BonePalette.empty() && item.StaticMesh && !item.StaticMesh->BoneWeights.empty();
     if (skinned && !SetBonePalette(item)) {
-        Log::Warning("A skinned mesh of " + std::to_string(item.BonePalette.size()) + " bones is not drawn: at most " +
-                     std::to_string(kMaxSkinBones) + " fit");
+        if (oversizeSkins_.insert(item.StaticMesh->GetId()).second) {
+            Log::Warning("A skinned mesh of " + std::to_string(item.BonePalette.size()) + " bones is not drawn: at most " +
+                         std::to_string(kMaxSkinBones) + " fit");
+        }
         return;
     }
     const VertexProgram vertexProgram = skinned ? VertexProgram::Skinned : VertexProgram::Scene;

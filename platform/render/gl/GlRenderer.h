@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -111,6 +112,7 @@ private:
     GLuint blitVao_ = 0, blitVbo_ = 0;
     GLuint white_ = 0;
     GLuint skinBlock_ = 0;  // the uniform buffer behind every skinned program's u_Skin block
+    std::unordered_set<std::uint64_t> oversizeSkins_;  // meshes already reported for too many bones
     RenderStats stats_;
     std::int64_t frame_ = 0;
     DrawState state_;
