@@ -6,6 +6,14 @@
 #include "grab/GrabbableEvents.h"
 #include "grab/GrabbablesInTrigger.h"
 #include "grab/Grabber.h"
+#include "grab/GrabAction.h"
+#include "grab/GrabbableBoundEvents.h"
+#include "grab/GrabbableHaptics.h"
+#include "grab/GrabbableHighlightMaterial.h"
+#include "grab/GrabbableRingHelper.h"
+#include "grab/GrabberArea.h"
+#include "grab/RemoteGrabber.h"
+#include "grab/RingHelper.h"
 #include "platform/reflect/TypeRegistry.h"
 
 namespace Orvo {
@@ -36,6 +44,14 @@ void RegisterGrabTypes(eng::TypeRegistry& registry) {
     registry.Register<GrabbablesInTrigger>("GrabbablesInTrigger");
     registry.Register<GrabbableEvents>("GrabbableEvents");
     registry.Register<GrabbableChild>("GrabbableChild");
+    registry.Register<RemoteGrabber>("RemoteGrabber");
+    registry.Register<GrabberArea>("GrabberArea");
+    registry.Register<GrabbableBoundEvents>("GrabbableBoundEvents");
+    registry.Register<GrabbableHaptics>("GrabbableHaptics");
+    registry.Register<GrabbableHighlightMaterial>("GrabbableHighlightMaterial");
+    registry.Register<GrabbableRingHelper>("GrabbableRingHelper");
+    registry.Register<RingHelper>("RingHelper");
+    registry.Register<GrabAction>("GrabAction");
 }
 
 } // namespace Orvo
