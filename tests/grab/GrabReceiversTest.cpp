@@ -11,14 +11,16 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
-#include "tests/grab/HandsRig.h"
+#include "tests/grab/RemoteReach.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using testing_support::HandsRig;
+using testing_support::AddRemoteReach;
+using testing_support::GrabHand;
+using testing_support::GrabRig;
 
 namespace {
 
@@ -41,6 +43,12 @@ public:
     void OnGrip(float value) override { grips.push_back(value); }
 };
 
+// Held where it is: no physics mode moves it, and it is kinematic, so nothing pushes it either.
+void HeldInPlace(eng::GameObject& go, Orvo::Grabbable& g) {
+    g.GrabPhysics = Orvo::GrabPhysics::None;
+    go.GetComponent<eng::Rigidbody>()->IsKinematic = true;
+}
+
 // A plain material of one colour.
 std::shared_ptr<eng::Material> Paint(eng::Color color) {
     auto material = std::make_shared<eng::Material>(eng::Shaders::UnlitColor);
@@ -51,48 +59,47 @@ std::shared_ptr<eng::Material> Paint(eng::Color color) {
 } // namespace
 
 TEST(GrabReceivers, AHoldingHandSendsNoBecomesClosestCallsButStillSendsNoLongerClosest) {
-    HandsRig rig;
-    HandsRig::Hand& hand = rig.rightHand;
-    // Held where it is (no physics mode moves it) while the hand goes on to another object.
-    Orvo::Grabbable& held = rig.AddGrabbable("Held", hand.Transform().GetPosition());
-    held.GrabPhysics = Orvo::GrabPhysics::None;
+    GrabRig rig;
+    GrabHand& hand = rig.right;
+    // Held where it is while the hand goes on to another object.
+    Orvo::Grabbable& held = rig.AddCube("Held", hand.controller->GetPosition(), HeldInPlace);
     CallLog* log = nullptr;
-    rig.AddGrabbable("Other", {0.3f, 1.0f, 0.6f}, [&log](eng::GameObject& go) { log = &go.AddComponent<CallLog>(); });
-    rig.Step();
-    hand.grabber->GrabGrabbable(&held);
+    rig.AddCube("Other", {0.5f, 1.0f, 0.6f}, [&log](eng::GameObject& go, Orvo::Grabbable&) { log = &go.AddComponent<CallLog>(); });
+    rig.SetGrip(hand, 1.0f);
     rig.Step();
     ASSERT_EQ(hand.grabber->HeldGrabbable.Get(), &held);
 
-    rig.MoveHand(hand, {0.3f, 1.0f, 0.6f});
+    rig.MoveHand(hand, {0.5f, 1.0f, 0.6f}, 1);
     rig.Step(3);
     EXPECT_TRUE(log->calls.empty()) << log->calls.front();
 
-    rig.MoveHand(hand, {0.3f, 1.0f, 1.2f});
+    rig.MoveHand(hand, {0.5f, 1.0f, 1.2f}, 1);
     rig.Step();
     EXPECT_EQ(log->calls, (std::vector<std::string>{"NoLonger Right", "NoLonger Right grabber"}));
 
     // An empty hand coming near is announced, hand side first.
     log->calls.clear();
-    rig.MoveHand(rig.leftHand, {0.3f, 1.0f, 0.6f});
+    rig.MoveHand(rig.left, {0.5f, 1.0f, 0.6f}, 1);
     rig.Step();
     EXPECT_EQ(log->calls, (std::vector<std::string>{"Becomes Left", "Becomes Left grabber"}));
 }
 
 TEST(GrabReceivers, AnObjectHeldInBothHandsHearsEachHandsGripEveryFrame) {
-    HandsRig rig;
+    GrabRig rig;
     CallLog* log = nullptr;
-    Orvo::Grabbable& both =
-        rig.AddGrabbable("Both", {0.0f, 1.0f, 0.0f}, [&log](eng::GameObject& go) { log = &go.AddComponent<CallLog>(); });
-    both.GrabPhysics = Orvo::GrabPhysics::None;
-    both.SecondaryGrabBehavior = Orvo::OtherGrabBehavior::DualGrab;
-    rig.MoveHand(rig.leftHand, {-0.06f, 1.0f, 0.0f});
-    rig.MoveHand(rig.rightHand, {0.06f, 1.0f, 0.0f});
-    rig.SetGrip(rig.leftHand, 0.95f);
+    Orvo::Grabbable& both = rig.AddCube("Both", {0.0f, 1.0f, 0.0f}, [&log](eng::GameObject& go, Orvo::Grabbable& g) {
+        log = &go.AddComponent<CallLog>();
+        HeldInPlace(go, g);
+        g.SecondaryGrabBehavior = Orvo::OtherGrabBehavior::DualGrab;
+    });
+    rig.MoveHand(rig.left, {-0.06f, 1.0f, 0.0f}, 1);
+    rig.MoveHand(rig.right, {0.06f, 1.0f, 0.0f}, 1);
+    rig.SetGrip(rig.left, 0.95f);
     rig.Step();
-    rig.SetGrip(rig.rightHand, 1.0f);
+    rig.SetGrip(rig.right, 1.0f);
     rig.Step();
-    ASSERT_EQ(rig.leftHand.grabber->HeldGrabbable.Get(), &both);
-    ASSERT_EQ(rig.rightHand.grabber->HeldGrabbable.Get(), &both);
+    ASSERT_EQ(rig.left.grabber->HeldGrabbable.Get(), &both);
+    ASSERT_EQ(rig.right.grabber->HeldGrabbable.Get(), &both);
 
     for (int frame = 0; frame < 3; ++frame) {
         log->grips.clear();
@@ -103,13 +110,14 @@ TEST(GrabReceivers, AnObjectHeldInBothHandsHearsEachHandsGripEveryFrame) {
 }
 
 TEST(GrabbableBoundEvents, EachListFiresOncePerChangeWithTheValuesOfTheCall) {
-    HandsRig rig;
+    GrabRig rig;
     Orvo::GrabbableBoundEvents* bound = nullptr;
-    Orvo::Grabbable& target = rig.AddGrabbable("Target", {0.3f, 1.0f, 0.6f}, [&bound](eng::GameObject& go) {
+    AddRemoteReach(rig, rig.right);
+    rig.AddCube("Target", {0.5f, 1.0f, 0.6f}, [&bound](eng::GameObject& go, Orvo::Grabbable& g) {
         bound = &go.AddComponent<Orvo::GrabbableBoundEvents>();
+        HeldInPlace(go, g);
+        g.RemoteGrabbable = true;
     });
-    target.GrabPhysics = Orvo::GrabPhysics::None;
-    target.RemoteGrabbable = true;
     int becomes = 0, noLonger = 0, becomesRemote = 0, noLongerRemote = 0, released = 0;
     std::vector<Orvo::Grabber*> grabbedBy;
     std::vector<float> grips;
@@ -125,34 +133,35 @@ TEST(GrabbableBoundEvents, EachListFiresOncePerChangeWithTheValuesOfTheCall) {
     rig.Step(3);
     EXPECT_EQ(becomesRemote, 1);
     // Reaching it makes it the near candidate instead.
-    rig.MoveHand(rig.rightHand, {0.3f, 1.0f, 0.6f});
+    rig.MoveHand(rig.right, {0.5f, 1.0f, 0.6f}, 1);
     rig.Step(3);
     EXPECT_EQ(noLongerRemote, 1);
     EXPECT_EQ(becomes, 1);
-    rig.MoveHand(rig.rightHand, {0.3f, 1.0f, 1.5f});
+    rig.MoveHand(rig.right, {0.5f, 1.0f, 1.5f}, 1);
     rig.Step(2);
     EXPECT_EQ(noLonger, 1);
-    rig.MoveHand(rig.rightHand, {0.3f, 1.0f, 0.6f});
+    rig.MoveHand(rig.right, {0.5f, 1.0f, 0.6f}, 1);
     rig.Step();
     EXPECT_EQ(becomes, 2);
 
-    rig.SetGrip(rig.rightHand, 0.92f);
+    rig.SetGrip(rig.right, 0.92f);
     rig.Step();
-    ASSERT_EQ(grabbedBy, (std::vector<Orvo::Grabber*>{rig.rightHand.grabber}));
+    ASSERT_EQ(grabbedBy, (std::vector<Orvo::Grabber*>{rig.right.grabber}));
     rig.Step();
     ASSERT_FALSE(grips.empty());
     EXPECT_EQ(grips.back(), 0.92f);
-    rig.SetGrip(rig.rightHand, 0.0f);
+    rig.SetGrip(rig.right, 0.0f);
     rig.Step();
     EXPECT_EQ(released, 1);
 }
 
 TEST(GrabAction, AGrabFiresOnceWithin0point2SecondsAndNeverLeavesTheObjectInTheHand) {
-    HandsRig rig;
-    HandsRig::Hand& hand = rig.rightHand;
+    GrabRig rig;
+    GrabHand& hand = rig.right;
     Orvo::GrabAction* action = nullptr;
-    Orvo::Grabbable& bell = rig.AddGrabbable("Bell", hand.Transform().GetPosition(),
-                                             [&action](eng::GameObject& go) { action = &go.AddComponent<Orvo::GrabAction>(); });
+    Orvo::Grabbable& bell = rig.AddCube("Bell", hand.controller->GetPosition(), [&action](eng::GameObject& go, Orvo::Grabbable&) {
+        action = &go.AddComponent<Orvo::GrabAction>();
+    });
     std::vector<Orvo::Grabber*> fired;
     action->OnGrabEvent.AddListener([&fired](Orvo::Grabber* g) { fired.push_back(g); });
     rig.Step();
@@ -165,11 +174,11 @@ TEST(GrabAction, AGrabFiresOnceWithin0point2SecondsAndNeverLeavesTheObjectInTheH
     EXPECT_FALSE(bell.BeingHeld);
 
     struct Grab {
-        float after;  // seconds since the last grab
+        float after;  // seconds since the grab before
         std::size_t firedSoFar;
     };
-    // 0.1 s later: too soon; 0.1 s after that (0.2 s since the one that fired): fires; 0.1 s: too soon.
-    const Grab grabs[] = {{0.1f, 1}, {0.1f, 2}, {0.1f, 2}, {0.3f, 3}};
+    // The 0.2 s count from the last grab that fired, not from the last attempt.
+    const Grab grabs[] = {{0.1f, 1}, {0.12f, 2}, {0.16f, 2}, {0.06f, 3}, {0.1f, 3}};
     for (const Grab& g : grabs) {
         rig.StepSeconds(g.after);
         hand.grabber->GrabGrabbable(&bell);
@@ -195,9 +204,12 @@ TEST(GrabbableHaptics, VibratesTheHandOnApproachGrabAndTouchesWhileHeld) {
     const eng::HapticImpulse knock{0, 0.1f, 0.1f};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HandsRig rig;
-        HandsRig::Hand& hand = rig.rightHand;
-        Orvo::Grabbable& target = rig.AddGrabbable("Target", {0.3f, 1.0f, 1.0f}, [&c](eng::GameObject& go) {
+        GrabRig rig;
+        GrabHand& hand = rig.right;
+        AddRemoteReach(rig, hand);
+        Orvo::Grabbable& target = rig.AddCube("Target", {0.5f, 1.0f, 1.0f}, [&c](eng::GameObject& go, Orvo::Grabbable& g) {
+            HeldInPlace(go, g);
+            g.RemoteGrabbable = true;
             auto& haptics = go.AddComponent<Orvo::GrabbableHaptics>();
             haptics.HapticsOnValidPickup = c.onPickup;
             haptics.HapticsOnValidRemotePickup = c.onRemotePickup;
@@ -206,13 +218,11 @@ TEST(GrabbableHaptics, VibratesTheHandOnApproachGrabAndTouchesWhileHeld) {
             haptics.VibrateAmplitude = kAmplitude;
             haptics.VibrateDuration = kDuration;
         });
-        target.GrabPhysics = Orvo::GrabPhysics::None;  // stays where it is, a kinematic body
-        target.RemoteGrabbable = true;
         rig.Step(2);
         EXPECT_EQ(hand.device->GetImpulses(), std::vector<eng::HapticImpulse>(c.remote, setting));
 
         hand.device->ClearImpulses();
-        rig.MoveHand(hand, {0.3f, 1.0f, 1.0f});
+        rig.MoveHand(hand, {0.5f, 1.0f, 1.0f}, 1);
         rig.Step();
         EXPECT_EQ(hand.device->GetImpulses(), std::vector<eng::HapticImpulse>(c.approach, setting));
 
@@ -224,13 +234,13 @@ TEST(GrabbableHaptics, VibratesTheHandOnApproachGrabAndTouchesWhileHeld) {
 
         // A ball thrown at the held object knocks on the hand once.
         hand.device->ClearImpulses();
-        eng::GameObject& ball = rig.scene.CreateObject("Ball");
-        ball.GetTransform().SetPosition({0.3f, 1.3f, 1.0f});
+        eng::GameObject& ball = rig.scene->CreateObject("Ball");
+        ball.GetTransform().SetPosition({0.5f, 1.3f, 1.0f});
         ball.AddComponent<eng::SphereCollider>().Radius = 0.05f;
         ball.AddComponent<eng::Rigidbody>().SetVelocity({0.0f, -3.0f, 0.0f});
         rig.Step(10);
         EXPECT_EQ(hand.device->GetImpulses(), std::vector<eng::HapticImpulse>(c.touch, knock));
-        EXPECT_TRUE(rig.leftHand.device->GetImpulses().empty());
+        EXPECT_TRUE(rig.left.device->GetImpulses().empty());
     }
 }
 
@@ -242,12 +252,15 @@ TEST(GrabbableHighlightMaterial, DrawsTheClosestCandidateWithTheHighlightUntilIt
     const Case cases[] = {{"both on", true, true}, {"near only", true, false}, {"remote only", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HandsRig rig;
-        HandsRig::Hand& hand = rig.rightHand;
+        GrabRig rig;
+        GrabHand& hand = rig.right;
         const auto own = Paint({0.8f, 0.2f, 0.2f, 1.0f});
         const auto lit = Paint({1.0f, 0.9f, 0.4f, 1.0f});
         eng::MeshRenderer* renderer = nullptr;
-        Orvo::Grabbable& target = rig.AddGrabbable("Target", {0.3f, 1.0f, 1.0f}, [&](eng::GameObject& go) {
+        AddRemoteReach(rig, hand);
+        Orvo::Grabbable& target = rig.AddCube("Target", {0.5f, 1.0f, 1.0f}, [&](eng::GameObject& go, Orvo::Grabbable& g) {
+            HeldInPlace(go, g);
+            g.RemoteGrabbable = true;
             renderer = &go.AddComponent<eng::MeshRenderer>();
             renderer->SetSharedMaterial(own);
             auto& highlight = go.AddComponent<Orvo::GrabbableHighlightMaterial>();
@@ -255,26 +268,24 @@ TEST(GrabbableHighlightMaterial, DrawsTheClosestCandidateWithTheHighlightUntilIt
             highlight.HighlightOnGrabbable = c.onGrabbable;
             highlight.HighlightOnRemoteGrabbable = c.onRemote;
         });
-        target.GrabPhysics = Orvo::GrabPhysics::None;
-        target.RemoteGrabbable = true;
         const auto drawnWith = [&renderer] { return renderer->GetSharedMaterial(); };
 
         rig.Step(2);  // in the remote volume
         EXPECT_EQ(drawnWith(), c.onRemote ? lit : own);
-        hand.Transform().SetRotation(eng::Quat::Euler(0.0f, 180.0f, 0.0f));  // the volume turns away
+        hand.controller->SetRotation(eng::Quat::Euler(0.0f, 180.0f, 0.0f));  // the volume turns away
         rig.Step(2);
         EXPECT_EQ(drawnWith(), own);
 
         // Near, where no remote offer ends in the same frame.
         target.RemoteGrabbable = false;
-        hand.Transform().SetRotation(eng::Quat::Identity());
-        rig.MoveHand(hand, {0.3f, 1.0f, 1.0f});
+        hand.controller->SetRotation(eng::Quat::Identity());
+        rig.MoveHand(hand, {0.5f, 1.0f, 1.0f}, 1);
         rig.Step();
         EXPECT_EQ(drawnWith(), c.onGrabbable ? lit : own);
-        rig.MoveHand(hand, {0.3f, 1.0f, 2.0f});
+        rig.MoveHand(hand, {0.5f, 1.0f, 2.0f}, 1);
         rig.Step();
         EXPECT_EQ(drawnWith(), own);
-        rig.MoveHand(hand, {0.3f, 1.0f, 1.0f});
+        rig.MoveHand(hand, {0.5f, 1.0f, 1.0f}, 1);
         rig.SetGrip(hand, 1.0f);
         rig.Step();
         ASSERT_TRUE(target.BeingHeld);

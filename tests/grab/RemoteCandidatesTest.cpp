@@ -1,15 +1,17 @@
-// Remote candidates and grab areas on two rig hands: what the remote volume offers to the hand's
-// tracker, which offer becomes the closest remote candidate, and which hand an area names as free.
+// Remote candidates and grab areas on two hands: what a remote volume offers to the hand's tracker,
+// which offer becomes the closest remote candidate, and which hand an area names as free.
 
 #include "grab/GrabberArea.h"
 #include "grab/GrabbableChild.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
-#include "tests/grab/HandsRig.h"
+#include "tests/grab/RemoteReach.h"
 
 #include <gtest/gtest.h>
 
-using testing_support::HandsRig;
+using testing_support::AddRemoteReach;
+using testing_support::GrabHand;
+using testing_support::GrabRig;
 
 namespace {
 
@@ -18,6 +20,19 @@ bool InMap(const Orvo::GrabbableMap& map, const Orvo::Grabbable& g) {
         if (entry.Grabbable.Get() == &g) return true;
     }
     return false;
+}
+
+// A rig whose right hand reaches out with a remote volume.
+struct ReachingRig : GrabRig {
+    ReachingRig() { AddRemoteReach(*this, right); }
+    eng::Vec3 Ahead(float metres) const { return right.controller->GetPosition() + eng::Vec3{0.0f, 0.0f, metres}; }
+};
+
+Orvo::Grabbable& AddRemoteCube(GrabRig& rig, const std::string& name, eng::Vec3 at, float remoteGrabDistance = 2.0f) {
+    return rig.AddCube(name, at, [remoteGrabDistance](eng::GameObject&, Orvo::Grabbable& g) {
+        g.RemoteGrabbable = true;
+        g.RemoteGrabDistance = remoteGrabDistance;
+    });
 }
 
 } // namespace
@@ -39,72 +54,67 @@ TEST(RemoteGrabber, OffersRemoteGrabbablesAndTheClosestIsTheNearestWithinItsOwnD
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HandsRig rig;
-        HandsRig::Hand& hand = rig.rightHand;
-        const eng::Vec3 at = hand.Transform().GetPosition() + eng::Vec3{0.0f, 0.0f, c.distance};
-        Orvo::Grabbable& far = rig.AddGrabbable("Far", at);
+        ReachingRig rig;
+        Orvo::Grabbable& far = AddRemoteCube(rig, "Far", rig.Ahead(c.distance), c.remoteGrabDistance);
         far.RemoteGrabbable = c.remoteGrabbable;
-        far.RemoteGrabDistance = c.remoteGrabDistance;
         rig.Step(2);
-        EXPECT_EQ(InMap(hand.tracker->ValidRemoteGrabbables, far), c.offered);
-        EXPECT_EQ(hand.tracker->ClosestRemoteGrabbable.Get() == &far, c.closest);
-        EXPECT_EQ(rig.leftHand.tracker->ValidRemoteGrabbables.Size(), 0u);  // not in the left hand's volume
+        EXPECT_EQ(InMap(rig.right.tracker->ValidRemoteGrabbables, far), c.offered);
+        EXPECT_EQ(rig.right.tracker->ClosestRemoteGrabbable.Get() == &far, c.closest);
+        EXPECT_EQ(rig.left.tracker->ValidRemoteGrabbables.Size(), 0u);  // the left hand has no remote volume
     }
 }
 
 TEST(RemoteGrabber, IgnoresCollidersOnTheIgnoreRaycastLayerAndForgetsWhatLeaves) {
-    HandsRig rig;
-    HandsRig::Hand& hand = rig.rightHand;
-    const eng::Vec3 ahead = hand.Transform().GetPosition() + eng::Vec3{0.0f, 0.0f, 1.0f};
-    Orvo::Grabbable& hidden = rig.AddGrabbable("OnIgnoreRaycast", ahead);
-    hidden.RemoteGrabbable = true;
+    ReachingRig rig;
+    Orvo::Grabbable& hidden = AddRemoteCube(rig, "OnIgnoreRaycast", rig.Ahead(1.0f));
     hidden.GetGameObject().SetLayer(2);
-    Orvo::Grabbable& shown = rig.AddGrabbable("OnDefault", ahead + eng::Vec3{0.0f, 0.0f, 1.0f});
-    shown.RemoteGrabbable = true;
+    Orvo::Grabbable& shown = AddRemoteCube(rig, "OnDefault", rig.Ahead(2.0f));
     rig.Step(2);
-    EXPECT_FALSE(InMap(hand.tracker->ValidRemoteGrabbables, hidden));
-    EXPECT_TRUE(InMap(hand.tracker->ValidRemoteGrabbables, shown));
-    EXPECT_EQ(hand.tracker->ClosestRemoteGrabbable.Get(), &shown);
+    EXPECT_FALSE(InMap(rig.right.tracker->ValidRemoteGrabbables, hidden));
+    EXPECT_TRUE(InMap(rig.right.tracker->ValidRemoteGrabbables, shown));
+    EXPECT_EQ(rig.right.tracker->ClosestRemoteGrabbable.Get(), &shown);
 
-    // Turning the hand away takes both out of the volume; the one it held is forgotten.
-    hand.Transform().SetRotation(eng::Quat::Euler(0.0f, 180.0f, 0.0f));
+    // Turning the hand away takes both out of the volume; the one it offered is forgotten.
+    rig.right.controller->SetRotation(eng::Quat::Euler(0.0f, 180.0f, 0.0f));
     rig.Step(2);
-    EXPECT_EQ(hand.tracker->ValidRemoteGrabbables.Size(), 0u);
-    EXPECT_EQ(hand.tracker->ClosestRemoteGrabbable.Get(), nullptr);
+    EXPECT_EQ(rig.right.tracker->ValidRemoteGrabbables.Size(), 0u);
+    EXPECT_EQ(rig.right.tracker->ClosestRemoteGrabbable.Get(), nullptr);
 }
 
 TEST(RemoteGrabber, AHandleStandsForItsParentObjectUnderItsOwnCollider) {
-    HandsRig rig;
-    HandsRig::Hand& hand = rig.rightHand;
-    const eng::Vec3 ahead = hand.Transform().GetPosition() + eng::Vec3{0.0f, 0.0f, 1.5f};
-    Orvo::Grabbable& body = rig.AddGrabbable("Body", ahead);
-    body.RemoteGrabbable = true;
-    // A handle of its own, 0.2 m to the side: its collider belongs to the body's rigid body.
-    eng::GameObject& handle = rig.scene.CreateObject("Handle", &body.GetTransform());
-    handle.GetTransform().SetLocalPosition({2.0f, 0.0f, 0.0f});
-    handle.AddComponent<Orvo::GrabbableChild>().ParentGrabbable = &body;
-    auto& handleCollider = handle.AddComponent<eng::SphereCollider>();
-    handleCollider.Radius = 0.5f;
+    ReachingRig rig;
+    eng::SphereCollider* handleCollider = nullptr;
+    Orvo::Grabbable& body = rig.AddCube("Body", rig.Ahead(1.5f), [&handleCollider](eng::GameObject& go, Orvo::Grabbable& g) {
+        g.RemoteGrabbable = true;
+        // A handle 0.2 m to the side: its collider belongs to the body's rigid body.
+        eng::GameObject& handle = go.GetScene().CreateObject("Handle", &go.GetTransform());
+        handle.GetTransform().SetLocalPosition({0.2f, 0.0f, 0.0f});
+        handle.AddComponent<Orvo::GrabbableChild>().ParentGrabbable = &g;
+        handleCollider = &handle.AddComponent<eng::SphereCollider>();
+        handleCollider->Radius = 0.05f;
+    });
     rig.Step(2);
 
     // Two entries for one object: the body's collider and the handle's.
-    ASSERT_EQ(hand.tracker->ValidRemoteGrabbables.Size(), 2u);
-    for (const auto& entry : hand.tracker->ValidRemoteGrabbables) EXPECT_EQ(entry.Grabbable.Get(), &body);
-    EXPECT_EQ(hand.tracker->ClosestRemoteGrabbable.Get(), &body);
+    const Orvo::GrabbableMap& offered = rig.right.tracker->ValidRemoteGrabbables;
+    ASSERT_EQ(offered.Size(), 2u);
+    for (const auto& entry : offered) EXPECT_EQ(entry.Grabbable.Get(), &body);
+    EXPECT_EQ(rig.right.tracker->ClosestRemoteGrabbable.Get(), &body);
 
-    // Moving the hand 0.35 m sideways keeps only the handle in its 0.5 m wide volume: only the body's entry leaves.
-    rig.MoveHand(hand, hand.Transform().GetPosition() + eng::Vec3{0.35f, 0.0f, 0.0f});
+    // Moving the hand 0.35 m sideways keeps only the handle in its 0.5 m wide volume: only the
+    // body's entry leaves.
+    rig.MoveHand(rig.right, rig.Ahead(0.0f) + eng::Vec3{0.35f, 0.0f, 0.0f}, 1);
     rig.Step();
-    ASSERT_EQ(hand.tracker->ValidRemoteGrabbables.Size(), 1u);
-    EXPECT_EQ(hand.tracker->ValidRemoteGrabbables.begin()->Collider.Get(), &handleCollider);
-    EXPECT_EQ(hand.tracker->ClosestRemoteGrabbable.Get(), &body);
+    ASSERT_EQ(offered.Size(), 1u);
+    EXPECT_EQ(offered.begin()->Collider.Get(), handleCollider);
+    EXPECT_EQ(rig.right.tracker->ClosestRemoteGrabbable.Get(), &body);
 }
 
 TEST(GrabberArea, NamesTheFirstEmptyHandWhateverOrderTheHandsCameIn) {
     for (bool leftFirst : {true, false}) {
         SCOPED_TRACE(leftFirst ? "left hand entered first" : "right hand entered first");
-        HandsRig rig;
-        eng::GameObject& zone = rig.scene.CreateObject("Area");
+        GrabRig rig;
+        eng::GameObject& zone = rig.scene->CreateObject("Area");
         zone.GetTransform().SetPosition({0.0f, 2.0f, 0.0f});
         auto& box = zone.AddComponent<eng::BoxCollider>();
         box.IsTrigger = true;
@@ -112,23 +122,23 @@ TEST(GrabberArea, NamesTheFirstEmptyHandWhateverOrderTheHandsCameIn) {
         auto& area = zone.AddComponent<Orvo::GrabberArea>();
 
         // The left hand takes something first, away from the area.
-        Orvo::Grabbable& held = rig.AddGrabbable("Held", rig.leftHand.Transform().GetPosition());
+        rig.AddCube("Held", rig.left.controller->GetPosition(),
+                    [](eng::GameObject&, Orvo::Grabbable& g) { g.GrabPhysics = Orvo::GrabPhysics::Kinematic; });
+        rig.SetGrip(rig.left, 1.0f);
         rig.Step();
-        rig.leftHand.grabber->GrabGrabbable(&held);
-        rig.Step();
-        ASSERT_TRUE(rig.leftHand.grabber->HoldingItem());
+        ASSERT_TRUE(rig.left.grabber->HoldingItem());
         EXPECT_EQ(area.GetOpenGrabber(), nullptr);  // nobody inside yet
 
-        HandsRig::Hand& first = leftFirst ? rig.leftHand : rig.rightHand;
-        HandsRig::Hand& second = leftFirst ? rig.rightHand : rig.leftHand;
-        rig.MoveHand(first, {leftFirst ? -0.2f : 0.2f, 2.0f, 0.0f});
-        rig.MoveHand(second, {leftFirst ? 0.2f : -0.2f, 2.0f, 0.0f});
+        GrabHand& first = leftFirst ? rig.left : rig.right;
+        GrabHand& second = leftFirst ? rig.right : rig.left;
+        rig.MoveHand(first, {leftFirst ? -0.2f : 0.2f, 2.0f, 0.0f}, 1);
+        rig.MoveHand(second, {leftFirst ? 0.2f : -0.2f, 2.0f, 0.0f}, 1);
         rig.Step();
-        EXPECT_EQ(area.GetOpenGrabber(), rig.rightHand.grabber);
-        EXPECT_EQ(area.InArea.Get(), rig.rightHand.grabber);
+        EXPECT_EQ(area.GetOpenGrabber(), rig.right.grabber);
+        EXPECT_EQ(area.InArea.Get(), rig.right.grabber);
 
         // The right hand leaves: the only hand inside is full.
-        rig.MoveHand(rig.rightHand, {0.3f, 1.0f, 0.0f});
+        rig.MoveHand(rig.right, {0.5f, 1.0f, 0.0f}, 1);
         rig.Step();
         EXPECT_EQ(area.GetOpenGrabber(), nullptr);
         EXPECT_EQ(area.InArea.Get(), nullptr);
