@@ -7,25 +7,21 @@
 #include "grab/Grabbable.h"
 #include "grab/RingHelper.h"
 #include "modules/Modules.h"
-#include "platform/reflect/ResourceStore.h"
-#include "platform/reflect/SceneLoader.h"
+#include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ui/UiRenderFeature.h"
-#include "platform/xr/XRSystem.h"
-#include "platform/xr/simulated/SimulatedXRBackend.h"
+#include "tests/grab/GrabRoomRig.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
+#include <memory>
+
+using testing_support::GrabRoomRig;
 
 namespace {
 
 constexpr int kSize = 480;
-constexpr float kFrameSeconds = 1.0f / 72.0f;
-// The head stands 1.65 m above the floor at the origin; controller poses are relative to it.
-constexpr float kHeadHeight = 1.65f;
 constexpr float kRingRadius = 0.14f;  // the ring drawn larger, with a margin (metres)
 
 class GrabRoomView : public ::testing::Test {
@@ -34,27 +30,16 @@ protected:
 
     void SetUp() override {
         RENDER_TEST_OFFSCREEN_OR_SKIP(backend, kSize, kSize);
-        auto xr = std::make_unique<eng::SimulatedXRBackend>();
-        right = &xr->AddController(eng::InputDeviceCharacteristics::Right, "Oculus Touch Controller", "Oculus");
-        right->Connect();
-        scene.AddSystem<eng::XRSystem>(std::move(xr));
-        render = &scene.AddSystem<eng::RenderSystem>(std::move(backend));
-        render->AddFeature(std::make_unique<eng::UiRenderFeature>());
-        const std::filesystem::path assets = eng::ResourceStore::DefaultAssetsRoot();
-        auto& resources = scene.AddSystem(std::make_shared<eng::ResourceStore>(assets));
-        eng::SceneLoader(eng::TypeRegistry::Global(), &resources).LoadFile(scene, assets / "scenes" / "grab-room.json");
-        camera = eng::Camera::Main(scene);
+        room = std::make_unique<GrabRoomRig>([&](eng::Scene& scene) {
+            render = &scene.AddSystem<eng::RenderSystem>(std::move(backend));
+            render->AddFeature(std::make_unique<eng::UiRenderFeature>());
+        });
+        camera = eng::Camera::Main(room->scene);
         ASSERT_NE(camera, nullptr);
     }
 
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i) scene.Step(kFrameSeconds);
-    }
-    // Puts the right controller at a world position (the play space is not turned).
-    void PlaceRightHand(eng::Vec3 world) { right->SetPose(world - eng::Vec3{0.0f, kHeadHeight, 0.0f}, eng::Quat::Identity()); }
-
     eng::Bitmap Screenshot(const std::string& name) {
-        Step(1);
+        room->Step();
         std::string error;
         EXPECT_TRUE(render->SaveScreenshot(dir.File(name), error)) << error;
         eng::Bitmap image;
@@ -64,7 +49,7 @@ protected:
 
     // Near-white pixels (the ring's colour, dimmed by its opacity) in a square around the ball.
     int RingPixels(const eng::Bitmap& image) const {
-        const eng::Vec3 ball = scene.FindByPath("FarBall")->GetTransform().GetPosition();
+        const eng::Vec3 ball = room->scene.FindByPath("FarBall")->GetTransform().GetPosition();
         const render_test::PixelRect r =
             render_test::Project(*camera, {ball - eng::Vec3{kRingRadius, kRingRadius, 0}, ball + eng::Vec3{kRingRadius, kRingRadius, 0}});
         int n = 0;
@@ -78,8 +63,7 @@ protected:
     }
 
     testing_support::TempDir dir;
-    eng::Scene scene{"grab-room"};
-    eng::SimulatedDevice* right = nullptr;
+    std::unique_ptr<GrabRoomRig> room;
     eng::RenderSystem* render = nullptr;
     eng::Camera* camera = nullptr;
 };
@@ -87,16 +71,16 @@ protected:
 } // namespace
 
 TEST_F(GrabRoomView, ACubeHeldUpInTheRightHandAndTheRingAroundTheFarBall) {
-    eng::GameObject* cube = scene.FindByPath("Cubes/KinematicCube");
+    eng::GameObject* cube = room->scene.FindByPath("Cubes/KinematicCube");
     ASSERT_NE(cube, nullptr);
-    PlaceRightHand(cube->GetTransform().GetPosition());
-    Step(10);
-    right->SetFeature(eng::XRFeature::Grip, 1.0f);
-    Step(5);
+    room->PlaceHand(*room->right, cube->GetTransform().GetPosition());
+    room->Step(10);
+    room->SetGrip(*room->right, 1.0f);
+    room->Step(5);
     ASSERT_TRUE(cube->GetComponent<Orvo::Grabbable>()->BeingHeld);
     // Up into view, to the right of the ball; the room has faded in meanwhile.
-    PlaceRightHand({0.15f, 1.45f, 0.6f});
-    Step(30);
+    room->PlaceHand(*room->right, {0.15f, 1.45f, 0.6f});
+    room->Step(30);
 
     const eng::Bitmap image = Screenshot("grab-room.png");
     const eng::Vec3 at = cube->GetTransform().GetPosition();
@@ -113,7 +97,8 @@ TEST_F(GrabRoomView, ACubeHeldUpInTheRightHandAndTheRingAroundTheFarBall) {
     EXPECT_GT(ring, 40);
 
     // Drawn at the size it has when a hand could take the ball: larger, so more of it shows.
-    auto* helper = scene.FindByPath("FarBall/Ring Helper")->GetComponent<Orvo::RingHelper>();
+    auto* helper = room->Find<Orvo::RingHelper>("FarBall/Ring Helper");
+    ASSERT_NE(helper, nullptr);
     helper->ringSizeInRange = helper->ringSizeGrabbable;
     EXPECT_GT(RingPixels(Screenshot("grab-room-larger-ring.png")), ring * 5 / 4);
 
