@@ -1,8 +1,9 @@
-// One whole frame (Scene::Step) of two hands over a table of 20 grabbable cubes: the left hand hovers
-// among the cubes, so its tracker sorts several candidates and its grabber turns the closest one's
-// notifications over; the right hand holds a cube in the joint mode and moves in a circle, so every
-// fixed step steers the held cube through the joint and the velocity drive. Input poll and the
-// physics step (with gravity, the cubes resting on the table) are included.
+// Whole frames (Scene::Step) of two hands among grabbable cubes resting on a table, with the input
+// poll and the physics step (with gravity):
+// - GrabStep: 20 cubes; the left hand hovers among them, so its tracker sorts several candidates and
+//   its grabber turns the closest one's notifications over; the right hand holds a cube in the joint
+//   mode and moves in a circle, so every fixed step steers it through the joint and the velocity drive.
+// - HeldObjects: 200 resting cubes; both hands hold a cube in the velocity mode and move in circles.
 
 #include "tests/grab/GrabRig.h"
 
@@ -15,19 +16,40 @@
 
 namespace {
 
-void GrabStep(benchmark::State& state) {
-    testing_support::GrabRig rig(true);
-    rig.AddWall("Table", {0.0f, 0.75f, 0.5f}, {2.0f, 0.1f, 1.0f});
-    for (int i = 0; i < 20; ++i) {
-        const float x = -0.9f + 0.09f * static_cast<float>(i % 10);
-        const float z = 0.2f + 0.3f * static_cast<float>(i / 10);
+using testing_support::GrabRig;
+
+// `count` cubes in rows of ten, 2 cm apart, on a table in front of the player, from x = -0.9.
+void AddTableOfCubes(GrabRig& rig, int count) {
+    rig.AddWall("Table", {0.0f, 0.75f, 0.5f + 0.05f * static_cast<float>(count / 10)},
+                {2.0f, 0.1f, 1.0f + 0.1f * static_cast<float>(count / 10)});
+    for (int i = 0; i < count; ++i) {
+        const float x = -0.9f + 0.12f * static_cast<float>(i % 10);
+        const float z = 0.2f + 0.15f * static_cast<float>(i / 10);
         rig.AddCube("Cube " + std::to_string(i), {x, 0.851f, z});
     }
-    Orvo::Grabbable& held = rig.AddCube("Held", {0.5f, 1.0f, 0.0f}, [](eng::GameObject& go, Orvo::Grabbable&) {
-        go.GetComponent<eng::Rigidbody>()->UseGravity = false;
-    });
+}
+
+// A weightless cube in the hand's reach, held from the next frames on.
+Orvo::Grabbable& HeldCube(GrabRig& rig, testing_support::GrabHand& hand, Orvo::GrabPhysics mode) {
+    Orvo::Grabbable& cube = rig.AddCube(hand.controller->GetGameObject().GetName() + " Held",
+                                        hand.controller->GetPosition(), [mode](eng::GameObject& go, Orvo::Grabbable& g) {
+                                            go.GetComponent<eng::Rigidbody>()->UseGravity = false;
+                                            g.GrabPhysics = mode;
+                                        });
+    rig.SetGrip(hand, 1.0f);
+    return cube;
+}
+
+eng::Vec3 OnCircle(eng::Vec3 centre, float radius, float angle) {
+    return centre + eng::Vec3{radius * std::cos(angle), 0.0f, radius * std::sin(angle)};
+}
+
+void GrabStep(benchmark::State& state) {
+    GrabRig rig(true);
+    AddTableOfCubes(rig, 20);
+    rig.right.controller->SetPosition({0.5f, 1.2f, 0.0f});
+    Orvo::Grabbable& held = HeldCube(rig, rig.right, Orvo::GrabPhysics::PhysicsJoint);
     rig.left.controller->SetPosition({-0.6f, 0.9f, 0.2f});
-    rig.SetGrip(rig.right, 1.0f);
     rig.Step(50);
     if (!held.BeingHeld || rig.left.tracker->NearbyGrabbables.Size() < 2) {
         state.SkipWithError("the scene is not as meant: the right hand holds nothing or the left reaches no cubes");
@@ -36,7 +58,7 @@ void GrabStep(benchmark::State& state) {
     float angle = 0.0f;
     for (auto _ : state) {
         angle += 0.05f;
-        rig.right.controller->SetPosition({0.5f + 0.2f * std::cos(angle), 1.2f, 0.2f * std::sin(angle)});
+        rig.right.controller->SetPosition(OnCircle({0.5f, 1.2f, 0.0f}, 0.2f, angle));
         rig.left.controller->SetPosition({-0.6f + 0.05f * std::sin(angle), 0.9f, 0.2f});
         rig.Step();
         benchmark::ClobberMemory();
@@ -44,5 +66,29 @@ void GrabStep(benchmark::State& state) {
     if (!held.BeingHeld) state.SkipWithError("the held cube was dropped");
 }
 BENCHMARK(GrabStep)->Unit(benchmark::kMicrosecond);
+
+void HeldObjects(benchmark::State& state) {
+    GrabRig rig(true);
+    AddTableOfCubes(rig, 200);
+    rig.left.controller->SetPosition({-0.5f, 1.4f, 0.0f});
+    rig.right.controller->SetPosition({0.5f, 1.4f, 0.0f});
+    Orvo::Grabbable& leftHeld = HeldCube(rig, rig.left, Orvo::GrabPhysics::Velocity);
+    Orvo::Grabbable& rightHeld = HeldCube(rig, rig.right, Orvo::GrabPhysics::Velocity);
+    rig.Step(100);  // held, and the table's cubes come to rest
+    if (!leftHeld.BeingHeld || !rightHeld.BeingHeld) {
+        state.SkipWithError("a hand holds nothing");
+        return;
+    }
+    float angle = 0.0f;
+    for (auto _ : state) {
+        angle += 0.05f;
+        rig.left.controller->SetPosition(OnCircle({-0.5f, 1.4f, 0.0f}, 0.2f, angle));
+        rig.right.controller->SetPosition(OnCircle({0.5f, 1.4f, 0.0f}, 0.2f, -angle));
+        rig.Step();
+        benchmark::ClobberMemory();
+    }
+    if (!leftHeld.BeingHeld || !rightHeld.BeingHeld) state.SkipWithError("a held cube was dropped");
+}
+BENCHMARK(HeldObjects)->Unit(benchmark::kMicrosecond);
 
 } // namespace

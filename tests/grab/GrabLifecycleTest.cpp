@@ -465,3 +465,37 @@ TEST(GrabLifecycleTest, AJointedPartDropsWhenTheObjectItNeedsIsLetGo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GrabLifecycleTest, GrabbingAnotherObjectFirstReleasesTheOneInTheHand) {
+    GrabRig rig;
+    Orvo::Grabbable& first = rig.AddCube("First", rig.right.controller->GetPosition());
+    Orvo::Grabbable& second = rig.AddCube("Second", {0, 0, 3});
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);
+    ASSERT_EQ(rig.right.grabber->HeldGrabbable, &first);
+    rig.right.grabber->GrabGrabbable(&second);
+    EXPECT_FALSE(first.BeingHeld);
+    EXPECT_TRUE(second.BeingHeld);
+    EXPECT_EQ(rig.right.grabber->HeldGrabbable, &second);
+}
+
+TEST(GrabLifecycleTest, ForceDisableKinematicOnDropFreesAFrozenKinematicBody) {
+    GrabRig rig;
+    Orvo::Grabbable& cube = rig.AddCube("Cube", rig.right.controller->GetPosition(), [](eng::GameObject& go, Orvo::Grabbable& g) {
+        auto* body = go.GetComponent<eng::Rigidbody>();
+        body->IsKinematic = true;
+        body->Constraints = eng::RigidbodyConstraints::FreezeAll;
+        g.ForceDisableKinematicOnDrop = true;
+    });
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);
+    rig.SetGrip(rig.right, 0.0f);
+    rig.Step();
+    auto* body = cube.GetComponent<eng::Rigidbody>();
+    EXPECT_FALSE(body->IsKinematic);
+    EXPECT_EQ(body->Constraints, eng::RigidbodyConstraints::None);
+}
+
+} // namespace
