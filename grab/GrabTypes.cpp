@@ -4,6 +4,7 @@
 #include "grab/Grabbable.h"
 #include "grab/GrabbableChild.h"
 #include "grab/GrabbableEvents.h"
+#include "grab/GrabbableHighlight.h"
 #include "grab/GrabbablesInTrigger.h"
 #include "grab/Grabber.h"
 #include "grab/GrabAction.h"
@@ -14,6 +15,12 @@
 #include "grab/GrabberArea.h"
 #include "grab/RemoteGrabber.h"
 #include "grab/RingHelper.h"
+#include "grab/Outline.h"
+#include "grab/OutlineEffect.h"
+#include "grab/ReturnToSnapZone.h"
+#include "grab/SnapZone.h"
+#include "grab/SnapZoneOffset.h"
+#include "grab/SnapZoneScale.h"
 #include "platform/reflect/TypeRegistry.h"
 
 namespace Orvo {
@@ -52,6 +59,13 @@ void RegisterGrabTypes(eng::TypeRegistry& registry) {
     registry.Register<GrabbableRingHelper>("GrabbableRingHelper");
     registry.Register<RingHelper>("RingHelper");
     registry.Register<GrabAction>("GrabAction");
+    registry.Register<Outline>("Outline");
+    registry.Register<OutlineEffect>("OutlineEffect");
+    registry.Register<GrabbableHighlight>("GrabbableHighlight");
+    registry.Register<SnapZone>("SnapZone");
+    registry.Register<SnapZoneOffset>("SnapZoneOffset");
+    registry.Register<SnapZoneScale>("SnapZoneScale");
+    registry.Register<ReturnToSnapZone>("ReturnToSnapZone");
 }
 
 } // namespace Orvo
