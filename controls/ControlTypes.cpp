@@ -1,11 +1,19 @@
 #include "controls/ControlTypes.h"
 
+#include "controls/ConstrainLocalPosition.h"
+#include "controls/DoorHelper.h"
+#include "controls/DrawerSound.h"
+#include "controls/JointHelper.h"
 #include "controls/ValueLabel.h"
 #include "platform/reflect/TypeRegistry.h"
 
 namespace Orvo {
 
 void RegisterControlTypes(eng::TypeRegistry& registry) {
+    registry.Register<DoorHelper>("DoorHelper");
+    registry.Register<DrawerSound>("DrawerSound");
+    registry.Register<JointHelper>("JointHelper");
+    registry.Register<ConstrainLocalPosition>("ConstrainLocalPosition");
     registry.Register<ValueLabel>("ValueLabel");
 }
 
