@@ -1,5 +1,6 @@
 #include "controls/ControlTypes.h"
 
+#include "controls/Button.h"
 #include "controls/ConstrainLocalPosition.h"
 #include "controls/DoorHelper.h"
 #include "controls/DrawerSound.h"
@@ -10,6 +11,7 @@
 namespace Orvo {
 
 void RegisterControlTypes(eng::TypeRegistry& registry) {
+    registry.Register<Button>("PushButton");
     registry.Register<DoorHelper>("DoorHelper");
     registry.Register<DrawerSound>("DrawerSound");
     registry.Register<JointHelper>("JointHelper");
