@@ -70,9 +70,7 @@ TEST_P(ButtonPress, EmptyHandPressesOnceAndTheCapComesBackUpOnce) {
     rig.Step(50);  // resting on the down stop fires nothing more
     EXPECT_EQ(rig.events, std::vector<std::string>{"down"});
 
-    // The hand leaves the volume. (Its collider goes out of the world: a trigger that rides a body
-    // does not yet hear a collider that is moved out of it.)
-    hand.GetGameObject().GetComponent<eng::SphereCollider>()->SetEnabled(false);
+    hand.GetTransform().SetPosition(Away);
     rig.StepSeconds(1.5f);
     EXPECT_EQ(rig.events, (std::vector<std::string>{"down", "up"}));
     EXPECT_NEAR(rig.CapY(), rig.button.MaxLocalY, rig.button.ClickTolerance);
