@@ -180,18 +180,21 @@ private:
     void rotateWithVelocity();
     void rotateGrabber(bool ease);
     void updateRemoteFlight();
+    void removeStaleCollision();
     void updateCollisionTimes();
     void updateTeleportCheck();
-    // Break distance, dependants and input events per holding grabber; false when the object dropped.
-    bool updateHoldingGrabbers();
+    // Break distance, dependent objects and input events per holding grabber (a drop ends the walk).
+    void updateHoldingGrabbers();
     bool checkBreakDistance(Grabber& grabber);
     void sendInputEvents(Grabber& grabber);
     void checkParentHands(Grabber* grabber);
     void parentHandGraphics(Grabber& grabber);
-    void placeHandGraphics();
+    void placeHandGraphics(Grabber* grabber);
     void updateTwoHandedLook();
     void removeLookAtTransform();
-    void addCollision(eng::Collider& collider);
+    void releaseJointOf(Grabber* droppedBy);
+    void discreteWhileKinematic();
+    void addCollision(const eng::Collision& collision);
     // The release routine: the throw now and again after the next fixed step.
     eng::Routine Release(eng::Vec3 velocity, eng::Vec3 angularVelocity);
 
@@ -223,7 +226,6 @@ private:
     eng::Ref<Grabber> flyingTo;
     bool didParentHands = false;
     bool quitting = false;
-    int quittingListener_ = 0;
 };
 
 } // namespace Orvo

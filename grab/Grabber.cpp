@@ -32,13 +32,13 @@ void Record(std::vector<eng::Vec3>& history, eng::Vec3 sample, float bound) {
     if (static_cast<float>(history.size()) >= bound) history.erase(history.begin());
 }
 
-// The rotation from `previous` to `current` as an angular velocity over `seconds`, taking the short
-// way round: a change read as more than half a turn is the same change the other way.
+// The rotation from `previous` to `current` as an angular velocity over `seconds`. ToAngleAxis takes
+// the short way round (at most half a turn), so a small wrist turn never reads as a spin of nearly a
+// full turn the other way.
 eng::Vec3 AngularVelocityBetween(eng::Quat previous, eng::Quat current, float seconds) {
     float degrees = 0.0f;
     eng::Vec3 axis;
     (current * eng::Quat::Inverse(previous)).ToAngleAxis(degrees, axis);
-    if (degrees > 180.0f) degrees -= 360.0f;
     return axis * (degrees * eng::Mathf::Deg2Rad / seconds);
 }
 
