@@ -43,11 +43,13 @@ public:
         grabber.HandSide = Orvo::ControllerHand::None;
         return grabber;
     }
-    // Something for a hand to hold.
-    Orvo::Grabbable& Item() {
+    // Puts something in the hand that stays there (the hand reads no input to let go).
+    void GiveItem(Orvo::Grabber& hand) {
         eng::GameObject& item = scene.CreateObject("Item");
         item.GetTransform().SetPosition({2, 0, 0});
-        return item.AddComponent<Orvo::Grabbable>();
+        auto& grabbable = item.AddComponent<Orvo::Grabbable>();
+        grabbable.CanBeDropped = false;
+        hand.GrabGrabbable(&grabbable);
     }
 
     float CapY() const { return cap.GetTransform().GetLocalPosition().y; }
@@ -83,8 +85,9 @@ INSTANTIATE_TEST_SUITE_P(SpringOrOwnDrive, ButtonPress, ::testing::Bool(),
 TEST(Button, HandHoldingSomethingDoesNotPressButAnEmptyOneBesideItDoes) {
     ButtonRig rig;
     Orvo::Grabber& full = rig.Hand("Full", OnTheCap);
-    full.HeldGrabbable = &rig.Item();
+    rig.GiveItem(full);
     rig.Step(30);
+    ASSERT_TRUE(full.HoldingItem());
     EXPECT_TRUE(rig.events.empty());
     EXPECT_NEAR(rig.CapY(), rig.button.MaxLocalY, rig.button.ClickTolerance);
     EXPECT_EQ(rig.button.GetGrabbers().size(), 1u) << "the full hand is inside all the same";
