@@ -4,6 +4,8 @@
 #include "controls/ConstrainLocalPosition.h"
 #include "controls/DoorHelper.h"
 #include "controls/DrawerSound.h"
+#include "controls/HandleGFXHelper.h"
+#include "controls/HandleHelper.h"
 #include "controls/JointHelper.h"
 #include "controls/ValueLabel.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -13,6 +15,8 @@ namespace Orvo {
 void RegisterControlTypes(eng::TypeRegistry& registry) {
     registry.Register<Button>("PushButton");
     registry.Register<DoorHelper>("DoorHelper");
+    registry.Register<HandleHelper>("HandleHelper");
+    registry.Register<HandleGFXHelper>("HandleGFXHelper");
     registry.Register<DrawerSound>("DrawerSound");
     registry.Register<JointHelper>("JointHelper");
     registry.Register<ConstrainLocalPosition>("ConstrainLocalPosition");

@@ -33,23 +33,11 @@ public:
         Step();
     }
 
-    // A hand: a small sphere collider on a kinematic body, with a grabber that reads no input.
-    Orvo::Grabber& Hand(const std::string& name, Vec3 at) {
-        eng::GameObject& hand = scene.CreateObject(name);
-        hand.GetTransform().SetPosition(at);
-        hand.AddComponent<eng::SphereCollider>().Radius = 0.02f;
-        hand.AddComponent<eng::Rigidbody>().IsKinematic = true;
-        auto& grabber = hand.AddComponent<Orvo::Grabber>();
-        grabber.HandSide = Orvo::ControllerHand::None;
-        return grabber;
-    }
-    // Puts something in the hand that stays there (the hand reads no input to let go).
+    // Puts something in the hand that stays there.
     void GiveItem(Orvo::Grabber& hand) {
         eng::GameObject& item = scene.CreateObject("Item");
         item.GetTransform().SetPosition({2, 0, 0});
-        auto& grabbable = item.AddComponent<Orvo::Grabbable>();
-        grabbable.CanBeDropped = false;
-        hand.GrabGrabbable(&grabbable);
+        Hold(hand, item.AddComponent<Orvo::Grabbable>());
     }
 
     float CapY() const { return cap.GetTransform().GetLocalPosition().y; }

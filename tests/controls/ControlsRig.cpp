@@ -1,8 +1,12 @@
 #include "tests/controls/ControlsRig.h"
 
+#include "grab/Grabbable.h"
+#include "grab/Grabber.h"
 #include "modules/Modules.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/reflect/Instantiate.h"
 #include "platform/scene/Transform.h"
 #include "scene/VRUtils.h"
@@ -43,6 +47,25 @@ eng::GameObject& ControlsRig::Part(eng::GameObject& root, const std::string& pat
     eng::Transform* found = root.GetTransform().Find(path);
     if (!found) throw std::runtime_error(root.GetName() + " has no " + path);
     return found->GetGameObject();
+}
+
+Orvo::Grabber& ControlsRig::Hand(const std::string& name, eng::Vec3 at) {
+    eng::GameObject& hand = scene.CreateObject(name);
+    hand.GetTransform().SetPosition(at);
+    hand.AddComponent<eng::SphereCollider>().Radius = 0.02f;
+    hand.AddComponent<eng::Rigidbody>().IsKinematic = true;
+    auto& grabber = hand.AddComponent<Orvo::Grabber>();
+    grabber.HandSide = Orvo::ControllerHand::None;
+    return grabber;
+}
+
+void ControlsRig::Hold(Orvo::Grabber& hand, Orvo::Grabbable& item) {
+    item.CanBeDropped = false;
+    hand.GrabGrabbable(&item);
+}
+
+void ControlsRig::Release(Orvo::Grabber& hand) {
+    if (Orvo::Grabbable* item = hand.HeldGrabbable.Get()) item->DropItem(&hand);
 }
 
 int ControlsRig::Played(const std::string& clip) const {

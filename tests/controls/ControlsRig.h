@@ -9,6 +9,11 @@
 
 #include <string>
 
+namespace Orvo {
+class Grabbable;
+class Grabber;
+} // namespace Orvo
+
 namespace testing_support {
 
 class ControlsRig {
@@ -24,6 +29,14 @@ public:
     eng::GameObject& Place(const std::string& templateName, eng::Vec3 position = {}, eng::Quat rotation = {});
     // The object at `path` below `root` ("Cap", "Pivot/Handle"); fails the test when missing.
     static eng::GameObject& Part(eng::GameObject& root, const std::string& path);
+
+    // A hand: a small sphere collider on a kinematic body with a grabber that reads no input, so
+    // that only the test moves it and decides what it holds.
+    Orvo::Grabber& Hand(const std::string& name, eng::Vec3 at);
+    // `hand` takes hold of `item`, which stays in it until Release (a hand without input would
+    // otherwise let go at once).
+    static void Hold(Orvo::Grabber& hand, Orvo::Grabbable& item);
+    static void Release(Orvo::Grabber& hand);
 
     // How many times a clip of that name has started playing so far.
     int Played(const std::string& clip) const;
