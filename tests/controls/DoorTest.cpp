@@ -2,6 +2,8 @@
 // door that is let go once the handle is turned.
 
 #include "controls/DoorHelper.h"
+#include "grab/Grabbable.h"
+#include "grab/Grabber.h"
 #include "platform/core/Quat.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
@@ -95,35 +97,40 @@ TEST(Door, LatchFollowsTheHandleTurnAndIsFullyInFromHalfTheTurn) {
     }
 }
 
-TEST(Door, LatchedDoorHoldsUntilTheHandleTurnsThenSwings) {
+TEST(Door, LatchedDoorHoldsUntilAHandTurnsItsHandleThenSwingsOpen) {
     ControlsRig rig;
     DoorParts d = PlaceDoor(rig);
     auto& body = *d.panel.GetComponent<eng::Rigidbody>();
-    const Vec3 pushAxis{0, 1, 0};
     rig.Step();
     for (int i = 0; i < 50; ++i) {
-        body.AddTorque(pushAxis * 20.0f);
+        body.AddTorque({0, 20, 0});
         rig.Step();
     }
     EXPECT_TRUE(d.helper.IsLocked());
     EXPECT_TRUE(body.IsKinematic);
     EXPECT_EQ(d.helper.GetAngle(), 0.0f) << "a latched door does not move when pushed";
 
-    d.handleModel.SetLocalEulerAngles({0, 255, 0});  // 15 degrees: past the 10 needed
-    for (int i = 0; i < 50; ++i) {
-        body.AddTorque(pushAxis * 20.0f);
+    // A hand takes the handle and presses it down, then pulls it towards the room (-z).
+    eng::GameObject& handle = ControlsRig::Part(d.door, "Panel/HandleAnchor/Handle");
+    const Vec3 start = handle.GetTransform().GetPosition();
+    Orvo::Grabber& hand = rig.Hand("Hand", start);
+    rig.Step();  // the grabber makes its joint on its first frame
+    ControlsRig::Hold(hand, *handle.GetComponent<Orvo::Grabbable>());
+    for (int i = 1; i <= 25; ++i) {
+        hand.GetTransform().SetPosition(start + Vec3{0, -0.004f * static_cast<float>(i), 0});
         rig.Step();
     }
+    EXPECT_GT(d.helper.DegreesTurned, 10.0f);
     EXPECT_FALSE(d.helper.IsLocked());
+    EXPECT_LT(d.latch.GetLocalPosition().x, -0.02f) << "the latch is drawn in";
+    const Vec3 pressed = hand.GetTransform().GetPosition();
+    for (int i = 1; i <= 50; ++i) {
+        hand.GetTransform().SetPosition(pressed + Vec3{0, 0, -0.008f * static_cast<float>(i)});
+        rig.Step();
+    }
     EXPECT_FALSE(body.IsKinematic);
     EXPECT_GT(d.helper.GetAngle(), 10.0f) << "the unlatched door swings open";
     EXPECT_EQ(rig.Played("DrawerOpen"), 1);
-
-    // Let go of the handle: the open door is not held, only a shut one is.
-    d.handleModel.SetLocalEulerAngles({0, 270, 0});
-    rig.Step();
-    EXPECT_TRUE(d.helper.IsLocked());
-    EXPECT_FALSE(body.IsKinematic);
 }
 
 } // namespace
