@@ -7,6 +7,9 @@
 #include "controls/HandleGFXHelper.h"
 #include "controls/HandleHelper.h"
 #include "controls/JointHelper.h"
+#include "controls/JoystickControl.h"
+#include "controls/Lever.h"
+#include "controls/Slider.h"
 #include "controls/ValueLabel.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -14,6 +17,9 @@ namespace Orvo {
 
 void RegisterControlTypes(eng::TypeRegistry& registry) {
     registry.Register<Button>("PushButton");
+    registry.Register<Lever>("Lever");
+    registry.Register<Slider>("Slider");
+    registry.Register<JoystickControl>("JoystickControl");
     registry.Register<DoorHelper>("DoorHelper");
     registry.Register<HandleHelper>("HandleHelper");
     registry.Register<HandleGFXHelper>("HandleGFXHelper");

@@ -52,7 +52,9 @@ eng::GameObject& ControlsRig::Part(eng::GameObject& root, const std::string& pat
 Orvo::Grabber& ControlsRig::Hand(const std::string& name, eng::Vec3 at) {
     eng::GameObject& hand = scene.CreateObject(name);
     hand.GetTransform().SetPosition(at);
-    hand.AddComponent<eng::SphereCollider>().Radius = 0.02f;
+    auto& volume = hand.AddComponent<eng::SphereCollider>();
+    volume.Radius = 0.02f;
+    volume.IsTrigger = true;
     hand.AddComponent<eng::Rigidbody>().IsKinematic = true;
     auto& grabber = hand.AddComponent<Orvo::Grabber>();
     grabber.HandSide = Orvo::ControllerHand::None;

@@ -30,8 +30,8 @@ public:
     // The object at `path` below `root` ("Cap", "Pivot/Handle"); fails the test when missing.
     static eng::GameObject& Part(eng::GameObject& root, const std::string& path);
 
-    // A hand: a small sphere collider on a kinematic body with a grabber that reads no input, so
-    // that only the test moves it and decides what it holds.
+    // A hand: a small trigger sphere (its grab volume) on a kinematic body with a grabber that reads
+    // no input, so that only the test moves it and decides what it holds.
     Orvo::Grabber& Hand(const std::string& name, eng::Vec3 at);
     // `hand` takes hold of `item`, which stays in it until Release (a hand without input would
     // otherwise let go at once).

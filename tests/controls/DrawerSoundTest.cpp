@@ -1,6 +1,7 @@
 // The drawer's sounds as the percentage it is given moves.
 
 #include "controls/DrawerSound.h"
+#include "platform/audio/AudioClip.h"
 #include "tests/controls/ControlsRig.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,10 @@ class DrawerSounds : public ::testing::TestWithParam<DrawerCase> {};
 
 TEST_P(DrawerSounds, EachSoundOncePerCrossing) {
     ControlsRig rig;
-    eng::GameObject& drawer = rig.Place("Drawer");
-    auto* sound = ControlsRig::Part(drawer, "Rail/DrawerBox").GetComponent<Orvo::DrawerSound>();
-    ASSERT_NE(sound, nullptr);
+    auto* sound = &rig.scene.CreateObject("Drawer").AddComponent<Orvo::DrawerSound>();
+    std::string error;
+    sound->DrawerOpenSound = eng::AudioClip::FromStore(*rig.resources, "DrawerOpen", error);
+    sound->DrawerCloseSound = eng::AudioClip::FromStore(*rig.resources, "DrawerClose", error);
     for (float v : GetParam().values) {
         sound->OnDrawerUpdate(v);
         rig.Step();
