@@ -6,6 +6,8 @@
 #include "controls/DrawerSound.h"
 #include "controls/HandleGFXHelper.h"
 #include "controls/HandleHelper.h"
+#include "controls/HingeHelper.h"
+#include "controls/JointBreaker.h"
 #include "controls/JointHelper.h"
 #include "controls/JoystickControl.h"
 #include "controls/Lever.h"
@@ -24,6 +26,8 @@ void RegisterControlTypes(eng::TypeRegistry& registry) {
     registry.Register<HandleHelper>("HandleHelper");
     registry.Register<HandleGFXHelper>("HandleGFXHelper");
     registry.Register<DrawerSound>("DrawerSound");
+    registry.Register<HingeHelper>("HingeHelper");
+    registry.Register<JointBreaker>("JointBreaker");
     registry.Register<JointHelper>("JointHelper");
     registry.Register<ConstrainLocalPosition>("ConstrainLocalPosition");
     registry.Register<ValueLabel>("ValueLabel");
