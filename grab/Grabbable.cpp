@@ -849,6 +849,8 @@ bool Grabbable::IsValidCollision(eng::Collider& collider) {
 }
 
 void Grabbable::addCollision(const eng::Collision& collision) {
+    // Only a hold reads the list (a grab starts it empty), so resting objects keep none.
+    if (!BeingHeld) return;
     eng::Collider& other = collision.GetCollider();
     if (IsValidCollision(collision) && !Contains(collisions, &other)) collisions.emplace_back(&other);
 }
@@ -866,6 +868,10 @@ void Grabbable::OnCollisionExit(const eng::Collision& collision) {
 
 OrvoPlayerController* Grabbable::GetOrvoPlayerController() {
     if (OrvoPlayerController* cached = _player.Get()) return cached;
+    // Without a player, look again only once the scene's objects have changed.
+    const std::uint64_t version = GetScene().GetHierarchyVersion();
+    if (playerSearchVersion_ == version) return nullptr;
+    playerSearchVersion_ = version;
     OrvoPlayerController* found = nullptr;
     if (eng::GameObject* tagged = GetScene().FindWithTag("Player")) found = tagged->GetComponentInChildren<OrvoPlayerController>();
     if (!found) found = GetScene().FindObjectOfType<OrvoPlayerController>();

@@ -25,6 +25,8 @@
 #include "platform/scene/Object.h"
 #include "platform/scene/Routine.h"
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace eng {
@@ -221,6 +223,7 @@ private:
     float lastItemTeleportTime = -1.0f;  // game time of the last jump of more than 0.1 m in a frame
     bool recentlyTeleported = false;
     eng::Ref<OrvoPlayerController> _player;
+    std::uint64_t playerSearchVersion_ = std::numeric_limits<std::uint64_t>::max();  // last search that found none
     eng::Ref<eng::Collider> col;
     eng::Ref<eng::Rigidbody> rigid;
     eng::Ref<Grabber> flyingTo;

@@ -32,6 +32,17 @@ public:
     // Removes the first entry, in order, whose grabbable is `grabbable`.
     bool RemoveFirstOf(const Grabbable* grabbable);
     void Clear() { entries_.clear(); }
+    // Keeps only the entries for which keep(entry) is true, in order.
+    template <class Keep> void KeepIf(Keep keep) {
+        std::erase_if(entries_, [&keep](const GrabbableEntry& e) { return !keep(e); });
+    }
+    // Becomes the entries of `source` for which keep(entry) is true, in order (its storage is reused).
+    template <class Keep> void AssignIf(const GrabbableMap& source, Keep keep) {
+        entries_.clear();
+        for (const GrabbableEntry& e : source.entries_) {
+            if (keep(e)) entries_.push_back(e);
+        }
+    }
 
     std::size_t Size() const { return entries_.size(); }
     bool Empty() const { return entries_.empty(); }

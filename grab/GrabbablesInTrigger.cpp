@@ -45,23 +45,18 @@ bool GrabbablesInTrigger::withinBreakDistance(const Grabbable& grab, eng::Vec3 p
 }
 
 void GrabbablesInTrigger::cleanUpNearby() {
-    GrabbableMap kept;
-    for (const GrabbableEntry& entry : NearbyGrabbables) {
-        eng::Collider* collider = entry.Collider.Get();
-        Grabbable* grab = entry.Grabbable.Get();
-        if (!IsUsable(collider) || !grab || !grab->IsActiveAndEnabled()) continue;
-        if (!withinBreakDistance(*grab, collider->GetTransform().GetPosition())) continue;
-        kept.Add(collider, grab);
-    }
-    NearbyGrabbables = std::move(kept);
+    NearbyGrabbables.KeepIf([this](const GrabbableEntry& entry) {
+        const eng::Collider* collider = entry.Collider.Get();
+        const Grabbable* grab = entry.Grabbable.Get();
+        return IsUsable(collider) && grab && grab->IsActiveAndEnabled() &&
+               withinBreakDistance(*grab, collider->GetTransform().GetPosition());
+    });
 }
 
 void GrabbablesInTrigger::updateValidGrabbables() {
-    GrabbableMap valids;
-    for (const GrabbableEntry& entry : NearbyGrabbables) {
-        if (isValidGrabbale(entry.Collider.Get(), entry.Grabbable.Get())) valids.Add(entry.Collider.Get(), entry.Grabbable.Get());
-    }
-    ValidGrabbables = std::move(valids);
+    ValidGrabbables.AssignIf(NearbyGrabbables, [this](const GrabbableEntry& entry) {
+        return isValidGrabbale(entry.Collider.Get(), entry.Grabbable.Get());
+    });
 }
 
 Grabbable* GrabbablesInTrigger::GetClosestGrabbable(const GrabbableMap& grabbables, bool remoteOnly) {

@@ -42,7 +42,8 @@ eng::Vec3 AngularVelocityBetween(eng::Quat previous, eng::Quat current, float se
     return axis * (degrees * eng::Mathf::Deg2Rad / seconds);
 }
 
-template <class Call> void ForEachReceiver(Grabbable& grabbable, Call call) {
+// The receivers present on the object now, not those it collected when it was made.
+void ForEachReceiver(Grabbable& grabbable, const std::function<void(GrabbableEvents&)>& call) {
     for (GrabbableEvents* receiver : grabbable.GetGameObject().GetComponents<GrabbableEvents>()) call(*receiver);
 }
 
@@ -114,44 +115,44 @@ void Grabber::updateFreshGrip() {
 void Grabber::updateClosestNotifications() {
     if (!grabsInTrigger) return;
     Grabbable* closest = grabsInTrigger->ClosestGrabbable.Get();
-    if (closest != previousClosest.Get()) {
-        if (Grabbable* previous = previousClosest.Get()) {
-            ForEachReceiver(*previous, [this](GrabbableEvents& r) {
-                r.OnNoLongerClosestGrabbable(HandSide);
-                r.OnNoLongerClosestGrabbable(this);
-            });
-            previous->RemoveValidGrabber(this);
-        }
-        if (closest && !HoldingItem()) {
-            ForEachReceiver(*closest, [this](GrabbableEvents& r) {
-                r.OnBecomesClosestGrabbable(HandSide);
-                r.OnBecomesClosestGrabbable(this);
-            });
-            closest->AddValidGrabber(this);
-        }
-    }
+    notifyClosestChange(previousClosest.Get(), closest,
+                        [this](GrabbableEvents& r) {
+                            r.OnNoLongerClosestGrabbable(HandSide);
+                            r.OnNoLongerClosestGrabbable(this);
+                        },
+                        [this](GrabbableEvents& r) {
+                            r.OnBecomesClosestGrabbable(HandSide);
+                            r.OnBecomesClosestGrabbable(this);
+                        });
     if (closest && !HoldingItem()) closest->AddValidGrabber(this);
 
     Grabbable* closestRemote = grabsInTrigger->ClosestRemoteGrabbable.Get();
-    if (closestRemote != previousClosestRemote.Get()) {
-        if (Grabbable* previous = previousClosestRemote.Get()) {
-            ForEachReceiver(*previous, [this](GrabbableEvents& r) {
-                r.OnNoLongerClosestRemoteGrabbable(HandSide);
-                r.OnNoLongerClosestRemoteGrabbable(this);
-            });
-            previous->RemoveValidGrabber(this);
-        }
-        if (closestRemote && !HoldingItem()) {
-            ForEachReceiver(*closestRemote, [this](GrabbableEvents& r) {
-                r.OnBecomesClosestRemoteGrabbable(HandSide);
-                r.OnBecomesClosestRemoteGrabbable(this);
-            });
-            closestRemote->AddValidGrabber(this);
-        }
-    }
+    notifyClosestChange(previousClosestRemote.Get(), closestRemote,
+                        [this](GrabbableEvents& r) {
+                            r.OnNoLongerClosestRemoteGrabbable(HandSide);
+                            r.OnNoLongerClosestRemoteGrabbable(this);
+                        },
+                        [this](GrabbableEvents& r) {
+                            r.OnBecomesClosestRemoteGrabbable(HandSide);
+                            r.OnBecomesClosestRemoteGrabbable(this);
+                        });
 
     previousClosest = closest;
     previousClosestRemote = closestRemote;
+}
+
+void Grabber::notifyClosestChange(Grabbable* previous, Grabbable* current,
+                                  const std::function<void(GrabbableEvents&)>& leave,
+                                  const std::function<void(GrabbableEvents&)>& enter) {
+    if (current == previous) return;
+    if (previous) {
+        ForEachReceiver(*previous, leave);
+        previous->RemoveValidGrabber(this);
+    }
+    if (current && !HoldingItem()) {
+        ForEachReceiver(*current, enter);
+        current->AddValidGrabber(this);
+    }
 }
 
 void Grabber::updateVelocities() {
@@ -332,7 +333,7 @@ void Grabber::Reflect(eng::TypeBuilder<Grabber>& t) {
         .Field("ForceRelease", &C::ForceRelease)
         .State("PreviousPosition", &C::PreviousPosition)
         .Field("DummyTransform", &C::DummyTransform)
-        .State("FreshGrip", &C::FreshGrip)
+        .Field("FreshGrip", &C::FreshGrip)
         .Field("onGrabEvent", &C::onGrabEvent)
         .Field("onReleaseEvent", &C::onReleaseEvent)
         .Property("HoldingItem", [](const C& c) { return c.HoldingItem(); })

@@ -20,6 +20,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 
+#include <functional>
 #include <vector>
 
 namespace eng {
@@ -33,6 +34,7 @@ template <class T> class TypeBuilder;
 namespace Orvo {
 
 class Grabbable;
+class GrabbableEvents;
 class GrabbablesInTrigger;
 class InputBridge;
 
@@ -112,6 +114,10 @@ private:
     bool releaseCheck();
     void updateFreshGrip();
     void updateClosestNotifications();
+    // Tells the receivers of the object that stopped being closest (`leave`) and of the one that
+    // became closest while the hand is empty (`enter`), and keeps their lists of valid grabbers.
+    void notifyClosestChange(Grabbable* previous, Grabbable* current, const std::function<void(GrabbableEvents&)>& leave,
+                             const std::function<void(GrabbableEvents&)>& enter);
     void updateVelocities();
     void resetFlyingGrabbable();
 

@@ -250,3 +250,38 @@ TEST(CandidateTest, APulledObjectFliesAFractionOfTheWayEachFrameAndIsHeldOnArriv
 }
 
 } // namespace
+
+namespace {
+
+TEST(CandidateTest, RemovingAnObjectWithoutItsColliderTakesOnlyItsFirstEntry) {
+    GrabRig rig;
+    Orvo::Grabbable& rod = rig.AddCube("Rod", {0, 0, 5});
+    eng::GameObject& handle = rig.scene->CreateObject("Handle", &rod.GetTransform());
+    auto& handleCollider = handle.AddComponent<eng::BoxCollider>();
+    Orvo::GrabbablesInTrigger& tracker = *rig.left.tracker;
+    tracker.AddNearbyGrabbable(rod.GetComponent<eng::Collider>(), &rod);
+    tracker.AddNearbyGrabbable(&handleCollider, &rod);
+    tracker.AddNearbyGrabbable(&handleCollider, &rod);  // a collider is a key once
+    ASSERT_EQ(tracker.NearbyGrabbables.Size(), 2u);
+    tracker.RemoveNearbyGrabbable(&rod);
+    ASSERT_EQ(tracker.NearbyGrabbables.Size(), 1u);
+    EXPECT_EQ(tracker.NearbyGrabbables.begin()->Collider.Get(), &handleCollider);
+}
+
+TEST(CandidateTest, ARemoteCandidateSwitchedOffStaysOfferedButIsNeverTheClosest) {
+    GrabRig rig;
+    Orvo::Grabbable& far = RemoteCube(rig, "Far", {0.5f, 1.0f, 1.5f});
+    rig.Step();
+    OfferRemotely(*rig.right.tracker, far);
+    rig.Step();
+    ASSERT_EQ(rig.right.tracker->ClosestRemoteGrabbable, &far);
+    far.GetGameObject().SetActive(false);
+    rig.Step();
+    EXPECT_EQ(rig.right.tracker->ValidRemoteGrabbables.Size(), 1u);
+    EXPECT_EQ(rig.right.tracker->ClosestRemoteGrabbable, nullptr);
+    far.GetGameObject().SetActive(true);
+    rig.Step();
+    EXPECT_EQ(rig.right.tracker->ClosestRemoteGrabbable, &far);
+}
+
+} // namespace
