@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -471,4 +473,31 @@ TEST(Application, HoldingYSlowsTheLocomotionRoomWithItsSound) {
         EXPECT_NEAR(audio["listener"]["position"][i].get<double>(), (*head)["position"][i].get<double>(), 1e-5) << i;
     }
     EXPECT_GT(audio["listener"]["position"][1].get<double>(), 1.0);
+}
+
+TEST(Application, AScriptedRightHandPushesTheButtonAndPullsTheLeverInTheControlsRoom) {
+    testing_support::TempDir dir;
+    Outcome o = RunCommand(BuildDir() + "/vantrel-vr --headless --scene controls-room --settings " + dir.File("s.db") +
+                           " --script tests/controls/fixtures/press-button-pull-lever.json --dump " + dir.File("dump.json"));
+    ASSERT_EQ(o.exitCode, 0) << o.output;
+    std::ifstream dumpFile(dir.File("dump.json"));
+    const nlohmann::json dump = nlohmann::json::parse(dumpFile, nullptr, false);
+    auto label = [&](const std::string& name) {
+        const nlohmann::json* text = FindComponent(dump, {name, "Text"}, "Text");
+        return text ? (*text)["Text"].get<std::string>() : std::string("(no label)");
+    };
+    // The hand went down onto the cap and away again; then it took the lever to its far end.
+    EXPECT_EQ(label("ButtonLabel"), "Button: up") << "it read \"Button: -\" until the first press";
+    EXPECT_EQ(label("LeverSwitchLabel"), "on");
+    const nlohmann::json* lever = FindComponent(dump, {"Lever", "Pivot", "Handle"}, "Lever");
+    ASSERT_NE(lever, nullptr);
+    EXPECT_GT((*lever)["LeverPercentage"].get<float>(), 99.0f);
+    EXPECT_EQ(label("LeverLabel"), "Lever: " + std::to_string(static_cast<int>(std::lround((*lever)["LeverPercentage"].get<float>()))) + " %");
+    // Each stop and the switch made its sound once, in that order.
+    std::vector<std::string> clicks;
+    for (const auto& play : dump["audio"]["played"]) {
+        const std::string clip = play["clip"];
+        if (clip != "DrawerClose") clicks.push_back(clip);  // the drawer's percentage reads "closed" on its first frame
+    }
+    EXPECT_EQ(clicks, (std::vector<std::string>{"ButtonDown", "ButtonUp", "LeverClick"}));
 }
