@@ -1,5 +1,6 @@
 #include "controls/Button.h"
 
+#include "controls/ControlSound.h"
 #include "grab/Grabber.h"
 #include "platform/audio/AudioFields.h"
 #include "platform/audio/AudioSource.h"
@@ -86,18 +87,12 @@ void Button::SetSpring(float spring) {
 }
 
 void Button::OnButtonDown() {
-    if (eng::AudioSource* source = audioSource.Get(); source && ButtonClick) {
-        source->Clip = ButtonClick;
-        source->Play();
-    }
+    PlayOnSource(audioSource.Get(), ButtonClick);
     onButtonDown.Invoke();
 }
 
 void Button::OnButtonUp() {
-    if (eng::AudioSource* source = audioSource.Get(); source && ButtonClickUp) {
-        source->Clip = ButtonClickUp;
-        source->Play();
-    }
+    PlayOnSource(audioSource.Get(), ButtonClickUp);
     onButtonUp.Invoke();
 }
 

@@ -1,5 +1,6 @@
 #include "controls/ControlSound.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/scene/Transform.h"
 #include "scene/VRUtils.h"
 
@@ -9,6 +10,12 @@ void PlayControlSound(const eng::Component& at, const std::shared_ptr<const eng:
     VRUtils* utils = VRUtils::Instance();
     if (!utils || !clip) return;
     utils->PlaySpatialClipAt(clip, at.GetTransform().GetPosition(), 1.0f, 1.0f, randomizePitch);
+}
+
+void PlayOnSource(eng::AudioSource* source, const std::shared_ptr<const eng::AudioClip>& clip) {
+    if (!source || !clip) return;
+    source->Clip = clip;
+    source->Play();
 }
 
 } // namespace Orvo

@@ -11,6 +11,12 @@
 #include <cmath>
 
 namespace Orvo {
+namespace {
+
+constexpr float PivotSlack = 1e-4f;          // metres off the pivot that are left to the joint
+constexpr float TwistSlackDegrees = 0.01f;   // twist about the stick left to the joint
+
+} // namespace
 
 void JoystickControl::Start() {
     grab = GetComponent<Grabbable>();
@@ -23,9 +29,11 @@ void JoystickControl::Update() {
     if (eng::Rigidbody* body = rb.Get()) body->IsKinematic = KinematicWhileInactive && !IsHeld();
 
     eng::Transform& transform = GetTransform();
-    transform.SetLocalPosition(eng::Vec3::Zero());
+    // Only what has moved past the joint's own drift: writing the pose wakes the body, and a stick
+    // at rest should fall asleep.
+    if (transform.GetLocalPosition().SqrMagnitude() > PivotSlack * PivotSlack) transform.SetLocalPosition(eng::Vec3::Zero());
     const eng::Vec3 euler = transform.GetLocalEulerAngles();
-    transform.SetLocalEulerAngles({euler.x, euler.y, 0.0f});
+    if (std::fabs(eng::Mathf::DeltaAngle(0.0f, euler.z)) > TwistSlackDegrees) transform.SetLocalEulerAngles({euler.x, euler.y, 0.0f});
 
     currentRotation = transform.GetLocalEulerAngles();
     angleX = WholeSignedDegrees(currentRotation.x);

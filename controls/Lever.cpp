@@ -1,6 +1,7 @@
 #include "controls/Lever.h"
 
 #include "controls/ControlAngles.h"
+#include "controls/ControlSound.h"
 #include "grab/Grabbable.h"
 #include "grab/Grabber.h"
 #include "platform/audio/AudioFields.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr float SwitchOnPercent = 99.0f;
 constexpr float SwitchOffPercent = 1.0f;
+constexpr float PivotSlack = 1e-4f;  // metres off the pivot that are left to the joint
 
 } // namespace
 
@@ -53,7 +55,9 @@ void Lever::Update() {
     if (!held) initialOffset = eng::Quat::Identity();
 
     eng::Transform& transform = GetTransform();
-    transform.SetLocalPosition(eng::Vec3::Zero());
+    // Only when it has moved off its pivot: writing the pose wakes the body, and the joint's own
+    // drift of a few micrometres would keep a lever at rest from ever falling asleep.
+    if (transform.GetLocalPosition().SqrMagnitude() > PivotSlack * PivotSlack) transform.SetLocalPosition(eng::Vec3::Zero());
     const float angle = WholeSignedDegrees(transform.GetLocalEulerAngles().x);
     LeverPercentage = GetAnglePercentage(angle);
     // A lever with a joint but no travel stays silent; one without a joint reads 0 and says so.
@@ -94,23 +98,16 @@ void Lever::FixedUpdate() {
     }
 }
 
-void Lever::Play(const std::shared_ptr<const eng::AudioClip>& clip) {
-    eng::AudioSource* source = audioSource.Get();
-    if (!clip || !source) return;
-    source->Clip = clip;
-    source->Play();
-}
-
 void Lever::OnLeverChange(float percentage) { onLeverChange.Invoke(percentage); }
 
 void Lever::OnLeverUp() {
-    Play(SwitchOnSound);
+    PlayOnSource(audioSource.Get(), SwitchOnSound);
     onLeverUp.Invoke();
     switchedOn = true;
 }
 
 void Lever::OnLeverDown() {
-    Play(SwitchOffSound);
+    PlayOnSource(audioSource.Get(), SwitchOffSound);
     onLeverDown.Invoke();
     switchedOn = false;
 }

@@ -62,7 +62,6 @@ private:
     // The travel in the joint's own units: the hinge's limit span in degrees, the configurable
     // joint's linear limit, or 0 without a joint.
     float Travel() const;
-    void Play(const std::shared_ptr<const eng::AudioClip>& clip);
 
     eng::Ref<Grabbable> grab;
     eng::Ref<eng::Rigidbody> rb;

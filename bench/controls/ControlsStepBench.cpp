@@ -3,8 +3,8 @@
 // - ControlsStep: the room as it is; a hand holds one lever and swings it, so one lever also turns
 //   itself toward the hand each physics step.
 // - ControlsStepPhysicsOnly: the same room with the Lever and Slider components switched off, so
-//   the difference is the controls' own cost (their per-frame reading and the bodies they keep
-//   awake by holding them on their pivots).
+//   the difference is the controls' own cost (their per-frame reading, and any body they would keep
+//   from sleeping by writing its pose).
 
 #include "controls/Lever.h"
 #include "controls/Slider.h"
@@ -40,7 +40,7 @@ struct ControlsRoom {
         hand = &rig.Hand("Hand", knob);
         rig.Step();
         ControlsRig::Hold(*hand, *levers.front()->GetComponent<Orvo::Grabbable>());
-        rig.Step(50);
+        rig.Step(300);  // long enough for the controls nobody touches to fall asleep
     }
 
     void Frame(float angle) {

@@ -6,11 +6,13 @@
 #include "controls/JointBreaker.h"
 #include "grab/Grabbable.h"
 #include "grab/Grabber.h"
+#include "input/InputBridge.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Text.h"
 #include "tests/controls/ControlsRig.h"
+#include "tests/input/InputRig.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,26 @@ TEST(HingeHelper, ReleasedPartStopsDead) {
     const float at = rig.knob.GetTransform().GetLocalEulerAngles().y;
     rig.Step(10);
     EXPECT_NEAR(rig.knob.GetTransform().GetLocalEulerAngles().y, at, 0.5f);
+}
+
+TEST(HingeHelper, EachDetentPulsesTheHoldingHandOnly) {
+    DialRig rig;
+    const testing_support::SimulatedInput devices = testing_support::AddSimulatedInput(rig.scene);
+    rig.scene.CreateObject("InputBridge").AddComponent<Orvo::InputBridge>();
+    Orvo::Grabber& hand = rig.Hand("Hand", rig.knob.GetTransform().GetPosition());
+    hand.HandSide = Orvo::ControllerHand::Right;
+    rig.Step();
+    ControlsRig::Hold(hand, *rig.knob.GetComponent<Orvo::Grabbable>());
+    for (float a : {7.5f, 8.0f, 13.0f}) rig.TurnTo(a);  // detents 10, 10, 15
+    ASSERT_EQ(devices.right->GetImpulses().size(), 2u);
+    EXPECT_FLOAT_EQ(devices.right->GetImpulses()[0].Amplitude, 0.5f);
+    EXPECT_FLOAT_EQ(devices.right->GetImpulses()[0].Duration, 0.01f);
+    EXPECT_TRUE(devices.left->GetImpulses().empty());
+
+    ControlsRig::Release(hand);
+    rig.TurnTo(30);
+    EXPECT_EQ(devices.right->GetImpulses().size(), 2u) << "no pulse once let go";
+    EXPECT_EQ(rig.detents, (std::vector<float>{10, 15, 30}));
 }
 
 // A part on a fixed joint to the world, with a breaker and a hand that may take it.
