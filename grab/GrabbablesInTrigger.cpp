@@ -2,6 +2,7 @@
 
 #include "grab/Grabbable.h"
 #include "grab/GrabbableChild.h"
+#include "grab/SnapZone.h"
 #include "platform/physics/Collider.h"
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/scene/Transform.h"
@@ -10,9 +11,11 @@ namespace Orvo {
 
 namespace {
 
-// A snap zone counts as a candidate only while it holds an item; until snap zones exist no object
-// is one.
-bool IsEmptySnapZone(const Grabbable&) { return false; }
+// A snap zone counts as a candidate only while it holds an item.
+bool IsEmptySnapZone(const Grabbable& grab) {
+    const auto* zone = grab.GetComponent<SnapZone>();
+    return zone && !zone->HeldItem;
+}
 
 bool IsUsable(const eng::Collider* collider) { return collider && collider->GetEnabled(); }
 

@@ -68,37 +68,33 @@ TEST(HeldMovementTest, WithNoPhysicsModeTheGrabDoesNotMoveTheObject) {
 }
 
 TEST(HeldMovementTest, AKinematicSnapReachesTheHandJourneyOverGrabSpeedSecondsAfterTheGrab) {
-    GrabRig rig;
-    Orvo::Grabbable& cube = rig.AddCube("Cube", rig.right.controller->GetPosition() + eng::Vec3{0.06f, 0, 0},
-                                        [](eng::GameObject&, Orvo::Grabbable& g) {
-                                            g.GrabPhysics = Orvo::GrabPhysics::Kinematic;
-                                            g.ParentToHands = false;
-                                        });
-    rig.Step();
-    rig.SetGrip(rig.right, 1.0f);
-    rig.Step();
-    ASSERT_TRUE(cube.BeingHeld);
-    const eng::Vec3 hand = rig.right.grabber->GetTransform().GetPosition();
-    // 0.06 m at 7.5: the fraction reaches 1 after 0.008 s, within the first fixed step.
-    rig.Step();
-    EXPECT_LT(eng::Vec3::Distance(cube.GetTransform().GetPosition(), hand), 1e-4f);
-    EXPECT_TRUE(cube.GetComponent<eng::Rigidbody>()->IsKinematic);
-
-    // 0.5 m at 7.5: the fraction grows by 0.3 a step and reaches 1 after 0.5 / 7.5 s, in the fourth step.
-    GrabRig far;
-    Orvo::Grabbable& distant = far.AddCube("Cube", far.right.controller->GetPosition() + eng::Vec3{0.5f, 0, 0},
-                                           [](eng::GameObject&, Orvo::Grabbable& g) {
-                                               g.GrabPhysics = Orvo::GrabPhysics::Kinematic;
-                                               g.ParentToHands = false;
-                                           });
-    far.Step();
-    far.SetGrip(far.right, 1.0f);
-    far.right.grabber->GrabGrabbable(&distant);  // as a dispenser puts an object into the hand
-    const eng::Vec3 farHand = far.right.grabber->GetTransform().GetPosition();
-    far.Step(3);
-    EXPECT_GT(eng::Vec3::Distance(distant.GetTransform().GetPosition(), farHand), 0.001f);
-    far.Step();
-    EXPECT_LT(eng::Vec3::Distance(distant.GetTransform().GetPosition(), farHand), 1e-4f);
+    struct Case {
+        float distance;     // metres from the hand at the grab
+        int stepsUnderway;  // fixed steps after the grab during which it has not arrived
+    };
+    // At GrabSpeed 7.5 the fraction grows by 0.02 x 7.5 / distance a step: 0.06 m arrives within the
+    // first step, 0.5 m (0.3 a step) in the fourth, 0.5 / 7.5 s after the grab.
+    const Case cases[] = {{0.06f, 0}, {0.5f, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        GrabRig rig;
+        Orvo::Grabbable& cube = rig.AddCube("Cube", rig.right.controller->GetPosition() + eng::Vec3{c.distance, 0, 0},
+                                            [](eng::GameObject&, Orvo::Grabbable& g) {
+                                                g.GrabPhysics = Orvo::GrabPhysics::Kinematic;
+                                                g.ParentToHands = false;
+                                            });
+        rig.Step();
+        rig.SetGrip(rig.right, 1.0f);
+        rig.right.grabber->GrabGrabbable(&cube);  // as a dispenser puts an object into the hand
+        const eng::Vec3 hand = rig.right.grabber->GetTransform().GetPosition();
+        for (int i = 0; i < c.stepsUnderway; ++i) {
+            rig.Step();
+            EXPECT_GT(eng::Vec3::Distance(cube.GetTransform().GetPosition(), hand), 0.001f) << "step " << i;
+        }
+        rig.Step();
+        EXPECT_LT(eng::Vec3::Distance(cube.GetTransform().GetPosition(), hand), 1e-4f);
+        EXPECT_TRUE(cube.GetComponent<eng::Rigidbody>()->IsKinematic);
+    }
 }
 
 TEST(HeldMovementTest, AJointHoldTouchingAWallSoftensUntilAFifthOfASecondWithoutContact) {
@@ -288,6 +284,34 @@ TEST(HeldMovementTest, ThePlayersBodyNeverCountsAsTouchingAndHeldObjectsPassThro
     rig.Step(3);
     EXPECT_EQ(joint->XMotion, eng::ConfigurableJointMotion::Limited);
     EXPECT_TRUE(eng::PhysicsWorld::Of(*rig.scene).GetIgnoreCollision(*cube.GetComponent<eng::Collider>(), mover));
+}
+
+} // namespace
+
+namespace {
+
+TEST(HeldMovementTest, AGrabIsNotMistakenForAJumpSoTheBreakDistanceHoldsFromTheFirstFrame) {
+    GrabRig rig;
+    const eng::Vec3 hand = rig.right.controller->GetPosition();
+    Orvo::Grabbable& cube = rig.AddCube("Cube", hand, [](eng::GameObject&, Orvo::Grabbable& g) {
+        g.BreakDistance = 0.5f;
+        g.GrabPhysics = Orvo::GrabPhysics::None;
+    });
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(15);
+    rig.SetGrip(rig.right, 0.0f);
+    rig.Step(15);
+    ASSERT_FALSE(cube.BeingHeld);
+    // Picked up again a metre from where the last hold ended, then torn away at once.
+    const eng::Vec3 elsewhere = hand + eng::Vec3{0, 0, 1.0f};
+    cube.GetTransform().SetPosition(elsewhere);
+    rig.right.controller->SetPosition(elsewhere);
+    rig.Step();
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);
+    ASSERT_TRUE(cube.BeingHeld);
+    rig.MoveHand(rig.right, elsewhere + eng::Vec3{0.6f, 0, 0}, 3);
+    EXPECT_FALSE(cube.BeingHeld);
 }
 
 } // namespace
