@@ -294,11 +294,20 @@ GLuint GlRenderer::GetTexture(const Texture& texture) {
     return UploadTexture(*image, object);
 }
 
-bool GlRenderer::MakeFramebuffer(Framebuffer& fb, int width, int height, bool colorTexture, int depthBits) {
+bool GlRenderer::MakeFramebuffer(Framebuffer& fb, int width, int height, bool colorTexture, int depthBits,
+                                 GLuint borrowedColor) {
     gl_.GenFramebuffers(1, &fb.Framebuffer);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, fb.Framebuffer);
     fb.ColorIsTexture = colorTexture;
-    if (colorTexture) {
+    fb.ColorIsBorrowed = borrowedColor != 0;
+    if (borrowedColor) {
+        // Sampled without mipmaps when shown elsewhere (a window mirroring a headset's eye).
+        fb.Color = borrowedColor;
+        gl_.BindTexture(GL_TEXTURE_2D, fb.Color);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fb.Color, 0);
+    } else if (colorTexture) {
         gl_.GenTextures(1, &fb.Color);
         gl_.BindTexture(GL_TEXTURE_2D, fb.Color);
         gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -326,7 +335,7 @@ bool GlRenderer::MakeFramebuffer(Framebuffer& fb, int width, int height, bool co
 
 void GlRenderer::DeleteFramebuffer(Framebuffer& fb) {
     if (fb.Framebuffer) gl_.DeleteFramebuffers(1, &fb.Framebuffer);
-    if (fb.Color) {
+    if (fb.Color && !fb.ColorIsBorrowed) {
         if (fb.ColorIsTexture) {
             gl_.DeleteTextures(1, &fb.Color);
         } else {
@@ -343,7 +352,8 @@ GlRenderer::Framebuffer& GlRenderer::GetTarget(const RenderTexture& target) {
     if (!fb.Framebuffer || fb.Width != target.GetWidth() || fb.Height != target.GetHeight()) {
         DeleteFramebuffer(fb);
         fb.LastUsed = frame_;
-        if (!MakeFramebuffer(fb, target.GetWidth(), target.GetHeight(), true, target.GetDepthBits())) {
+        if (!MakeFramebuffer(fb, target.GetWidth(), target.GetHeight(), true, target.GetDepthBits(),
+                             target.GetNativeColor())) {
             Log::Warning("A render texture of " + std::to_string(target.GetWidth()) + "x" + std::to_string(target.GetHeight()) +
                          " cannot be made");
         }
