@@ -509,10 +509,9 @@ XRAPI_ATTR XrResult XRAPI_CALL LocateViews(XrSession session, const XrViewLocate
     }();
     state->viewStateFlags = head.locationFlags;
     return Fill(capacity, count, views, std::vector<std::size_t>{0, 1}, [&](XrView& view, std::size_t eye) {
-        const XrPosef inHead{{0, 0, 0, 1}, {eye == 0 ? -0.032f : 0.032f, 0, 0}};
         SimSpace eyeSpace;
         eyeSpace.Reference = XR_REFERENCE_SPACE_TYPE_VIEW;
-        eyeSpace.Offset = inHead;
+        eyeSpace.Offset = R().EyeInHead(eye);
         view.pose = R().Locate(eyeSpace, *base).pose;
         view.fov = SimRuntime::EyeFov(eye);
     });

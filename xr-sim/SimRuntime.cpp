@@ -107,6 +107,8 @@ void SimRuntime::CreateInstance(std::vector<std::string> extensions) {
     hapticsFile_ = Env("XR_SIM_HAPTICS_FILE");
     stopFrame_ = std::atoll(Env("XR_SIM_STOP_FRAME", "0").c_str());
     loseFrame_ = std::atoll(Env("XR_SIM_LOSE_FRAME", "0").c_str());
+    eyeDistance_ = std::strtof(Env("XR_SIM_EYE_DISTANCE", "0.064").c_str(), nullptr);
+    if (!(eyeDistance_ >= 0.0f && eyeDistance_ < 1.0f)) eyeDistance_ = 0.064f;
     unsigned width = 0, height = 0;
     if (std::sscanf(Env("XR_SIM_VIEW_SIZE", "1832x1920").c_str(), "%ux%u", &width, &height) == 2 && width > 0 &&
         height > 0 && width <= 4096 && height <= 4096) {
@@ -336,9 +338,9 @@ XrPosef SimRuntime::HeadPose() const {
     return {ToXr(head.Rotation), ToXr(head.Position)};
 }
 
-XrPosef SimRuntime::EyePose(std::size_t eye) const {
-    constexpr float halfIpd = 0.032f;
-    return Compose(HeadPose(), {{0, 0, 0, 1}, {eye == 0 ? -halfIpd : halfIpd, 0, 0}});
+XrPosef SimRuntime::EyeInHead(std::size_t eye) const {
+    const float half = eyeDistance_ * 0.5f;
+    return {{0, 0, 0, 1}, {eye == 0 ? -half : half, 0, 0}};
 }
 
 XrFovf SimRuntime::EyeFov(std::size_t eye) {

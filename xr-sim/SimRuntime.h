@@ -9,6 +9,7 @@
 //   XR_SIM_HAPTICS_FILE     file that each haptic impulse is appended to, one line each
 //   XR_SIM_STOP_FRAME       frame after which the runtime stops the session (the user quit)
 //   XR_SIM_LOSE_FRAME       frame after which the session is lost
+//   XR_SIM_EYE_DISTANCE     metres between the eyes (default 0.064)
 //   XR_SIM_VIEW_SIZE        each eye's recommended image size, WIDTHxHEIGHT (default 1832x1920)
 //   XR_SIM_EYES_DIR         folder that the submitted eye images are written to, as left.png and
 //                           right.png, scaled down to at most 480 pixels a side
@@ -116,7 +117,8 @@ public:
     std::vector<std::unique_ptr<SimSpace>> Spaces;
     XrSpaceLocation Locate(const SimSpace& space, const SimSpace& base) const;
     XrPosef HeadPose() const;
-    XrPosef EyePose(std::size_t eye) const;
+    // An eye's place in the head's (the VIEW space's) frame: half the eye distance to its side.
+    XrPosef EyeInHead(std::size_t eye) const;
     static XrFovf EyeFov(std::size_t eye);
     std::uint32_t EyeWidth() const { return eyeWidth_; }
     std::uint32_t EyeHeight() const { return eyeHeight_; }
@@ -157,6 +159,7 @@ private:
     XrTime firstDisplay_ = 0;
     std::string profile_;
     std::string hapticsFile_;
+    float eyeDistance_ = 0.064f;
     std::uint32_t eyeWidth_ = 1832;
     std::uint32_t eyeHeight_ = 1920;
     std::string eyesDir_;

@@ -1,8 +1,8 @@
 // The simulated OpenXR runtime, loaded by Debian's loader through its manifest, with the core
 // validation layer in front of it: every test also fails on any message the layer writes. Debian's
 // layer is built without the EGL platform and refuses an EGL graphics binding as an unknown structure,
-// so the tests of EGL sessions run without it; everything else runs validated on headless sessions,
-// the application's OpenXR path included.
+// so the tests of EGL sessions run without it; everything else runs validated on headless sessions.
+// The application on the runtime is tested in tests/app (HeadsetAppTest).
 
 #define XR_USE_PLATFORM_EGL
 #define XR_USE_GRAPHICS_API_OPENGL
@@ -23,13 +23,12 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 #include <string>
 #include <vector>
 
 // Debian's OpenXR loader (1.0.20) keeps its per-instance record of an instance whose actions were
 // made through it after xrDestroyInstance succeeds; that is the loader's leak, not the runtime's, and
-// the sanitizer build is told so here and in the application runs below.
+// the sanitizer build is told so.
 constexpr const char* LoaderLeak = "leak:libopenxr_loader.so\n";
 extern "C" const char* __lsan_default_suppressions() { return LoaderLeak; }
 
@@ -614,62 +613,6 @@ TEST_F(SimulatedRuntimeInputTest, TheEnginesBackendReadsControllersThroughTheRun
 
         EXPECT_TRUE(right.SendHapticImpulse(0, 0.25f, 0.5f));
         EXPECT_EQ(ReadFile(haptics_), "/user/hand/right amplitude 0.25 duration 0.5 frame 3\n");
-    }
-}
-
-// vantrel-vr's OpenXR path end to end: the session's states drive the run.
-struct AppRun {
-    int ExitCode = -1;
-    std::string Output;
-    std::string Validation;
-};
-
-// Runs the application headless with `environment` (NAME=value ...) added to the test's, which
-// points the loader at the simulated runtime behind the validation layer.
-AppRun RunApp(const testing_support::TempDir& dir, const std::string& environment, const std::string& arguments) {
-    const std::string build = std::getenv("VR_BUILD_DIR");
-    const std::string output = dir.File("app-output.txt");
-    const std::string validation = dir.File("app-validation.txt");
-    std::remove(validation.c_str());
-    const std::string suppressions = dir.File("lsan-suppressions.txt");
-    std::ofstream(suppressions) << LoaderLeak;
-    const std::string command = "env XR_CORE_VALIDATION_FILE_NAME=" + validation + " LSAN_OPTIONS=suppressions=" +
-                                suppressions + " " + environment +
-                                " timeout 120 " + build + "/vantrel-vr --headless --xr openxr --settings " +
-                                dir.File("settings.db") + " " + arguments + " >" + output + " 2>&1";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(output), ReadFile(validation)};
-}
-
-TEST_F(SimulatedRuntimeTest, TheApplicationsSessionStatesDriveItsRun) {
-    struct Case {
-        const char* Name;
-        std::string Environment;
-        const char* Arguments;
-        int ExitCode;
-        const char* Line;
-    };
-    testing_support::TempDir& dir = dir_;
-    const std::string quitScript = dir.File("quit.json");
-    std::ofstream(quitScript) << R"({"events": [{"frame": 4, "do": "quit"}]})";
-    const Case cases[] = {
-        // The headset's tracking space is the stage: the room's rig asks for the floor and gets it.
-        {"runs the frames asked for", "", "--frames 20", 0, "Successfully set TrackingOriginMode to Floor"},
-        {"the runtime stops the session", "XR_SIM_STOP_FRAME=5", "--frames 100000", 0,
-         "The OpenXR runtime ended the session; quitting."},
-        {"the user quits from the headset", "XR_SIM_SCRIPT=" + quitScript, "--frames 100000", 0,
-         "The OpenXR runtime ended the session; quitting."},
-        {"the session is lost", "XR_SIM_LOSE_FRAME=5", "--frames 100000", 1,
-         "vantrel-vr: the headset's OpenXR session was lost; quitting."},
-        {"there is no runtime", "XR_RUNTIME_JSON=" + dir.File("missing.json"), "--frames 2", 0,
-         "running with no XR devices."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const AppRun run = RunApp(dir, c.Environment, c.Arguments);
-        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Output;
-        EXPECT_NE(run.Output.find(c.Line), std::string::npos) << run.Output;
-        EXPECT_EQ(run.Validation, "") << "the validation layer spoke";
     }
 }
 
