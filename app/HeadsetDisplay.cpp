@@ -1,7 +1,23 @@
 #include "app/HeadsetDisplay.h"
 
 #include "platform/render/RenderTexture.h"
+#include "platform/render/gl/GlBackends.h"
 #include "platform/xr/openxr/OpenXRBackend.h"
+
+eng::OpenXRGraphicsBinding HeadsetDisplay::BindingFor(eng::RenderBackend& backend) {
+    using Platform = eng::OpenXRGraphicsBinding::Platform;
+    eng::OpenXRGraphicsBinding graphics;
+    eng::gl::GlNativeContext native;
+    if (!eng::GetGlNativeContext(backend, native) || !native.Context) return graphics;
+    graphics.Kind = native.Kind == eng::gl::GlNativeContext::Platform::Glx ? Platform::Xlib : Platform::Egl;
+    graphics.Display = native.Display;
+    graphics.Config = native.Config;
+    graphics.Context = native.Context;
+    graphics.Drawable = native.Drawable;
+    graphics.VisualId = native.VisualId;
+    graphics.GetProcAddress = native.GetProcAddress;
+    return graphics;
+}
 
 bool HeadsetDisplay::BeginEyes(std::vector<eng::EyeView>& eyes) {
     std::array<eng::OpenXREyeImage, eng::OpenXREyeSwapchains::EyeCount> images;

@@ -160,20 +160,8 @@ bool VantrelApp::AddInputSystems() {
 // The headset's session draws with the renderer's OpenGL context when it has one (the window's GLX
 // context, or the offscreen EGL one); without, it runs headless and shows nothing.
 std::unique_ptr<eng::XRBackend> VantrelApp::CreateOpenXR() {
-    eng::OpenXRGraphicsBinding graphics;
-    eng::gl::GlNativeContext native;
-    if (eng::GetGlNativeContext(render_->GetBackend(), native) && native.Context) {
-        graphics.Kind = native.Kind == eng::gl::GlNativeContext::Platform::Glx ? eng::OpenXRGraphicsBinding::Platform::Xlib
-                                                                               : eng::OpenXRGraphicsBinding::Platform::Egl;
-        graphics.Display = native.Display;
-        graphics.Config = native.Config;
-        graphics.Context = native.Context;
-        graphics.Drawable = native.Drawable;
-        graphics.VisualId = native.VisualId;
-        graphics.GetProcAddress = native.GetProcAddress;
-    }
     std::string error;
-    auto backend = eng::OpenXRBackend::Create(error, graphics);
+    auto backend = eng::OpenXRBackend::Create(error, HeadsetDisplay::BindingFor(render_->GetBackend()));
     if (!backend) {
         std::fprintf(stderr, "vantrel-vr: %s; running with no XR devices.\n", error.c_str());
         return nullptr;
