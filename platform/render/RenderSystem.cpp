@@ -130,7 +130,7 @@ void RenderSystem::AddClearOutput() {
     frame_.Passes.push_back(std::move(pass));
 }
 
-// The eye's image over the middle of the output, as large as fits without stretching it.
+// The eye's image over the middle of the output, as large as it fits unstretched.
 void RenderSystem::AddMirror(const EyeView& eye) {
     if (!eye.Target) return;
     const int width = backend_->GetWidth();
@@ -144,8 +144,8 @@ void RenderSystem::AddMirror(const EyeView& eye) {
     blit.ViewportHeight = std::clamp(Round(static_cast<float>(eye.Target->GetHeight()) * scale), 1, height);
     blit.ViewportX = (width - blit.ViewportWidth) / 2;
     blit.ViewportY = (height - blit.ViewportHeight) / 2;
+    // Copied as stored: an eye's image may be sRGB, which sampling would decode.
     blit.BlitSource = eye.Target.get();
-    blit.BlitMaterial = copyMaterial_.get();
     keepAlive_.push_back(eye.Target);
     frame_.Passes.push_back(std::move(blit));
 }

@@ -204,6 +204,37 @@ TEST_F(HeadsetAppTest, BothEyesAreDrawnAndDifferByTheEyeOffset) {
     }
 }
 
+// The output shows the left eye as the headset does (its sRGB image copied as it is, not decoded).
+TEST_F(HeadsetAppTest, TheOutputMirrorsTheLeftEyeAsTheHeadsetShowsIt) {
+    const std::string eyes = dir_.File("eyes");
+    std::filesystem::create_directories(eyes);
+    const HeadsetRun run = Run(Binding::Egl, "XR_SIM_EYES_DIR=" + eyes + " XR_SIM_EYES_FRAME=12",
+                               "--frames 12 --screenshot " + dir_.File("mirror.png"));
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    eng::Bitmap left, mirror;
+    std::string error;
+    ASSERT_TRUE(eng::Bitmap::LoadPng(eyes + "/left.png", left, error)) << error;
+    ASSERT_TRUE(eng::Bitmap::LoadPng(dir_.File("mirror.png"), mirror, error)) << error;
+    // The 160 x 168 eye fits the 160 x 120 output 120 high, 114 wide, in the middle.
+    ASSERT_EQ(mirror.GetWidth(), 160);
+    const eng::Color32 black{0, 0, 0, 255};
+    EXPECT_EQ(mirror.GetPixel(5, 60), black);
+    EXPECT_EQ(mirror.GetPixel(154, 60), black);
+    // Below the status line, away from the image's edges: scaled, single pixels differ at edges, but
+    // decoded sRGB would darken every one by tens of levels.
+    int difference = 0;
+    int compared = 0;
+    for (int y = 84; y < 116; y += 2) {
+        for (int x = 30; x < 130; x += 2) {
+            const eng::Color32 shown = mirror.GetPixel(x, y);
+            const eng::Color32 eye = left.GetPixel((x - 23) * 160 / 114, y * 168 / 120);
+            difference += std::abs(shown.r - eye.r) + std::abs(shown.g - eye.g) + std::abs(shown.b - eye.b);
+            compared += 3;
+        }
+    }
+    EXPECT_LT(difference / compared, 4);
+}
+
 // The command room's pair-and-click flow with the controllers driven through OpenXR actions: the
 // script turns the right controller to the first command's button and pulls the trigger, and
 // holding Y slows time, whose pulse reaches the left controller's haptic output.

@@ -301,11 +301,7 @@ bool GlRenderer::MakeFramebuffer(Framebuffer& fb, int width, int height, bool co
     fb.ColorIsTexture = colorTexture;
     fb.ColorIsBorrowed = borrowedColor != 0;
     if (borrowedColor) {
-        // Sampled without mipmaps when shown elsewhere (a window mirroring a headset's eye).
         fb.Color = borrowedColor;
-        gl_.BindTexture(GL_TEXTURE_2D, fb.Color);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fb.Color, 0);
     } else if (colorTexture) {
         gl_.GenTextures(1, &fb.Color);
@@ -534,6 +530,10 @@ void GlRenderer::Draw(const RenderFrame& frame, const RenderPass& pass, const Dr
 }
 
 void GlRenderer::Blit(const RenderPass& pass) {
+    if (!pass.BlitMaterial) {
+        CopyStored(pass);
+        return;
+    }
     const Material& material = *pass.BlitMaterial;
     const Shader& shader = material.GetShader();
     Program* program = GetProgram(shader, true);
@@ -550,6 +550,21 @@ void GlRenderer::Blit(const RenderPass& pass) {
     gl_.DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.DrawCalls;
     ++stats_.Triangles;
+}
+
+void GlRenderer::CopyStored(const RenderPass& pass) {
+    const auto* source = dynamic_cast<const RenderTexture*>(pass.BlitSource);
+    if (!source) return;
+    const GLuint from = GetTarget(*source).Framebuffer;
+    const GLuint to = pass.Target ? GetTarget(*pass.Target).Framebuffer : output_.Framebuffer;
+    // With GL_FRAMEBUFFER_SRGB off (as it stays) a framebuffer blit converts no colour encoding.
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    gl_.BlitFramebuffer(0, 0, source->GetWidth(), source->GetHeight(), pass.ViewportX, pass.ViewportY,
+                        pass.ViewportX + pass.ViewportWidth, pass.ViewportY + pass.ViewportHeight, GL_COLOR_BUFFER_BIT,
+                        GL_LINEAR);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, to);
+    ++stats_.DrawCalls;
 }
 
 void GlRenderer::Execute(const RenderFrame& frame, int width, int height) {

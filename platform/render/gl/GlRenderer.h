@@ -95,6 +95,7 @@ private:
     void SetLights(const Program& program, const RenderFrame& frame);
     void Draw(const RenderFrame& frame, const RenderPass& pass, const DrawItem& item);
     void Blit(const RenderPass& pass);
+    void CopyStored(const RenderPass& pass);
     void Evict();
 
     const Functions& gl_;
