@@ -425,12 +425,14 @@ bool OpenXRBackend::BeginEyes(std::array<OpenXREyeImage, OpenXREyeSwapchains::Ey
     views_.fill(OpenXRMake<XrView>(XR_TYPE_VIEW));
     std::uint32_t count = 0;
     auto head = OpenXRMake<XrSpaceLocation>(XR_TYPE_SPACE_LOCATION);
-    constexpr XrSpaceLocationFlags located = XR_SPACE_LOCATION_POSITION_VALID_BIT | XR_SPACE_LOCATION_ORIENTATION_VALID_BIT;
+    constexpr XrViewStateFlags viewsLocated = XR_VIEW_STATE_POSITION_VALID_BIT | XR_VIEW_STATE_ORIENTATION_VALID_BIT;
+    constexpr XrSpaceLocationFlags headLocated =
+        XR_SPACE_LOCATION_POSITION_VALID_BIT | XR_SPACE_LOCATION_ORIENTATION_VALID_BIT;
     if (XR_FAILED(xrLocateViews(session_, &locate, &viewState, static_cast<std::uint32_t>(views_.size()), &count,
                                 views_.data())) ||
-        count != views_.size() || (viewState.viewStateFlags & located) != located ||
+        count != views_.size() || (viewState.viewStateFlags & viewsLocated) != viewsLocated ||
         XR_FAILED(xrLocateSpace(viewSpace_, trackingSpace_, displayTime_, &head)) ||
-        (head.locationFlags & located) != located) {
+        (head.locationFlags & headLocated) != headLocated) {
         return false;  // untracked: the frame ends without a layer
     }
     if (!swapchains_->Acquire()) return false;

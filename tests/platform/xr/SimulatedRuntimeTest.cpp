@@ -10,6 +10,7 @@
 #include <openxr/openxr.h>
 #include <openxr/openxr_platform.h>
 
+#include "platform/render/Bitmap.h"
 #include "platform/render/gl/EglOffscreenContext.h"
 #include "platform/xr/openxr/OpenXRBackend.h"
 #include "tests/support/TempDir.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
@@ -58,7 +61,8 @@ protected:
         setenv("XR_CORE_VALIDATION_FILE_NAME", validation_.c_str(), 1);
         setenv("XR_SIM_HAPTICS_FILE", haptics_.c_str(), 1);
         for (const char* name : {"XR_SIM_SCRIPT", "XR_SIM_PROFILE", "XR_SIM_REFRESH_RATE", "XR_SIM_STOP_FRAME",
-                                 "XR_SIM_LOSE_FRAME"}) {
+                                 "XR_SIM_LOSE_FRAME", "XR_SIM_VIEW_SIZE", "XR_SIM_EYES_DIR", "XR_SIM_EYES_FRAME",
+                                 "XR_SIM_EYE_DISTANCE"}) {
             unsetenv(name);
         }
     }
@@ -614,6 +618,62 @@ TEST_F(SimulatedRuntimeInputTest, TheEnginesBackendReadsControllersThroughTheRun
         EXPECT_TRUE(right.SendHapticImpulse(0, 0.25f, 0.5f));
         EXPECT_EQ(ReadFile(haptics_), "/user/hand/right amplitude 0.25 duration 0.5 frame 3\n");
     }
+}
+
+// With the renderer's EGL context the engine's backend draws: each frame it hands out one image of
+// each eye's swapchain, at the runtime's view size, with the eye's place on the head (in engine
+// coordinates) and its field of view, once the session shows its frames; the images it submits are
+// what the runtime shows.
+TEST_F(SimulatedRuntimeTest, TheEnginesBackendHandsOutTheEyesAndSubmitsThem) {
+    WithoutValidation();
+    setenv("XR_SIM_REFRESH_RATE", "1000", 1);
+    setenv("XR_SIM_VIEW_SIZE", "96x80", 1);
+    setenv("XR_SIM_EYES_DIR", dir_.Path().c_str(), 1);
+    std::string error;
+    context_ = eng::gl::EglOffscreenContext::Create(64, 64, error);
+    ASSERT_TRUE(context_) << error;
+    ASSERT_TRUE(context_->MakeCurrent());
+    eng::OpenXRGraphicsBinding graphics;
+    graphics.Kind = eng::OpenXRGraphicsBinding::Platform::Egl;
+    graphics.Display = eglGetCurrentDisplay();
+    graphics.Context = eglGetCurrentContext();
+    graphics.GetProcAddress = [](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); };
+    auto backend = eng::OpenXRBackend::Create(error, graphics);
+    ASSERT_TRUE(backend) << error;
+    ASSERT_TRUE(backend->HasDisplay());
+
+    std::array<eng::OpenXREyeImage, 2> eyes;
+    std::vector<eng::XRDeviceEvent> events;
+    backend->Poll(events);  // the first frame: synchronized, not yet visible
+    EXPECT_FALSE(backend->BeginEyes(eyes));
+    std::vector<std::uint32_t> textures;
+    for (int frame = 0; frame < 4; ++frame) {
+        backend->Poll(events);
+        ASSERT_TRUE(backend->BeginEyes(eyes)) << "frame " << frame;
+        for (const eng::OpenXREyeImage& eye : eyes) {
+            EXPECT_EQ(eye.Width, 96);
+            EXPECT_EQ(eye.Height, 80);
+            textures.push_back(eye.Texture);
+        }
+        EXPECT_FALSE(backend->BeginEyes(eyes)) << "the eyes are already handed out";
+        backend->EndEyes();
+    }
+    EXPECT_NEAR(eyes[0].Position.x, -0.032f, 1e-5f);
+    EXPECT_NEAR(eyes[1].Position.x, 0.032f, 1e-5f);
+    EXPECT_NEAR(eyes[0].Position.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(eyes[0].Position.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(eyes[0].TanLeft, std::tan(-0.94f), 1e-5f);  // wider towards the temple
+    EXPECT_NEAR(eyes[1].TanRight, std::tan(0.94f), 1e-5f);
+    EXPECT_NEAR(eyes[0].TanUp, std::tan(0.89f), 1e-5f);
+    // The swapchains' images come round in turn, the two eyes' never the same.
+    EXPECT_NE(textures[0], textures[1]);
+    EXPECT_NE(textures[0], textures[2]);
+    EXPECT_EQ(textures[0], textures[6]);
+    eng::Bitmap left;
+    EXPECT_TRUE(eng::Bitmap::LoadPng(dir_.File("left.png"), left, error)) << error;
+    EXPECT_EQ(left.GetWidth(), 96);
+    EXPECT_TRUE(std::filesystem::exists(dir_.File("right.png")));
+    backend.reset();
 }
 
 } // namespace
