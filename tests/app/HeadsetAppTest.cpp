@@ -63,10 +63,13 @@ protected:
         const std::string output = dir_.File("output.txt");
         const std::string validation = dir_.File("validation.txt");
         std::remove(validation.c_str());
-        // Debian's loader (1.0.20) keeps its record of an instance with actions past xrDestroyInstance,
-        // and SDL's D-Bus library a buffer until the process ends: neither is the application's.
+        // Sanitizer builds: Debian's loader (1.0.20) keeps its record of an instance with actions past
+        // xrDestroyInstance; SDL's D-Bus library keeps a buffer until the process ends; and Mesa's GLX
+        // keeps its records of the window's X display, which stays open for the process's life,
+        // until the display closes. None of them is the application's.
         const std::string suppressions = dir_.File("lsan-suppressions.txt");
-        std::ofstream(suppressions) << "leak:libopenxr_loader.so\nleak:libdbus-1.so\n";
+        std::ofstream(suppressions) << "leak:libopenxr_loader.so\nleak:libdbus-1.so\nleak:XextAddDisplay\n"
+                                       "leak:swrast_dri.so\n";
         std::string command = "env XR_RUNTIME_JSON=" + BuildDir() + "/xr-sim/vantrel_xrsim.json XR_SIM_VIEW_SIZE=160x168" +
                               " LSAN_OPTIONS=suppressions=" + suppressions + " VR_AUDIO=null";
         if (binding == Binding::Xlib) {
