@@ -1,5 +1,6 @@
 #include "app/VantrelApp.h"
 
+#include "app/AudioRecordDump.h"
 #include "app/DemoUser.h"
 #include "app/FrameClock.h"
 #include "app/HeadsetDisplay.h"
@@ -186,7 +187,11 @@ void VantrelApp::AddAudio() {
         backend = eng::CreateOpenALBackend(error);
         if (!backend) eng::Log::Info("No sound: " + error + "; running silently.");
     }
-    if (!backend) backend = std::make_unique<eng::NullAudioBackend>();
+    if (!backend) {
+        auto silent = std::make_unique<eng::NullAudioBackend>();
+        silentAudio_ = silent.get();
+        backend = std::move(silent);
+    }
     scene_->AddSystem<eng::AudioSystem>(std::move(backend));
 }
 
@@ -273,6 +278,7 @@ void VantrelApp::ToggleLegend() {
         line(eng::KeyCodeName(emulator->LeftTrigger), "left trigger");
         line(eng::KeyCodeName(emulator->LeftGrip), "left grip");
         line(eng::KeyCodeName(emulator->LeftThumbNear), "left thumb on the stick");
+        line(eng::KeyCodeName(emulator->LeftThumbstickForward), "left stick forward (held: aim a teleport; let go to jump)");
         line(eng::KeyCodeName(emulator->PlayerUp), "raise the view (held)");
         line(eng::KeyCodeName(emulator->PlayerDown), "lower the view (held)");
     }
@@ -351,7 +357,9 @@ void VantrelApp::RunFrames() {
 
 bool VantrelApp::WriteDump() const {
     std::ofstream out(options_.dumpFile);
-    out << eng::DumpScene(*scene_, eng::TypeRegistry::Global()).Dump(1) << "\n";
+    eng::JsonNode dump = eng::DumpScene(*scene_, eng::TypeRegistry::Global());
+    if (silentAudio_) dump.Set("audio", DumpAudioRecord(*silentAudio_));
+    out << dump.Dump(1) << "\n";
     if (!out) {
         std::fprintf(stderr, "vantrel-vr: cannot write %s\n", options_.dumpFile.c_str());
         return false;

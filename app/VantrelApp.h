@@ -12,6 +12,7 @@ class Application;
 class XRBackend;
 class OpenXRBackend;
 class DesktopInput;
+class NullAudioBackend;
 class RenderSystem;
 class Scene;
 }
@@ -56,6 +57,7 @@ private:
     ScreenTextPanel* overlay_ = nullptr;  // the status line; owned by render_
     ScreenTextPanel* legend_ = nullptr;   // the controls, shown and hidden with F1; owned by render_
     eng::DesktopInput* desktop_ = nullptr;
+    const eng::NullAudioBackend* silentAudio_ = nullptr;  // the silent device, whose record a dump carries
     eng::Ref<RoomStatus> roomStatus_;    // the room's status line, for the title and overlay
     eng::Ref<PairCode> pairing_;         // the room's pairing, for the pairing hint
     bool pairingHinted_ = false;         // the hint was printed since pairing last started

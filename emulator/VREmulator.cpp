@@ -128,6 +128,8 @@ void VREmulator::ApplyInputs() {
     bridge->RightGrip = Held(RightGrip) ? 1.0f : 0.0f;
     bridge->LeftThumbNear = Held(LeftThumbNear);
     bridge->RightThumbNear = Held(RightThumbNear);
+    // Only while held: a stick moved on a connected controller (or by a script) still reads otherwise.
+    if (Held(LeftThumbstickForward)) bridge->LeftThumbstickAxis = {0.0f, 1.0f};
 }
 
 void VREmulator::ResetHands() {
@@ -156,6 +158,7 @@ void VREmulator::Reflect(eng::TypeBuilder<VREmulator>& t) {
         .Field("LeftTrigger", &E::LeftTrigger)
         .Field("LeftGrip", &E::LeftGrip)
         .Field("LeftThumbNear", &E::LeftThumbNear)
+        .Field("LeftThumbstickForward", &E::LeftThumbstickForward)
         .State("mouseRotationY", &E::mouseRotationY)
         .Field("MouseSensitivityX", &E::MouseSensitivityX)
         .Field("MouseSensitivityY", &E::MouseSensitivityY)

@@ -1,8 +1,10 @@
 #pragma once
 // A development aid for running a scene at a desktop without a headset: look around with the mouse
 // (secondary button held), raise or lower the view with keys, and press grips, triggers and thumb
-// sensors with keys. The key states are written into the input bridge right after each poll, so
-// every consumer sees them as controller input; the bridge's edge flags are left alone.
+// sensors with keys. A key pushes the left stick forward while held, which aims a teleport (the view
+// and the body's turn aim the arc) and jumps when it is let go. The key states are written into the
+// input bridge right after each poll, so every consumer sees them as controller input; the bridge's
+// edge flags are left alone.
 //
 // It works only in development mode (inside the scene-authoring editor, `vantrel-vr --editor`); in
 // any other run it removes itself on its first frame, leaving only its setting on the player.
@@ -33,6 +35,7 @@ public:
     eng::KeyCode LeftTrigger = eng::KeyCode::V;
     eng::KeyCode LeftGrip = eng::KeyCode::B;
     eng::KeyCode LeftThumbNear = eng::KeyCode::N;
+    eng::KeyCode LeftThumbstickForward = eng::KeyCode::T;  // held: the left stick pushed fully forward
     float mouseRotationY = 0.0f;     // accumulated pitch, degrees
     float MouseSensitivityX = 1.25f;  // degrees of body turn per unit of "Mouse X"
     float MouseSensitivityY = 1.25f;  // degrees of pitch per unit of "Mouse Y"

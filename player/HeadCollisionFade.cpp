@@ -1,6 +1,7 @@
 #include "player/HeadCollisionFade.h"
 
 #include "input/InputBridge.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Joint.h"
@@ -16,10 +17,20 @@ namespace Orvo {
 
 void HeadCollisionFade::Start() {
     if (const eng::Camera* camera = eng::Camera::Main(GetScene())) fader = camera->GetComponent<ScreenFader>();
+    eng::Collider* own = GetComponent<eng::Collider>();
+    eng::CharacterController* body = GetComponentInParent<eng::CharacterController>();
+    if (own && body && own != body) eng::PhysicsWorld::Of(GetScene()).IgnoreCollision(*own, *body);
 }
 
-void HeadCollisionFade::OnCollisionEnter(const eng::Collision& collision) {
-    eng::Collider& other = collision.GetCollider();
+void HeadCollisionFade::OnCollisionEnter(const eng::Collision& collision) { ContactStarted(collision.GetCollider()); }
+
+void HeadCollisionFade::OnCollisionExit(const eng::Collision& collision) { ContactEnded(collision.GetCollider()); }
+
+void HeadCollisionFade::OnTriggerEnter(eng::Collider& other) { ContactStarted(other); }
+
+void HeadCollisionFade::OnTriggerExit(eng::Collider& other) { ContactEnded(other); }
+
+void HeadCollisionFade::ContactStarted(eng::Collider& other) {
     // Held objects (once grabbing exists) and jointed ones are kept out of the head for good.
     if (IgnoreHeldGrabbables && other.GetComponent<eng::Joint>()) {
         if (eng::Collider* own = GetComponent<eng::Collider>()) eng::PhysicsWorld::Of(GetScene()).IgnoreCollision(other, *own);
@@ -32,10 +43,9 @@ void HeadCollisionFade::OnCollisionEnter(const eng::Collision& collision) {
     ++cols;
 }
 
-void HeadCollisionFade::OnCollisionExit(const eng::Collision& collision) {
-    const eng::Collider* other = &collision.GetCollider();
+void HeadCollisionFade::ContactEnded(const eng::Collider& other) {
     const auto found = std::find_if(collisions.begin(), collisions.end(),
-                                    [other](const eng::Ref<eng::Collider>& c) { return c.Get() == other; });
+                                    [&other](const eng::Ref<eng::Collider>& c) { return c.Get() == &other; });
     if (found == collisions.end()) return;
     collisions.erase(found);
     --cols;

@@ -4,6 +4,10 @@
 // the head, counts the colliders it touches and, after the frame's updates, steers the main camera's
 // ScreenFader: up to MaxFade (jumping to MinFade when a contact starts it) while touching something
 // farther than FadeOutDistance from DistanceTransform, back to clear otherwise.
+//
+// The collider may be solid or a trigger volume: a head that rides on the rig is a kinematic body,
+// which meets static scenery only as a trigger, so its trigger entries and exits count as contacts.
+// The character capsule the head rides on is the player's own body, not scenery, and is ignored.
 
 #include "platform/scene/Component.h"
 
@@ -34,12 +38,16 @@ public:
     void LateUpdate() override;
     void OnCollisionEnter(const eng::Collision& collision) override;
     void OnCollisionExit(const eng::Collision& collision) override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    void OnTriggerExit(eng::Collider& other) override;
 
     float GetCurrentFade() const { return currentFade; }
 
     static void Reflect(eng::TypeBuilder<HeadCollisionFade>& t);
 
 private:
+    void ContactStarted(eng::Collider& other);
+    void ContactEnded(const eng::Collider& other);
     bool HasLiveContact() const;
 
     eng::Ref<ScreenFader> fader;

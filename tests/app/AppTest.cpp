@@ -395,4 +395,31 @@ TEST(Application, HoldingYSlowsTheLocomotionRoomWithItsSound) {
     EXPECT_EQ((*time)["TimeSlowing"], true);
     EXPECT_EQ((*sound)["Clip"], "SlowTime");
     EXPECT_EQ((*sound)["IsPlaying"], true);
+
+    // The silent device's record: the slow-down sound once, from its start, as the source set it,
+    // begun in the frame the Y press reached (0.3 s) and still sounding when the run quit at 0.6 s of
+    // game time. The audio clock runs on real time, twice as fast as the slowed game.
+    const nlohmann::json& audio = dump["audio"];
+    EXPECT_EQ(audio["device"], "null");
+    ASSERT_EQ(audio["played"].size(), 1u) << audio.dump();
+    const nlohmann::json& play = audio["played"][0];
+    EXPECT_EQ(play["clip"], "SlowTime");
+    EXPECT_EQ(play["clipTime"], 0.0);
+    EXPECT_EQ(play["pitch"], 1.0);
+    EXPECT_EQ(play["volume"], 1.0);
+    EXPECT_EQ(play["spatialBlend"], 0.0);
+    EXPECT_EQ(play["loop"], false);
+    EXPECT_TRUE(play["end"].is_null());
+    const double start = play["start"].get<double>();
+    EXPECT_GE(start, 0.3);
+    EXPECT_LE(start, 0.3 + 2.0 / 72.0);
+    EXPECT_NEAR(audio["clock"].get<double>(), start + (0.6 - start) / 0.5, 2.0 / 72.0);
+
+    // The world is heard from the player's head.
+    const nlohmann::json* head = FindObject(dump, {"Player", "PlayerCapsule", "CameraRig", "TrackingSpace", "CenterEyeAnchor"});
+    ASSERT_NE(head, nullptr);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(audio["listener"]["position"][i].get<double>(), (*head)["position"][i].get<double>(), 1e-5) << i;
+    }
+    EXPECT_GT(audio["listener"]["position"][1].get<double>(), 1.0);
 }

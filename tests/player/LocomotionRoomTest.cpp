@@ -1,6 +1,9 @@
 // The locomotion room as its file lays it out, walked with a simulated left stick: the step is
-// climbed, the slope walked up, the wall stops the player, and the platform carries them.
+// climbed, the slope walked up, the wall stops the player, and the platform carries them. A head
+// leaned into the wall darkens the view. At a desktop, the emulator's keys and mouse aim a teleport
+// onto the room's destination pad.
 
+#include "emulator/VREmulator.h"
 #include "modules/Modules.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/reflect/ResourceStore.h"
@@ -8,7 +11,12 @@
 #include "platform/scene/Scene.h"
 #include "platform/xr/XRSystem.h"
 #include "platform/xr/simulated/SimulatedXRBackend.h"
+#include "player/HeadCollisionFade.h"
+#include "player/LocomotionManager.h"
 #include "player/OrvoPlayerController.h"
+#include "player/PlayerTeleport.h"
+#include "player/ScreenFader.h"
+#include "tests/input/InputRig.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +27,16 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 72.0f;
 
+// The room with simulated controllers, a headset that is not worn and scripted desktop input; in
+// development mode (a run inside the editor) the room's desktop emulator stays and works.
 struct LocomotionRoom {
-    LocomotionRoom() {
+    explicit LocomotionRoom(bool developmentMode = false) {
         RegisterModules(eng::TypeRegistry::Global());
-        auto backend = std::make_unique<eng::SimulatedXRBackend>();
-        left = &backend->AddController(eng::InputDeviceCharacteristics::Left, "Oculus Touch Controller", "Oculus");
-        left->Connect();
-        scene.AddSystem<eng::XRSystem>(std::move(backend));
+        testing_support::InputRigOptions options;
+        options.developmentMode = developmentMode;
+        input = testing_support::AddSimulatedInput(scene, options);
+        input.hmd->SetFeature(eng::XRFeature::UserPresence, false);
+        left = input.left;
         const std::filesystem::path assets = eng::ResourceStore::DefaultAssetsRoot();
         auto& resources = scene.AddSystem(std::make_shared<eng::ResourceStore>(assets));
         eng::SceneLoader(eng::TypeRegistry::Global(), &resources).LoadFile(scene, assets / "scenes" / "locomotion-room.json");
@@ -50,6 +61,7 @@ struct LocomotionRoom {
     }
 
     eng::Scene scene{"locomotion-room"};
+    testing_support::SimulatedInput input;
     eng::SimulatedDevice* left = nullptr;
     Orvo::OrvoPlayerController* player = nullptr;
 };
@@ -91,4 +103,73 @@ TEST(LocomotionRoom, ThePlatformCarriesThePlayerStandingOnIt) {
     room.Step(5);
     EXPECT_NEAR(body.GetPosition().z, -2.0f, 1e-3f);
     EXPECT_EQ(body.GetParent(), &platform);
+}
+
+TEST(LocomotionRoom, AtADesktopTheTeleportKeyAimsWithTheMouseAndJumpsToTheDestinationOnRelease) {
+    LocomotionRoom room(/*developmentMode=*/true);
+    ASSERT_NE(room.scene.FindObjectOfType<Orvo::VREmulator>(), nullptr);
+    room.scene.FindObjectOfType<Orvo::LocomotionManager>()->ChangeLocomotion(Orvo::LocomotionType::Teleport, false);
+    auto* teleport = room.scene.FindObjectOfType<Orvo::PlayerTeleport>();
+    ASSERT_NE(teleport, nullptr);
+    eng::Transform& body = room.player->GetCharacterController()->GetTransform();
+    eng::ScriptedDesktopInput& keys = *room.input.keys;
+
+    // The pad lies 5 m away at a heading of 233.13 degrees: the mouse turns the body there (1.25
+    // degrees per "Mouse X", a tenth of a pixel) and lifts the view 20 degrees, which levels the left
+    // hand's arc.
+    keys.PressMouseButton(1);
+    keys.MoveMouse({233.13f / 1.25f * 10.0f, -20.0f / 1.25f * 10.0f});
+    room.Step(1);
+    keys.ReleaseMouseButton(1);
+    room.Step(1);
+    EXPECT_NEAR(body.GetEulerAngles().y, 233.13f, 0.01f);
+
+    keys.PressKey(eng::KeyCode::T);
+    room.Step(36);
+    EXPECT_TRUE(teleport->IsAiming());
+    EXPECT_TRUE(teleport->IsValidTarget());
+    EXPECT_EQ(body.GetPosition().x, 0.0f) << "aiming alone moves nothing";
+
+    keys.ReleaseKey(eng::KeyCode::T);
+    room.Step(3);
+    EXPECT_FALSE(teleport->IsAiming());
+    EXPECT_EQ(room.scene.FindObjectOfType<Orvo::InputBridge>()->LeftThumbstickAxis, eng::Vec2{});
+    // The destination's own point; the capsule stands on the pad's top at 0.02 m.
+    EXPECT_NEAR(body.GetPosition().x, -4.0f, 1e-3f);
+    EXPECT_NEAR(body.GetPosition().z, -3.0f, 1e-3f);
+    EXPECT_NEAR(body.GetPosition().y, 0.77f, 1e-3f);
+}
+
+TEST(LocomotionRoom, AHeadLeanedIntoTheWallDarkensTheViewUntilItIsPulledOut) {
+    LocomotionRoom room;
+    room.input.hmd->SetFeature(eng::XRFeature::UserPresence, true);
+    auto* fade = room.scene.FindObjectOfType<Orvo::HeadCollisionFade>();
+    auto* fader = room.scene.FindObjectOfType<Orvo::ScreenFader>();
+    ASSERT_NE(fade, nullptr);
+    ASSERT_NE(fader, nullptr);
+    eng::Transform& body = room.player->GetCharacterController()->GetTransform();
+    // The wall's face is at z = 6.9. The body follows the head up to it and stops there; the head
+    // (a sphere of 0.1 m) leans on, into the wall.
+    auto headAt = [&room](float z) { room.input.hmd->SetPose({0.0f, 1.6f, z}, eng::Quat::Identity()); };
+    headAt(6.0f);
+    room.Step(36);  // standing, and the scene load's fade is over
+    EXPECT_NEAR(body.GetPosition().z, 6.0f, 1e-3f);
+    EXPECT_EQ(fade->cols, 0) << "neither the body the head rides on nor the floor darkens the view";
+    EXPECT_EQ(fader->GetFadeLevel(), 0.0f);
+
+    headAt(6.95f);
+    room.Step(3);  // the head moves in this frame's updates and meets the wall in a later fixed step
+    EXPECT_LT(body.GetPosition().z, 6.9f - 0.25f);
+    EXPECT_EQ(fade->cols, 1);
+    EXPECT_GE(fade->GetCurrentFade(), 0.5f);
+    room.Step(36);  // half a second: from 0.5 at 1 per second, capped
+    EXPECT_EQ(fade->GetCurrentFade(), 0.95f);
+    EXPECT_NEAR(fader->GetFadeLevel(), 0.95f, 1e-6f);
+
+    headAt(6.0f);
+    room.Step(72 + 2);  // out of the wall, clearing at 1 per second
+    EXPECT_EQ(fade->cols, 0);
+    EXPECT_EQ(fade->GetCurrentFade(), 0.0f);
+    room.Step(2);
+    EXPECT_FALSE(fader->GetPanel()->GetActiveSelf());
 }
