@@ -240,7 +240,8 @@ TEST_F(HeadsetAppTest, TheOutputMirrorsTheLeftEyeAsTheHeadsetShowsIt) {
 
 // The command room's pair-and-click flow with the controllers driven through OpenXR actions: the
 // script turns the right controller to the first command's button and pulls the trigger, and
-// holding Y slows time, whose pulse reaches the left controller's haptic output.
+// holding Y slows time, whose pulse reaches the left controller's haptic output. The script counts
+// the runtime's frames, which the runtime paces at 72 Hz: the board has over two seconds to load.
 TEST_F(HeadsetAppTest, TheRightControllersActionsClickACommandAndAPulseReachesTheLeftHand) {
     REQUIRE_DISPLAY();
     testing_support::StandinProcess standin(dir_.File("standin"));
