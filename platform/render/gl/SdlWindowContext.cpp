@@ -99,16 +99,24 @@ GlNativeContext SdlWindowContext::GetNative() const {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return native;
     // SDL's X11 driver makes GLX contexts: its context is the GLXContext, its window the drawable.
+    // GLX is reached through the OpenGL library SDL loaded, as the renderer's functions are: linking
+    // it as well would load a second copy of its dispatch into every process that draws.
+    auto queryContext = reinterpret_cast<int (*)(Display*, GLXContext, int, int*)>(SDL_GL_GetProcAddress("glXQueryContext"));
+    auto chooseConfig = reinterpret_cast<GLXFBConfig* (*)(Display*, int, const int*, int*)>(
+        SDL_GL_GetProcAddress("glXChooseFBConfig"));
+    auto configAttribute =
+        reinterpret_cast<int (*)(Display*, GLXFBConfig, int, int*)>(SDL_GL_GetProcAddress("glXGetFBConfigAttrib"));
+    if (!queryContext || !chooseConfig || !configAttribute) return native;
     Display* display = info.info.x11.display;
     auto context = static_cast<GLXContext>(context_);
     int configId = 0;
-    if (glXQueryContext(display, context, GLX_FBCONFIG_ID, &configId) != Success) return native;
+    if (queryContext(display, context, GLX_FBCONFIG_ID, &configId) != Success) return native;
     const int wanted[] = {GLX_FBCONFIG_ID, configId, None};
     int count = 0;
-    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), wanted, &count);
+    GLXFBConfig* configs = chooseConfig(display, DefaultScreen(display), wanted, &count);
     if (!configs || count == 0) return native;
     int visual = 0;
-    glXGetFBConfigAttrib(display, configs[0], GLX_VISUAL_ID, &visual);
+    configAttribute(display, configs[0], GLX_VISUAL_ID, &visual);
     native.Display = display;
     native.Config = configs[0];
     native.Context = context;
