@@ -2,6 +2,7 @@
 
 #include "client/ClientTypes.h"
 #include "emulator/EmulatorTypes.h"
+#include "grab/GrabTypes.h"
 #include "input/InputTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -27,6 +28,7 @@ void RegisterModules(eng::TypeRegistry& registry) {
     // The Orvo framework.
     Orvo::RegisterInputTypes(registry);
     Orvo::RegisterPlayerTypes(registry);
+    Orvo::RegisterGrabTypes(registry);
     Orvo::RegisterEmulatorTypes(registry);
     Orvo::RegisterVRUITypes(registry);
     Orvo::RegisterSceneUtilityTypes(registry);

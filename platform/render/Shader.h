@@ -48,6 +48,10 @@ inline constexpr const char* UnlitTransparent = "Unlit/Transparent"; // blended 
 inline constexpr const char* Particles = "Particles/Unlit";         // soft round blended billboards
 inline constexpr const char* UI = "UI/Default";                     // coverage atlas times vertex colour
 inline constexpr const char* BlitCopy = "Hidden/BlitCopy";          // copies _MainTex
+// Screen-space outlines: the buffer shader draws renderers as flat colour codes into a mask texture,
+// the outline shader (a blit) draws lines around the mask's shapes over the camera image.
+inline constexpr const char* OutlineBuffer = "OutlineBufferShader";
+inline constexpr const char* Outline = "OutlineShader";
 } // namespace Shaders
 
 struct Shader {

@@ -38,6 +38,10 @@ ShaderLibrary::ShaderLibrary() {
     blit.ZTest = false;
     blit.ZWrite = false;
     Register(blit);
+    // Culling is the program's own (it reads "_Culling"), so the pipeline draws both faces.
+    Register(BuiltIn(Shaders::OutlineBuffer, RenderQueue::Transparent, true, false, CullMode::Off));
+    blit.Name = Shaders::Outline;
+    Register(blit);
     error_ = BuiltIn("Hidden/Error", RenderQueue::Geometry, false, false);
 }
 

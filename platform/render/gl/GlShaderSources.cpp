@@ -128,6 +128,128 @@ out vec4 o_Color;
 void main() { o_Color = texture(_MainTex, v_UV); }
 )";
 
+// The outline mask: one code per pixel, red, green, blue or yellow for the colour channels 1 to 4
+// ("_Color" (1,0,0,0), (0,1,0,0), (0,0,1,0), (0,0,0,1)), black for an eraser. Always opaque, so with
+// the alpha blending the materials ask for a later draw replaces what an earlier one left.
+const char* const kOutlineBuffer = R"(#version 330 core
+in vec2 v_UV;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _Culling;             // 0 both faces, 1 back faces only, 2 front faces only
+uniform float _OutlineAlphaCutoff;  // texels of the main texture below this alpha leave no mark
+out vec4 o_Color;
+void main() {
+    if ((_Culling > 1.5 && !gl_FrontFacing) || (_Culling > 0.5 && _Culling < 1.5 && gl_FrontFacing)) discard;
+    if (texture(_MainTex, v_UV).a < _OutlineAlphaCutoff) discard;
+    o_Color = vec4(_Color.r + _Color.a, _Color.g + _Color.a, _Color.b, 1.0);
+}
+)";
+
+// Lines around the shapes of an outline mask ("_OutlineSource"), over the camera image ("_MainTex").
+// Pass 1: a pixel outside every shape within the line thickness of one takes the nearest shape's line
+// colour; a pixel inside one is tinted with its colour by "_FillAmount". Pass 0 writes a mask again,
+// with a one-pixel gap wherever two shapes of different colours touch, so that pass 1 then draws a
+// line between them too. Without "_CornerOutlines" the search runs along the axes only, which leaves
+// the corners of shapes notched.
+const char* const kOutline = R"(#version 330 core
+in vec2 v_UV;
+uniform sampler2D _MainTex;
+uniform sampler2D _OutlineSource;
+uniform int u_Pass;
+uniform float _LineThicknessX;
+uniform float _LineThicknessY;
+uniform float _LineIntensity;
+uniform float _FillAmount;
+uniform float _FlipY;
+uniform float _Dark;
+uniform float _CornerOutlines;
+uniform vec4 _LineColor1;
+uniform vec4 _LineColor2;
+uniform vec4 _LineColor3;
+uniform vec4 _LineColor4;
+out vec4 o_Color;
+
+const int kMaxRadius = 32;
+ivec2 maskSize;
+bool flipMask;  // pass 1 reads the mask upside down under _FlipY; pass 0 keeps the mask's own layout
+
+// Mask colours to codes by which channels are lit (red 1, green 2, blue 4): red, green, blue, yellow.
+const int kCodeOfChannels[8] = int[8](0, 1, 2, 4, 3, 0, 0, 0);
+
+int CodeAt(ivec2 p) {
+    ivec2 inside = ivec2(greaterThanEqual(p, ivec2(0))) * ivec2(lessThan(p, maskSize));
+    ivec2 q = clamp(p, ivec2(0), maskSize - 1);
+    if (flipMask) q.y = maskSize.y - 1 - q.y;
+    vec4 m = texelFetch(_OutlineSource, q, 0);
+    ivec4 lit = ivec4(greaterThan(m, vec4(0.5)));
+    return kCodeOfChannels[lit.r + 2 * lit.g + 4 * lit.b] * lit.a * inside.x * inside.y;
+}
+
+vec4 CodeColor(int code) {
+    if (code == 1) return vec4(1.0, 0.0, 0.0, 1.0);
+    if (code == 2) return vec4(0.0, 1.0, 0.0, 1.0);
+    if (code == 3) return vec4(0.0, 0.0, 1.0, 1.0);
+    if (code == 4) return vec4(1.0, 1.0, 0.0, 1.0);
+    return vec4(0.0);
+}
+
+vec4 LineColor(int code) {
+    if (code == 2) return _LineColor2;
+    if (code == 3) return _LineColor3;
+    if (code == 4) return _LineColor4;
+    return _LineColor1;
+}
+
+// The code of the nearest shape within the line thickness of p, 0 when there is none.
+int NearestCode(ivec2 p, vec2 radius) {
+    int steps = min(int(ceil(max(radius.x, radius.y))), kMaxRadius);
+    for (int s = 1; s <= steps; ++s) {
+        float t = float(s) / float(steps);
+        vec2 reach = radius * t;
+        ivec2 ax = ivec2(round(max(reach.x, 1.0)), 0);
+        ivec2 ay = ivec2(0, round(max(reach.y, 1.0)));
+        // Within one step, any shape will do (the highest code wins where several meet).
+        int c = max(max(CodeAt(p + ax), CodeAt(p - ax)), max(CodeAt(p + ay), CodeAt(p - ay)));
+        if (_CornerOutlines > 0.5) {
+            ivec2 d = ivec2(round(max(reach * 0.70710678, vec2(1.0))));
+            c = max(c, max(max(CodeAt(p + d), CodeAt(p - d)), max(CodeAt(p + ivec2(d.x, -d.y)), CodeAt(p + ivec2(-d.x, d.y)))));
+        }
+        if (c != 0) return c;
+    }
+    return 0;
+}
+
+void main() {
+    maskSize = textureSize(_OutlineSource, 0);
+    ivec2 p = ivec2(v_UV * vec2(maskSize));
+    flipMask = u_Pass != 0 && _FlipY > 0.5;
+    int here = CodeAt(p);
+    if (u_Pass == 0) {
+        int other = 0;
+        for (int i = 0; i < 4 && here != 0; ++i) {
+            ivec2 o = i == 0 ? ivec2(1, 0) : i == 1 ? ivec2(-1, 0) : i == 2 ? ivec2(0, 1) : ivec2(0, -1);
+            int c = CodeAt(p + o);
+            if (c != 0 && c != here) other = c;
+        }
+        o_Color = CodeColor(other > here ? 0 : here);
+        return;
+    }
+    vec4 image = texture(_MainTex, v_UV);
+    if (here != 0) {
+        o_Color = vec4(mix(image.rgb, LineColor(here).rgb, _FillAmount), image.a);
+        return;
+    }
+    int near = NearestCode(p, vec2(_LineThicknessX, _LineThicknessY) * vec2(maskSize));
+    if (near == 0) {
+        o_Color = image;
+        return;
+    }
+    vec3 line = LineColor(near).rgb;
+    vec3 lined = _Dark > 0.5 ? mix(image.rgb, line, _LineIntensity) : image.rgb + line * _LineIntensity;
+    o_Color = vec4(lined, image.a);
+}
+)";
+
 const char* const kError = R"(#version 330 core
 out vec4 o_Color;
 void main() { o_Color = vec4(1.0, 0.0, 1.0, 1.0); }
@@ -142,6 +264,8 @@ const char* BuiltInFragmentSource(std::string_view name) {
     if (name == Shaders::Particles) return kParticles;
     if (name == Shaders::UI) return kUi;
     if (name == Shaders::BlitCopy) return kBlitCopy;
+    if (name == Shaders::OutlineBuffer) return kOutlineBuffer;
+    if (name == Shaders::Outline) return kOutline;
     return kError;
 }
 

@@ -19,6 +19,11 @@ void NullRenderBackend::Execute(const RenderFrame& frame) {
             d.MainColor = pass.BlitMaterial ? pass.BlitMaterial->GetColor() : Color::White();
             d.Pass = static_cast<int>(p);
             d.ToOutput = pass.Target == nullptr;
+            d.BlitPass = pass.BlitPass;
+            if (pass.BlitMaterial) {
+                d.Floats = pass.BlitMaterial->GetFloats();
+                d.Colors = pass.BlitMaterial->GetColors();
+            }
             draws_.push_back(std::move(d));
             ++stats_.DrawCalls;
             continue;

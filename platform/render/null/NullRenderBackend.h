@@ -5,6 +5,7 @@
 #include "platform/render/RenderBackend.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ public:
         std::size_t Indices = 0;
         int Pass = 0;         // index of the pass in its frame
         bool ToOutput = true; // drawn to the output rather than a render texture
+        // A blit's pass and its material's settings (a full-screen effect's line thickness and
+        // colours, say); empty for other draws.
+        int BlitPass = 0;
+        std::map<std::string, float, std::less<>> Floats;
+        std::map<std::string, Color, std::less<>> Colors;
     };
 
     explicit NullRenderBackend(int width = 1280, int height = 720) : width_(width), height_(height) {}

@@ -11,7 +11,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
-#include "hands/HandPoseId.h"
+#include "grab/HandPoseId.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

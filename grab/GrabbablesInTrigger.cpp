@@ -1,0 +1,120 @@
+#include "grab/GrabbablesInTrigger.h"
+
+#include "grab/Grabbable.h"
+#include "grab/GrabbableChild.h"
+#include "grab/SnapZone.h"
+#include "platform/physics/Collider.h"
+#include "platform/reflect/TypeBuilder.h"
+#include "platform/scene/Transform.h"
+
+namespace Orvo {
+
+namespace {
+
+// A snap zone counts as a candidate only while it holds an item.
+bool IsEmptySnapZone(const Grabbable& grab) {
+    const auto* zone = grab.GetComponent<SnapZone>();
+    return zone && !zone->HeldItem;
+}
+
+bool IsUsable(const eng::Collider* collider) { return collider && collider->GetEnabled(); }
+
+} // namespace
+
+Grabbable* GrabbablesInTrigger::grabbableOf(eng::Collider& collider) {
+    if (auto* grabbable = collider.GetComponent<Grabbable>()) return grabbable;
+    if (auto* child = collider.GetComponent<GrabbableChild>()) return child->ParentGrabbable.Get();
+    return nullptr;
+}
+
+void GrabbablesInTrigger::OnTriggerEnter(eng::Collider& other) {
+    if (Grabbable* grabbable = grabbableOf(other)) AddNearbyGrabbable(&other, grabbable);
+}
+
+void GrabbablesInTrigger::OnTriggerExit(eng::Collider& other) {
+    if (Grabbable* grabbable = grabbableOf(other)) RemoveNearbyGrabbable(&other, grabbable);
+}
+
+void GrabbablesInTrigger::Update() {
+    cleanUpNearby();
+    updateValidGrabbables();
+    ClosestGrabbable = GetClosestGrabbable(ValidGrabbables, false);
+    ClosestRemoteGrabbable = ClosestGrabbable ? nullptr : GetClosestGrabbable(ValidRemoteGrabbables, true);
+}
+
+bool GrabbablesInTrigger::withinBreakDistance(const Grabbable& grab, eng::Vec3 position) const {
+    return grab.BreakDistance <= 0.0f ||
+           eng::Vec3::Distance(position, GetTransform().GetPosition()) <= grab.BreakDistance;
+}
+
+void GrabbablesInTrigger::cleanUpNearby() {
+    NearbyGrabbables.KeepIf([this](const GrabbableEntry& entry) {
+        const eng::Collider* collider = entry.Collider.Get();
+        const Grabbable* grab = entry.Grabbable.Get();
+        return IsUsable(collider) && grab && grab->IsActiveAndEnabled() &&
+               withinBreakDistance(*grab, collider->GetTransform().GetPosition());
+    });
+}
+
+void GrabbablesInTrigger::updateValidGrabbables() {
+    ValidGrabbables.AssignIf(NearbyGrabbables, [this](const GrabbableEntry& entry) {
+        return isValidGrabbale(entry.Collider.Get(), entry.Grabbable.Get());
+    });
+}
+
+Grabbable* GrabbablesInTrigger::GetClosestGrabbable(const GrabbableMap& grabbables, bool remoteOnly) {
+    Grabbable* closest = nullptr;
+    float lastDistance = 9999.0f;
+    const eng::Vec3 here = GetTransform().GetPosition();
+    for (const GrabbableEntry& entry : grabbables) {
+        Grabbable* grab = entry.Grabbable.Get();
+        if (!grab || !grab->IsGrabbable()) continue;
+        const float thisDistance = eng::Vec3::Distance(grab->GetTransform().GetPosition(), here);
+        if (thisDistance >= lastDistance || !grab->IsActiveAndEnabled()) continue;
+        if (remoteOnly && !(grab->RemoteGrabbable && thisDistance <= grab->RemoteGrabDistance)) continue;
+        closest = grab;
+        lastDistance = thisDistance;
+    }
+    return closest;
+}
+
+bool GrabbablesInTrigger::isValidGrabbale(eng::Collider* col, Grabbable* grab) {
+    if (!col || !grab || !grab->IsActiveAndEnabled() || !col->GetEnabled()) return false;
+    if (!grab->IsGrabbable() || IsEmptySnapZone(*grab)) return false;
+    // The closest candidate carried out of reach stops being valid at its break distance.
+    if (ClosestGrabbable == grab) return withinBreakDistance(*grab, grab->GetTransform().GetPosition());
+    return true;
+}
+
+void GrabbablesInTrigger::AddNearbyGrabbable(eng::Collider* col, Grabbable* grabObject) {
+    if (grabObject) NearbyGrabbables.Add(col, grabObject);
+}
+
+void GrabbablesInTrigger::RemoveNearbyGrabbable(eng::Collider* col, Grabbable* grabObject) {
+    if (grabObject) NearbyGrabbables.Remove(col);
+}
+
+void GrabbablesInTrigger::RemoveNearbyGrabbable(Grabbable* grabObject) {
+    if (grabObject) NearbyGrabbables.RemoveFirstOf(grabObject);
+}
+
+void GrabbablesInTrigger::AddValidRemoteGrabbable(eng::Collider* col, Grabbable* grabObject) {
+    if (!grabObject || !grabObject->RemoteGrabbable || !col) return;
+    ValidRemoteGrabbables.Add(col, grabObject);
+}
+
+void GrabbablesInTrigger::RemoveValidRemoteGrabbable(eng::Collider* col, Grabbable* grabObject) {
+    if (grabObject) ValidRemoteGrabbables.Remove(col);
+}
+
+void GrabbablesInTrigger::Reflect(eng::TypeBuilder<GrabbablesInTrigger>& t) {
+    using C = GrabbablesInTrigger;
+    t.Field("FireGrabbableEvents", &C::FireGrabbableEvents)
+        .State("ClosestGrabbable", &C::ClosestGrabbable)
+        .State("ClosestRemoteGrabbable", &C::ClosestRemoteGrabbable)
+        .Property("NearbyGrabbableCount", [](const C& c) { return static_cast<int>(c.NearbyGrabbables.Size()); })
+        .Property("ValidRemoteGrabbableCount",
+                  [](const C& c) { return static_cast<int>(c.ValidRemoteGrabbables.Size()); });
+}
+
+} // namespace Orvo
