@@ -1,8 +1,10 @@
 #include "hands/HandsTypes.h"
 
 #include "hands/CharacterIK.h"
+#include "hands/HandCollision.h"
 #include "hands/HandController.h"
 #include "hands/HandModelSelector.h"
+#include "hands/HandPhysics.h"
 #include "hands/HandPoseDefinitions.h"
 #include "hands/HandRepresentationHelper.h"
 #include "hands/HandTracking.h"
@@ -19,6 +21,8 @@ void RegisterHandsTypes(eng::TypeRegistry& registry) {
     registry.Register<HandRepresentationHelper>("HandRepresentationHelper");
     registry.Register<CharacterIK>("CharacterIK");
     registry.Register<IKDummy>("IKDummy");
+    registry.Register<HandPhysics>("HandPhysics");
+    registry.Register<HandCollision>("HandCollision");
 }
 
 } // namespace Orvo
