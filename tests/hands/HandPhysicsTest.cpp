@@ -271,4 +271,31 @@ TEST(HandPhysics, TheChasePausesWhileTheHeldObjectCarriesTheHandModel) {
     EXPECT_NEAR(hand.body->GetVelocity().z, 0.3f, 1e-4f) << "not steered back to the anchor";
 }
 
+TEST(HandPhysics, TheVisibleHandGoesWithTheHeldObjectsHandGraphicsAndComesBackOnRelease) {
+    GrabRig rig;
+    eng::Transform* offset = nullptr;
+    eng::Transform* graphics = nullptr;
+    PhysicalHand hand = AddPhysicalHand(rig, [&](Orvo::HandPhysics& h) {
+        eng::Scene& scene = *rig.scene;
+        h.HandModel->SetLocalPosition({0.0f, 0.01f, 0.0f});
+        offset = &scene.CreateObject("VisibleHand", h.HandModel.Get()).GetTransform();
+        h.HandModelOffset = offset;
+        graphics = &scene.CreateObject("Graphics", &h.ThisGrabber->GetTransform()).GetTransform();
+        h.ThisGrabber->HandsGraphics = graphics;
+    });
+    EXPECT_EQ(offset->GetParent(), hand.physics->HandModel.Get());
+    rig.AddCube("Cube", HandPosition(hand) + eng::Vec3{0.0f, 0.0f, 0.12f});
+    rig.Step(2);
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(3);
+    ASSERT_TRUE(hand.grabber->HoldingItem());
+    EXPECT_EQ(offset->GetParent(), graphics);
+    EXPECT_LT(eng::Vec3::Distance(offset->GetLocalPosition(), {0.0f, 0.01f, 0.0f}), 1e-6f) << "at the model's own offset";
+
+    rig.SetGrip(rig.right, 0.0f);
+    rig.Step(2);
+    EXPECT_EQ(offset->GetParent(), hand.physics->HandModel.Get());
+    EXPECT_LT(offset->GetLocalPosition().Magnitude(), 1e-6f);
+}
+
 } // namespace
