@@ -189,20 +189,27 @@ TEST(HandPhysics, AfterLettingGoTheHandPushesTheCubeItHeld) {
     EXPECT_GT(eng::Vec3::Distance(cube.GetTransform().GetPosition(), resting), 0.05f) << "the hand pushed it";
 }
 
-TEST(HandPhysics, AHeldObjectDestroyedInTheHandGivesTheHandItsCollidersBack) {
-    GrabRig rig;
-    PhysicalHand hand = AddPhysicalHand(rig);
-    Orvo::Grabbable& cube = rig.AddCube("Cube", HandPosition(hand) + eng::Vec3{0.0f, 0.0f, 0.12f});
-    rig.Step(2);
-    rig.SetGrip(rig.right, 1.0f);
-    rig.Step(5);
-    ASSERT_TRUE(hand.grabber->HoldingItem());
-    ASSERT_FALSE(hand.palm->GetEnabled());
-    rig.scene->Destroy(&cube.GetGameObject());
-    rig.Step(2);
-    EXPECT_FALSE(hand.grabber->HoldingItem());
-    EXPECT_TRUE(hand.palm->GetEnabled());
-    EXPECT_EQ(hand.physics->heldGrabbable.Get(), nullptr);
+TEST(HandPhysics, WhenTheHeldObjectOrTheGrabberIsDestroyedTheHandGetsItsCollidersBack) {
+    for (bool destroyGrabber : {false, true}) {
+        SCOPED_TRACE(destroyGrabber ? "the grabber destroyed" : "the held cube destroyed in the hand");
+        GrabRig rig;
+        PhysicalHand hand = AddPhysicalHand(rig);
+        Orvo::Grabbable& cube = rig.AddCube("Cube", HandPosition(hand) + eng::Vec3{0.0f, 0.0f, 0.12f});
+        rig.Step(2);
+        rig.SetGrip(rig.right, 1.0f);
+        rig.Step(5);
+        ASSERT_TRUE(hand.grabber->HoldingItem());
+        ASSERT_FALSE(hand.palm->GetEnabled());
+        if (destroyGrabber) {
+            rig.scene->Destroy(hand.grabber);
+        } else {
+            rig.scene->Destroy(&cube.GetGameObject());
+        }
+        rig.Step(2);
+        EXPECT_FALSE(hand.physics->HoldingObject());
+        EXPECT_TRUE(hand.palm->GetEnabled());
+        EXPECT_EQ(hand.physics->heldGrabbable.Get(), nullptr);
+    }
 }
 
 TEST(HandPhysics, WhileEnabledOnlyThePhysicalHandsGrabbersWork) {
