@@ -305,4 +305,23 @@ TEST(HandPhysics, TheVisibleHandGoesWithTheHeldObjectsHandGraphicsAndComesBackOn
     EXPECT_LT(offset->GetLocalPosition().Magnitude(), 1e-6f);
 }
 
+TEST(HandPhysics, AnObjectCaughtAgainJustAfterLettingGoStaysIgnoredWhileHeld) {
+    GrabRig rig;
+    PhysicalHand hand = AddPhysicalHand(rig, [](Orvo::HandPhysics& h) { h.DisableHandCollidersOnGrab = false; });
+    Orvo::Grabbable& cube = rig.AddCube("Cube", HandPosition(hand) + eng::Vec3{0.0f, 0.0f, 0.12f});
+    auto* cubeCollider = cube.GetComponent<eng::BoxCollider>();
+    rig.Step(2);
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(10);
+    rig.SetGrip(rig.right, 0.0f);
+    rig.Step(2);
+    ASSERT_FALSE(hand.grabber->HoldingItem());
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);
+    ASSERT_EQ(hand.grabber->HeldGrabbable.Get(), &cube) << "caught again within 0.1 s";
+    rig.StepSeconds(0.2f);
+    EXPECT_TRUE(eng::PhysicsWorld::Of(*rig.scene).GetIgnoreCollision(*hand.palm, *cubeCollider))
+        << "the first release's delayed lift does not reach the second hold";
+}
+
 } // namespace
