@@ -143,8 +143,6 @@ void HandPhysics::setHandCollidersEnabled(bool enabled) {
 
 void HandPhysics::OnGrabbedObject(Grabbable* grabbedObject) {
     heldGrabbable = grabbedObject;
-    // A release's pending lift must not let the object it catches again collide with the hand.
-    StopRoutine(unignoreRoutine);
     if (DisableHandCollidersOnGrab) {
         DisableHandColliders();
     } else if (grabbedObject) {
@@ -158,7 +156,7 @@ void HandPhysics::OnReleasedObject(Grabbable* /*grabbedObject*/) {
     if (DisableHandCollidersOnGrab) {
         EnableHandColliders();
     } else if (heldGrabbable) {
-        unignoreRoutine = StartRoutine(UnignoreLater(heldGrabbable));
+        StartRoutine(UnignoreLater(heldGrabbable));
     }
     heldGrabbable = nullptr;
 }
@@ -166,7 +164,8 @@ void HandPhysics::OnReleasedObject(Grabbable* /*grabbedObject*/) {
 eng::Routine HandPhysics::UnignoreLater(eng::Ref<Grabbable> grab) {
     heldGrabbable = nullptr;
     co_await eng::WaitForSeconds(kUnignoreDelay);
-    if (grab) IgnoreGrabbableCollisions(*grab, false);
+    // An object caught again meanwhile stays let through while it is held.
+    if (grab && grab != heldGrabbable) IgnoreGrabbableCollisions(*grab, false);
 }
 
 // ---- Each frame ----

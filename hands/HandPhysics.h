@@ -95,8 +95,6 @@ private:
     void setHandCollidersEnabled(bool enabled);
     void switchGrabbers(bool physical);
     eng::Routine UnignoreLater(eng::Ref<Grabbable> grab);
-
-    eng::RoutineHandle unignoreRoutine;  // the pending lift of a released object's ignore
 };
 
 } // namespace Orvo

@@ -324,4 +324,22 @@ TEST(HandPhysics, AnObjectCaughtAgainJustAfterLettingGoStaysIgnoredWhileHeld) {
         << "the first release's delayed lift does not reach the second hold";
 }
 
+TEST(HandPhysics, AGrabberThatSwitchesObjectsWithinAFrameHasTheNewOneIgnoredAndTheOldOneCollideAgain) {
+    GrabRig rig;
+    PhysicalHand hand = AddPhysicalHand(rig, [](Orvo::HandPhysics& h) { h.DisableHandCollidersOnGrab = false; });
+    Orvo::Grabbable& first = rig.AddCube("First", HandPosition(hand) + eng::Vec3{0.0f, 0.0f, 0.12f});
+    Orvo::Grabbable& second = rig.AddCube("Second", HandPosition(hand) + eng::Vec3{0.0f, 0.5f, 0.0f});
+    eng::PhysicsWorld& world = eng::PhysicsWorld::Of(*rig.scene);
+    rig.Step(2);
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(5);
+    ASSERT_EQ(hand.grabber->HeldGrabbable.Get(), &first);
+    hand.grabber->GrabGrabbable(&second);
+    rig.Step();
+    EXPECT_EQ(hand.physics->heldGrabbable.Get(), &second);
+    EXPECT_TRUE(world.GetIgnoreCollision(*hand.palm, *second.GetComponent<eng::BoxCollider>()));
+    rig.StepSeconds(0.15f);
+    EXPECT_FALSE(world.GetIgnoreCollision(*hand.palm, *first.GetComponent<eng::BoxCollider>()));
+}
+
 } // namespace
