@@ -13,6 +13,7 @@
 #include "platform/ui/UiTypes.h"
 #include "platform/xr/XRTypes.h"
 #include "player/PlayerTypes.h"
+#include "player/climbing/ClimbingTypes.h"
 #include "scene/SceneUtilityTypes.h"
 #include "ui/VRUITypes.h"
 
@@ -29,6 +30,7 @@ void RegisterModules(eng::TypeRegistry& registry) {
     Orvo::RegisterInputTypes(registry);
     Orvo::RegisterPlayerTypes(registry);
     Orvo::RegisterGrabTypes(registry);
+    Orvo::RegisterClimbingTypes(registry);
     Orvo::RegisterEmulatorTypes(registry);
     Orvo::RegisterVRUITypes(registry);
     Orvo::RegisterSceneUtilityTypes(registry);
