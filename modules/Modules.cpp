@@ -14,6 +14,7 @@
 #include "platform/xr/XRTypes.h"
 #include "player/PlayerTypes.h"
 #include "player/climbing/ClimbingTypes.h"
+#include "player/gadgets/GadgetTypes.h"
 #include "scene/SceneUtilityTypes.h"
 #include "ui/VRUITypes.h"
 
@@ -31,6 +32,7 @@ void RegisterModules(eng::TypeRegistry& registry) {
     Orvo::RegisterPlayerTypes(registry);
     Orvo::RegisterGrabTypes(registry);
     Orvo::RegisterClimbingTypes(registry);
+    Orvo::RegisterGadgetTypes(registry);
     Orvo::RegisterEmulatorTypes(registry);
     Orvo::RegisterVRUITypes(registry);
     Orvo::RegisterSceneUtilityTypes(registry);
