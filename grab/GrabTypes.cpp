@@ -1,15 +1,23 @@
 #include "grab/GrabTypes.h"
 
+#include "grab/GrabAction.h"
 #include "grab/GrabPoint.h"
 #include "grab/Grabbable.h"
+#include "grab/GrabbableBoundEvents.h"
 #include "grab/GrabbableChild.h"
 #include "grab/GrabbableEvents.h"
+#include "grab/GrabbableHaptics.h"
 #include "grab/GrabbableHighlight.h"
+#include "grab/GrabbableHighlightMaterial.h"
+#include "grab/GrabbableRingHelper.h"
 #include "grab/GrabbablesInTrigger.h"
 #include "grab/Grabber.h"
+#include "grab/GrabberArea.h"
 #include "grab/Outline.h"
 #include "grab/OutlineEffect.h"
+#include "grab/RemoteGrabber.h"
 #include "grab/ReturnToSnapZone.h"
+#include "grab/RingHelper.h"
 #include "grab/SnapZone.h"
 #include "grab/SnapZoneOffset.h"
 #include "grab/SnapZoneScale.h"
@@ -43,6 +51,14 @@ void RegisterGrabTypes(eng::TypeRegistry& registry) {
     registry.Register<GrabbablesInTrigger>("GrabbablesInTrigger");
     registry.Register<GrabbableEvents>("GrabbableEvents");
     registry.Register<GrabbableChild>("GrabbableChild");
+    registry.Register<RemoteGrabber>("RemoteGrabber");
+    registry.Register<GrabberArea>("GrabberArea");
+    registry.Register<GrabbableBoundEvents>("GrabbableBoundEvents");
+    registry.Register<GrabbableHaptics>("GrabbableHaptics");
+    registry.Register<GrabbableHighlightMaterial>("GrabbableHighlightMaterial");
+    registry.Register<GrabbableRingHelper>("GrabbableRingHelper");
+    registry.Register<RingHelper>("RingHelper");
+    registry.Register<GrabAction>("GrabAction");
     registry.Register<Outline>("Outline");
     registry.Register<OutlineEffect>("OutlineEffect");
     registry.Register<GrabbableHighlight>("GrabbableHighlight");

@@ -31,6 +31,8 @@ void HeadCollisionFade::OnTriggerEnter(eng::Collider& other) { ContactStarted(ot
 void HeadCollisionFade::OnTriggerExit(eng::Collider& other) { ContactEnded(other); }
 
 void HeadCollisionFade::ContactStarted(eng::Collider& other) {
+    // Another trigger volume (a hand's reach, a grab area) is no scenery to hide.
+    if (other.IsTrigger) return;
     // Held objects (once grabbing exists) and jointed ones are kept out of the head for good.
     if (IgnoreHeldGrabbables && other.GetComponent<eng::Joint>()) {
         if (eng::Collider* own = GetComponent<eng::Collider>()) eng::PhysicsWorld::Of(GetScene()).IgnoreCollision(other, *own);

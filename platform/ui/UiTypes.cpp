@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/GridLayoutGroup.h"
@@ -33,6 +34,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.Register<RectTransform>("RectTransform");
     registry.Register<Canvas>("Canvas");
     registry.Register<CanvasGroup>("CanvasGroup");
+    registry.Register<CanvasScaler>("CanvasScaler");
     registry.Register<Graphic>("Graphic");
     registry.Register<Text>("Text");
     registry.Register<Image>("Image");

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Contrast.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -111,6 +112,7 @@ void UiRenderFeature::DrawCanvas(const Canvas& canvas, const Mat4& viewProjectio
         std::optional<Color> Backdrop;
     };
     const GameObject* above = canvas.GetGameObject().GetParentObject();
+    const float textScale = CanvasScaler::TextScaleOf(canvas.GetGameObject());
     std::vector<Node> stack{{&canvas.GetTransform(), above ? CanvasGroup::EffectiveAlpha(*above) : 1.0f, std::nullopt}};
     while (!stack.empty()) {
         Node node = stack.back();
@@ -122,15 +124,15 @@ void UiRenderFeature::DrawCanvas(const Canvas& canvas, const Mat4& viewProjectio
         for (const auto& component : go.GetComponentList()) {
             auto* graphic = dynamic_cast<const Graphic*>(component.get());
             if (!graphic || !graphic->IsActiveAndEnabled()) continue;
-            const Color drawn = DrawGraphic(*graphic, alpha, node.Backdrop, viewProjection, frame);
+            const Color drawn = DrawGraphic(*graphic, alpha, node.Backdrop, textScale, viewProjection, frame);
             if (!dynamic_cast<const Text*>(graphic) && drawn.a >= 1.0f) backdrop = drawn;
         }
         for (int i = node.Transform->GetChildCount() - 1; i >= 0; --i) stack.push_back({node.Transform->GetChild(i), alpha, backdrop});
     }
 }
 
-Color UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, std::optional<Color> backdrop, const Mat4& viewProjection,
-                                   RenderFrame& frame) {
+Color UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, std::optional<Color> backdrop, float textScale,
+                                   const Mat4& viewProjection, RenderFrame& frame) {
     const auto* rect = dynamic_cast<const RectTransform*>(&graphic.GetTransform());
     if (!rect) return Color::Clear();
     Color color = graphic.Color;
@@ -156,7 +158,7 @@ Color UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, std::opt
     const Rect r = rect->GetRect();
     DrawnElement drawn{graphic.GetGameObject().GetInstanceId(), color, false, 0};
     if (text) {
-        const std::vector<LaidOutGlyph>& glyphs = LayoutText(*text, r.Width, r.Height);
+        const std::vector<LaidOutGlyph>& glyphs = LayoutText(*text, textScale, r.Width, r.Height);
         if (!glyphs.empty()) {
             Vec2 lo = glyphs.front().Min, hi = glyphs.front().Max;
             for (const LaidOutGlyph& g : glyphs) {
@@ -177,11 +179,11 @@ Color UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, std::opt
     return color;
 }
 
-const std::vector<LaidOutGlyph>& UiRenderFeature::LayoutText(const Text& text, float width, float height) {
+const std::vector<LaidOutGlyph>& UiRenderFeature::LayoutText(const Text& text, float textScale, float width, float height) {
     CachedText& cached = texts_[text.GetInstanceId()];
     cached.LastUsed = frame_;
     const int alignment = static_cast<int>(text.Alignment);
-    const float fontSize = static_cast<float>(text.FontSize);
+    const float fontSize = static_cast<float>(text.FontSize) * textScale;
     if (cached.Content == text.GetText() && cached.FontSize == fontSize && cached.Alignment == alignment && cached.Width == width &&
         cached.Height == height) {
         return cached.Glyphs;

@@ -58,9 +58,11 @@ private:
 
     void DrawCanvas(const Canvas& canvas, const Mat4& viewProjection, RenderFrame& frame);
     // Adds the graphic's quads, unless it lies wholly outside the view; returns the colour it is
-    // drawn in. `backdrop`: the opaque colour it lies on, if any (for text drawn in contrast).
-    Color DrawGraphic(const Graphic& graphic, float alpha, std::optional<Color> backdrop, const Mat4& viewProjection, RenderFrame& frame);
-    const std::vector<LaidOutGlyph>& LayoutText(const Text& text, float width, float height);
+    // drawn in. `backdrop`: the opaque colour it lies on, if any (for text drawn in contrast);
+    // `textScale`: canvas units per text pixel of its canvas (CanvasScaler).
+    Color DrawGraphic(const Graphic& graphic, float alpha, std::optional<Color> backdrop, float textScale, const Mat4& viewProjection,
+                      RenderFrame& frame);
+    const std::vector<LaidOutGlyph>& LayoutText(const Text& text, float textScale, float width, float height);
 
     std::shared_ptr<Material> material_;
     std::unordered_map<const Graphic*, const Button*> tints_;

@@ -1,0 +1,102 @@
+// The grab room as a user runs it: the real vantrel-vr, headless, with input scripts that throw a
+// cube from the table and pull the far ball into the hand; read back from the scene dump.
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr const char* kRightGrabber = "Player/PlayerCapsule/CameraRig/TrackingSpace/RightHandAnchor/RightGrabber";
+constexpr float kTableTop = 0.8f;
+
+// The grab room after `frames` frames of `script`, as its dump.
+nlohmann::json RunGrabRoom(const testing_support::TempDir& dir, const std::string& script, int frames) {
+    const char* build = std::getenv("VR_BUILD_DIR");
+    std::ostringstream command;
+    command << (build ? build : ".") << "/vantrel-vr --headless --scene grab-room --settings " << dir.File("s.db")
+            << " --script tests/app/fixtures/scripts/" << script << " --frames " << frames << " --dump " << dir.File("dump.json")
+            << " > " << dir.File("out.txt") << " 2>&1";
+    EXPECT_EQ(std::system(command.str().c_str()), 0) << std::ifstream(dir.File("out.txt")).rdbuf();
+    std::ifstream dump(dir.File("dump.json"));
+    return nlohmann::json::parse(dump, nullptr, false);
+}
+
+// The object at a path of names ("Cubes/KinematicCube") in a dump, or nullptr.
+const nlohmann::json* Find(const nlohmann::json& dump, const std::string& path) {
+    const nlohmann::json* level = &dump["objects"];
+    const nlohmann::json* found = nullptr;
+    std::istringstream names(path);
+    for (std::string name; std::getline(names, name, '/');) {
+        found = nullptr;
+        for (const auto& o : *level) {
+            if (o["name"] == name) found = &o;
+        }
+        if (!found) return nullptr;
+        level = &(*found)["children"];
+    }
+    return found;
+}
+
+const nlohmann::json& Component(const nlohmann::json& object, const std::string& type) {
+    for (const auto& c : object["components"]) {
+        if (c["type"] == type) return c;
+    }
+    static const nlohmann::json none;
+    return none;
+}
+
+} // namespace
+
+TEST(GrabRoom, ACubeSqueezedRaisedAndSwungSidewaysIsHeldThenThrownWithTheHandsSpeedTimesTwo) {
+    testing_support::TempDir dir;
+    // Frame 70: the hand went onto the kinematic cube, closed, and rose 0.3 m; it holds the cube.
+    const nlohmann::json held = RunGrabRoom(dir, "grab-throw-cube.json", 70);
+    const nlohmann::json* inHand = Find(held, std::string(kRightGrabber) + "/KinematicCube");
+    ASSERT_NE(inHand, nullptr) << "the cube is not in the right hand";
+    EXPECT_NEAR((*inHand)["position"][1].get<float>(), 0.84f + 0.3f, 0.01f);
+    EXPECT_GT((*inHand)["position"][1].get<float>(), kTableTop + 0.25f);
+    EXPECT_EQ(Component(*inHand, "Grabbable")["BeingHeld"], true);
+    const nlohmann::json* grabber = Find(held, kRightGrabber);
+    ASSERT_NE(grabber, nullptr);
+    EXPECT_EQ(Component(*grabber, "Grabber")["HeldGrabbable"], std::string(kRightGrabber) + "/KinematicCube");
+
+    // Frame 94: swung sideways at 2 m/s, the grip opened at frame 90: the cube is back in its group,
+    // flying at the hand's averaged 2 m/s times the throw multiplier of 2, and the hand is empty.
+    const nlohmann::json thrown = RunGrabRoom(dir, "grab-throw-cube.json", 94);
+    const nlohmann::json* cube = Find(thrown, "Cubes/KinematicCube");
+    ASSERT_NE(cube, nullptr) << "the cube was not given back to its parent";
+    const nlohmann::json& body = Component(*cube, "Rigidbody");
+    EXPECT_EQ(body["IsKinematic"], false);
+    EXPECT_NEAR(body["Velocity"][0].get<float>(), 4.0f, 0.2f);
+    EXPECT_NEAR(body["Velocity"][1].get<float>(), 0.0f, 0.5f);  // gravity has begun to pull it down
+    EXPECT_NEAR(body["Velocity"][2].get<float>(), 0.0f, 0.05f);
+    EXPECT_GT((*cube)["position"][0].get<float>(), 0.4f);  // past where the hand let go (0.36 m)
+    EXPECT_GT((*cube)["position"][1].get<float>(), kTableTop + 0.25f);
+    EXPECT_EQ(Component(*cube, "Grabbable")["BeingHeld"], false);
+    EXPECT_TRUE(Component(*Find(thrown, kRightGrabber), "Grabber")["HeldGrabbable"].is_null());
+}
+
+TEST(GrabRoom, AGripWithTheHandPointedAtTheFarBallPullsItIntoTheHand) {
+    testing_support::TempDir dir;
+    // The hand at (0, 1.05, 0.3) points down the room at the ball on its pedestal 2.5 m ahead.
+    const nlohmann::json midway = RunGrabRoom(dir, "grab-pull-far-ball.json", 30);
+    const nlohmann::json* flying = Find(midway, "FarBall");
+    ASSERT_NE(flying, nullptr);
+    const float z = (*flying)["position"][2].get<float>();
+    EXPECT_LT(z, 2.7f);  // on its way
+    EXPECT_GT(z, 0.35f);
+
+    const nlohmann::json arrived = RunGrabRoom(dir, "grab-pull-far-ball.json", 150);
+    const nlohmann::json* ball = Find(arrived, std::string(kRightGrabber) + "/FarBall");
+    ASSERT_NE(ball, nullptr) << "the ball is not in the right hand";
+    EXPECT_NEAR((*ball)["position"][2].get<float>(), 0.3f, 0.02f);
+    EXPECT_EQ(Component(*ball, "Grabbable")["BeingHeld"], true);
+    EXPECT_EQ(Component(*Find(arrived, kRightGrabber), "Grabber")["HeldGrabbable"], std::string(kRightGrabber) + "/FarBall");
+}

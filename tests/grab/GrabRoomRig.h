@@ -1,0 +1,36 @@
+#pragma once
+// The grab room as its file lays it out, for tests: simulated left and right controllers (no headset,
+// so the head stands at its default 1.65 m), the resource store on the project's assets, real Bullet
+// physics, frames of exactly 1/72 s. Systems a test needs besides (rendering) are added by `before`,
+// which runs before the file is loaded. The room's types must be registered first.
+
+#include "platform/scene/Scene.h"
+#include "platform/xr/simulated/SimulatedDevice.h"
+
+#include <functional>
+
+namespace testing_support {
+
+class GrabRoomRig {
+public:
+    static constexpr float FrameSeconds = 1.0f / 72.0f;
+    static constexpr float HeadHeight = 1.65f;
+
+    explicit GrabRoomRig(const std::function<void(eng::Scene&)>& before = {});
+
+    void Step(int frames = 1);
+    // Puts a controller at a world position, not turned (the play space is not turned either).
+    void PlaceHand(eng::SimulatedDevice& hand, eng::Vec3 world);
+    void SetGrip(eng::SimulatedDevice& hand, float value);
+    // The component of type T on the object at `path`, or nullptr.
+    template <class T> T* Find(const char* path) const {
+        eng::GameObject* go = scene.FindByPath(path);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+
+    eng::Scene scene{"grab-room"};
+    eng::SimulatedDevice* left = nullptr;
+    eng::SimulatedDevice* right = nullptr;
+};
+
+} // namespace testing_support

@@ -1,0 +1,127 @@
+// The grab room as its file lays it out, played with simulated controllers: each physics mode's cube
+// taken from the table and raised, the mug that offers its grip to the left hand only, the rod held
+// in two hands, the signal cube's wired reactions and the grab area.
+
+#include "grab/Grabbable.h"
+#include "grab/Grabber.h"
+#include "grab/GrabberArea.h"
+#include "modules/Modules.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "tests/grab/GrabRoomRig.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::GrabRoomRig;
+
+namespace {
+
+constexpr const char* kRightGrabber = "Player/PlayerCapsule/CameraRig/TrackingSpace/RightHandAnchor/RightGrabber";
+constexpr const char* kLeftGrabber = "Player/PlayerCapsule/CameraRig/TrackingSpace/LeftHandAnchor/LeftGrabber";
+
+// One room at a time: the input bridge of a second scene would stand down for the first one's.
+class GrabRoom : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterModules(eng::TypeRegistry::Global()); }
+};
+
+// Puts the hand on `where`, waits for the room to settle, and closes the grip.
+void GrabWith(GrabRoomRig& room, eng::SimulatedDevice& hand, eng::Vec3 where) {
+    room.PlaceHand(hand, where);
+    room.Step(10);
+    room.SetGrip(hand, 1.0f);
+    room.Step(3);
+}
+
+eng::Vec3 PositionOf(const GrabRoomRig& room, const char* path) { return room.scene.FindByPath(path)->GetTransform().GetPosition(); }
+
+} // namespace
+
+TEST_F(GrabRoom, EachCubeIsTakenFromTheTableAndAllButTheNoneCubeRiseWithTheHand) {
+    struct Case {
+        const char* cube;
+        bool follows;
+    };
+    const Case cases[] = {{"JointCube", true}, {"KinematicCube", true}, {"VelocityCube", true}, {"FixedJointCube", true}, {"NoneCube", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cube);
+        GrabRoomRig room;
+        auto* cube = room.Find<Orvo::Grabbable>((std::string("Cubes/") + c.cube).c_str());
+        ASSERT_NE(cube, nullptr);
+        const eng::Vec3 start = cube->GetTransform().GetPosition();
+        GrabWith(room, *room.right, start);
+        ASSERT_TRUE(cube->BeingHeld);
+        EXPECT_EQ(room.Find<Orvo::Grabber>(kRightGrabber)->HeldGrabbable.Get(), cube);
+
+        room.PlaceHand(*room.right, start + eng::Vec3{0.0f, 0.2f, 0.0f});
+        room.Step(36);
+        const eng::Vec3 now = cube->GetTransform().GetPosition();
+        EXPECT_NEAR(now.y, c.follows ? start.y + 0.2f : start.y, 0.03f);
+        EXPECT_NEAR(now.x, start.x, 0.03f);
+        EXPECT_NEAR(now.z, start.z, 0.03f);
+    }
+}
+
+TEST_F(GrabRoom, TheMugsGripPointServesTheLeftHandOnlyAndTheRightHandTakesItWithoutOne) {
+    for (bool leftHand : {true, false}) {
+        SCOPED_TRACE(leftHand ? "left hand" : "right hand");
+        GrabRoomRig room;
+        GrabWith(room, leftHand ? *room.left : *room.right, PositionOf(room, "LeftHandedMug/LeftGrip"));
+        auto* mug = room.Find<Orvo::Grabbable>("LeftHandedMug");
+        ASSERT_TRUE(mug->BeingHeld);
+        EXPECT_EQ(mug->ActiveGrabPoint.Get() != nullptr, leftHand);
+    }
+}
+
+TEST_F(GrabRoom, TheRodHeldAtItsRearGripAimsAtTheLeftHandOnItsFrontHandle) {
+    GrabRoomRig room;
+    GrabWith(room, *room.right, PositionOf(room, "Rod/RearGrip"));
+    auto* rod = room.Find<Orvo::Grabbable>("Rod");
+    ASSERT_TRUE(rod->BeingHeld);
+    GrabWith(room, *room.left, PositionOf(room, "Rod/FrontHandle"));
+    auto* handle = room.Find<Orvo::Grabbable>("Rod/FrontHandle");
+    ASSERT_TRUE(handle->BeingHeld);
+    EXPECT_EQ(room.Find<Orvo::Grabber>(kLeftGrabber)->HeldGrabbable.Get(), handle);
+    room.Step();
+    EXPECT_NE(rod->SecondaryLookAtTransform.Get(), nullptr);
+
+    room.SetGrip(*room.left, 0.0f);
+    room.Step(5);
+    EXPECT_FALSE(handle->BeingHeld);
+    EXPECT_EQ(rod->SecondaryLookAtTransform.Get(), nullptr);
+    EXPECT_TRUE(rod->BeingHeld);
+}
+
+TEST_F(GrabRoom, TheSignalCubeLightsItsReadyLightForANearHandAndTheLampWhileHeld) {
+    GrabRoomRig room;
+    eng::GameObject* ready = room.scene.FindByPath("ReadyLight");
+    eng::GameObject* lamp = room.scene.FindByPath("Lamp");
+    ASSERT_TRUE(ready && lamp);
+    EXPECT_FALSE(ready->GetActiveSelf());
+    room.PlaceHand(*room.right, PositionOf(room, "SignalCube"));
+    room.Step(3);
+    EXPECT_TRUE(ready->GetActiveSelf());
+    EXPECT_FALSE(lamp->GetActiveSelf());
+    room.SetGrip(*room.right, 1.0f);
+    room.Step(2);
+    EXPECT_TRUE(lamp->GetActiveSelf());
+    room.SetGrip(*room.right, 0.0f);
+    room.Step(2);
+    EXPECT_FALSE(lamp->GetActiveSelf());
+    room.PlaceHand(*room.right, {0.4f, 1.5f, 0.2f});
+    room.Step(3);
+    EXPECT_FALSE(ready->GetActiveSelf());
+}
+
+TEST_F(GrabRoom, TheGrabAreaNamesTheRightHandWhileItIsEmptyInside) {
+    GrabRoomRig room;
+    auto* area = room.Find<Orvo::GrabberArea>("GrabArea");
+    ASSERT_NE(area, nullptr);
+    room.Step(3);
+    EXPECT_EQ(area->InArea.Get(), nullptr);
+    room.PlaceHand(*room.right, PositionOf(room, "GrabArea"));
+    room.Step(3);
+    EXPECT_EQ(area->InArea.Get(), room.Find<Orvo::Grabber>(kRightGrabber));
+    room.PlaceHand(*room.right, {0.4f, 1.5f, 0.2f});
+    room.Step(3);
+    EXPECT_EQ(area->InArea.Get(), nullptr);
+}
