@@ -25,7 +25,7 @@ public:
 
     ClimbRig();
 
-    // A 0.1 m static box that the hand at `hand` in the world can take.
+    // A 0.1 m static box at `position` in the world that a hand there can take.
     Orvo::Climbable& AddHold(const std::string& name, eng::Vec3 position);
     // A static box of scenery.
     eng::GameObject& AddBlock(const std::string& name, eng::Vec3 position, eng::Vec3 size);
