@@ -3,6 +3,7 @@
 #include "app/AudioRecordDump.h"
 #include "app/DemoUser.h"
 #include "app/FrameClock.h"
+#include "app/HeadsetDisplay.h"
 #include "app/ScreenTextPanel.h"
 #include "emulator/VREmulator.h"
 #include "app/AppTypes.h"
@@ -62,6 +63,7 @@ int VantrelApp::Run() {
     if (!options_.dumpFile.empty() && !WriteDump()) return 1;
     facts_->NotifyQuitting();
     scene_.reset();  // components shut down and the settings store flushes
+    renderSystem_.reset();
     return exitCode_;
 }
 
@@ -125,13 +127,7 @@ bool VantrelApp::AddInputSystems() {
     eng::Scene& scene = *scene_;
     std::unique_ptr<eng::XRBackend> xr;
     eng::SimulatedXRBackend* simulated = nullptr;
-    if (options_.xr == "openxr") {
-        std::string error;
-        auto backend = eng::OpenXRBackend::Create(error);
-        openxr_ = backend.get();
-        xr = std::move(backend);
-        if (!xr) std::fprintf(stderr, "vantrel-vr: %s; running with no XR devices.\n", error.c_str());
-    }
+    if (options_.xr == "openxr") xr = CreateOpenXR();
     if (!xr) {
         // Simulated devices: none until an input script makes some.
         auto backend = std::make_unique<eng::SimulatedXRBackend>();
@@ -160,6 +156,23 @@ bool VantrelApp::AddInputSystems() {
     scene.AddSystem<eng::XRSystem>(std::move(xr));
     desktop_ = &scene.AddSystem<eng::DesktopInput>(std::move(desktop));
     return true;
+}
+
+// The headset's session draws with the renderer's OpenGL context when it has one (the window's GLX
+// context, or the offscreen EGL one); without, it runs headless and shows nothing.
+std::unique_ptr<eng::XRBackend> VantrelApp::CreateOpenXR() {
+    std::string error;
+    auto backend = eng::OpenXRBackend::Create(error, HeadsetDisplay::BindingFor(render_->GetBackend()));
+    if (!backend) {
+        std::fprintf(stderr, "vantrel-vr: %s; running with no XR devices.\n", error.c_str());
+        return nullptr;
+    }
+    openxr_ = backend.get();
+    if (backend->HasDisplay()) {
+        headset_ = std::make_unique<HeadsetDisplay>(*backend);
+        render_->SetStereoDisplay(headset_.get());
+    }
+    return backend;
 }
 
 void VantrelApp::AddAudio() {
@@ -202,8 +215,14 @@ bool VantrelApp::AddRenderer() {
             return false;
         }
     }
+    if (!backend && options_.xr == "openxr") {
+        // The headset draws with an OpenGL context even when no window shows it.
+        backend = eng::CreateOffscreenBackend(width, height, error);
+        if (!backend) eng::Log::Info("No offscreen OpenGL for the headset (" + error + "); its session shows nothing.");
+    }
     if (!backend) backend = eng::CreateNullBackend(width, height);
-    render_ = &scene_->AddSystem<eng::RenderSystem>(std::move(backend));
+    renderSystem_ = std::make_shared<eng::RenderSystem>(std::move(backend));
+    render_ = &scene_->AddSystem(renderSystem_);
     render_->AddFeature(std::make_unique<eng::SkinnedMeshFeature>());
     render_->AddFeature(std::make_unique<eng::UiRenderFeature>());
     auto overlay = std::make_unique<ScreenTextPanel>(ScreenTextPanel::Corner::UpperLeft);
@@ -236,7 +255,8 @@ void VantrelApp::PrintPairHintWhenPairing() {
     pairingHinted_ = waiting;
 }
 
-bool VantrelApp::DrawsOnlyScreenshots() const { return !windowed_ && !options_.screenshotFile.empty(); }
+// A headset is drawn every frame.
+bool VantrelApp::DrawsOnlyScreenshots() const { return !windowed_ && !headset_ && !options_.screenshotFile.empty(); }
 
 bool VantrelApp::DrawsFrame(long frame) const {
     return !DrawsOnlyScreenshots() || (options_.screenshotAt && frame + 1 == *options_.screenshotAt);
@@ -299,21 +319,24 @@ bool VantrelApp::AfterFrame(long frame) {
     return true;
 }
 
-// Headless frames are exactly kFrameSeconds long (paced to the wall clock with --realtime); a
-// window's frames last what they take on the wall clock, paced to at most one every kFrameSeconds.
+// Headless frames are exactly one display period long (kFrameSeconds, or the headset's); a window's
+// frames last what they take on the wall clock. Frames are paced to the wall clock with --realtime
+// and in a window, at most one every kFrameSeconds, unless a headset's runtime paces them itself.
 void VantrelApp::RunFrames() {
     using Clock = FrameClock::Clock;
-    FrameClock clock(kFrameSeconds);
+    const float headsetRate = openxr_ ? openxr_->GetDisplayRefreshRate() : 0.0f;
+    const float frameSeconds = headsetRate > 0.0f ? 1.0f / headsetRate : kFrameSeconds;
+    FrameClock clock(frameSeconds);
     auto next = Clock::now();
     for (long frame = 0; !facts_->IsQuitRequested() && !stopSignal; ++frame) {
         if (options_.frames && frame >= *options_.frames) break;
         render_->SetDrawing(DrawsFrame(frame));
-        scene_->Step(windowed_ ? clock.Tick(Clock::now()) : kFrameSeconds);
+        scene_->Step(windowed_ ? clock.Tick(Clock::now()) : frameSeconds);
         if (!AfterFrame(frame)) {
             exitCode_ = 1;
             return;
         }
-        if (options_.realtime || windowed_) {
+        if ((options_.realtime || windowed_) && !openxr_) {
             next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrameSeconds));
             std::this_thread::sleep_until(next);
         }

@@ -9,12 +9,14 @@
 
 namespace eng {
 class Application;
+class XRBackend;
 class OpenXRBackend;
 class DesktopInput;
 class NullAudioBackend;
 class RenderSystem;
 class Scene;
 }
+class HeadsetDisplay;
 class PairCode;
 class ScreenTextPanel;
 
@@ -30,6 +32,7 @@ private:
     bool Load();
     bool AddRenderer();
     bool AddInputSystems();
+    std::unique_ptr<eng::XRBackend> CreateOpenXR();
     void AddAudio();
     void RunFrames();
     bool AfterFrame(long frame);
@@ -43,6 +46,10 @@ private:
     bool WriteDump() const;
 
     AppOptions options_;
+    // The renderer outlives the scene: the headset's swapchains, which the scene's XR system holds,
+    // are textures of the renderer's OpenGL context and go while it is still there.
+    std::shared_ptr<eng::RenderSystem> renderSystem_;
+    std::unique_ptr<HeadsetDisplay> headset_;  // the headset's eyes, when the OpenXR session draws
     std::unique_ptr<eng::Scene> scene_;
     eng::Application* facts_ = nullptr;  // quit requests, development mode
     eng::OpenXRBackend* openxr_ = nullptr;  // the headset's backend, when the run has one

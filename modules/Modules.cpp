@@ -1,6 +1,7 @@
 #include "modules/Modules.h"
 
 #include "client/ClientTypes.h"
+#include "controls/ControlTypes.h"
 #include "emulator/EmulatorTypes.h"
 #include "grab/GrabTypes.h"
 #include "input/InputTypes.h"
@@ -36,6 +37,7 @@ void RegisterModules(eng::TypeRegistry& registry) {
     Orvo::RegisterEmulatorTypes(registry);
     Orvo::RegisterVRUITypes(registry);
     Orvo::RegisterSceneUtilityTypes(registry);
+    Orvo::RegisterControlTypes(registry);
     // The remote-command client.
     RegisterClientTypes(registry);
 }

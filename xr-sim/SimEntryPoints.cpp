@@ -4,6 +4,8 @@
 
 #include "xr-sim/SimRuntime.h"
 
+#include "xr-sim/SimGlx.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -343,12 +345,16 @@ XRAPI_ATTR XrResult XRAPI_CALL CreateSession(XrInstance instance, const XrSessio
     if (info->systemId != SystemId) return XR_ERROR_SYSTEM_INVALID;
     if (R().HasSession()) return XR_ERROR_LIMIT_REACHED;
     const auto* egl = static_cast<const XrGraphicsBindingEGLMNDX*>(FindNext(info->next, XR_TYPE_GRAPHICS_BINDING_EGL_MNDX));
+    bool xlib = false;
+    void* glxContext = FindXlibBindingContext(info->next, xlib);
     // A session needs the binding's extension, or the headless one to go without a binding. The
     // textures are made in the application's context, which must be current on this thread.
+    if (egl && xlib) return XR_ERROR_VALIDATION_FAILURE;
     if (egl && !R().Enabled(XR_MNDX_EGL_ENABLE_EXTENSION_NAME)) return XR_ERROR_VALIDATION_FAILURE;
-    if (!egl && !R().Enabled(XR_MND_HEADLESS_EXTENSION_NAME)) return XR_ERROR_GRAPHICS_DEVICE_INVALID;
-    if (egl && !R().UseGraphics(*egl)) return XR_ERROR_GRAPHICS_DEVICE_INVALID;
-    R().CreateSession(egl != nullptr);
+    if (xlib && !R().Enabled(XR_KHR_OPENGL_ENABLE_EXTENSION_NAME)) return XR_ERROR_VALIDATION_FAILURE;
+    if (!egl && !xlib && !R().Enabled(XR_MND_HEADLESS_EXTENSION_NAME)) return XR_ERROR_GRAPHICS_DEVICE_INVALID;
+    if ((egl && !R().UseGraphics(*egl)) || (xlib && !R().UseGlxGraphics(glxContext))) return XR_ERROR_GRAPHICS_DEVICE_INVALID;
+    R().CreateSession(egl || xlib);
     *session = SessionHandle();
     return XR_SUCCESS;
 }
@@ -481,8 +487,8 @@ XRAPI_ATTR XrResult XRAPI_CALL EnumerateViewConfigurationViews(XrInstance instan
     if (system != SystemId) return XR_ERROR_SYSTEM_INVALID;
     if (type != XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO) return XR_ERROR_VIEW_CONFIGURATION_TYPE_UNSUPPORTED;
     return Fill(capacity, count, out, std::vector<int>{0, 1}, [](XrViewConfigurationView& view, int) {
-        view.recommendedImageRectWidth = SimRuntime::EyeWidth;
-        view.recommendedImageRectHeight = SimRuntime::EyeHeight;
+        view.recommendedImageRectWidth = R().EyeWidth();
+        view.recommendedImageRectHeight = R().EyeHeight();
         view.maxImageRectWidth = view.maxImageRectHeight = 4096;
         view.recommendedSwapchainSampleCount = view.maxSwapchainSampleCount = 1;
     });
@@ -503,10 +509,9 @@ XRAPI_ATTR XrResult XRAPI_CALL LocateViews(XrSession session, const XrViewLocate
     }();
     state->viewStateFlags = head.locationFlags;
     return Fill(capacity, count, views, std::vector<std::size_t>{0, 1}, [&](XrView& view, std::size_t eye) {
-        const XrPosef inHead{{0, 0, 0, 1}, {eye == 0 ? -0.032f : 0.032f, 0, 0}};
         SimSpace eyeSpace;
         eyeSpace.Reference = XR_REFERENCE_SPACE_TYPE_VIEW;
-        eyeSpace.Offset = inHead;
+        eyeSpace.Offset = R().EyeInHead(eye);
         view.pose = R().Locate(eyeSpace, *base).pose;
         view.fov = SimRuntime::EyeFov(eye);
     });
@@ -590,6 +595,7 @@ XRAPI_ATTR XrResult XRAPI_CALL ReleaseSwapchainImage(XrSwapchain swapchain, cons
     SimSwapchain* found = Find(R().Swapchains, swapchain);
     if (!found) return XR_ERROR_HANDLE_INVALID;
     if (found->Acquired.empty()) return XR_ERROR_CALL_ORDER_INVALID;
+    found->Released = found->Acquired.front();
     found->Acquired.pop_front();
     return XR_SUCCESS;
 }
@@ -612,6 +618,27 @@ XRAPI_ATTR XrResult XRAPI_CALL BeginFrame(XrSession session, const XrFrameBeginI
     return R().Running() ? XR_SUCCESS : XR_ERROR_SESSION_NOT_RUNNING;
 }
 
+// A projection layer shows one released image of a swapchain of this session per view, inside it.
+XrResult CheckLayer(const XrCompositionLayerBaseHeader* layer) {
+    if (!layer || layer->type != XR_TYPE_COMPOSITION_LAYER_PROJECTION) return XR_ERROR_LAYER_INVALID;
+    const auto& projection = *reinterpret_cast<const XrCompositionLayerProjection*>(layer);
+    if (!Find(R().Spaces, projection.space)) return XR_ERROR_HANDLE_INVALID;
+    if (projection.viewCount != 2 || !projection.views) return XR_ERROR_VALIDATION_FAILURE;
+    for (std::uint32_t i = 0; i < projection.viewCount; ++i) {
+        const XrSwapchainSubImage& image = projection.views[i].subImage;
+        SimSwapchain* swapchain = Find(R().Swapchains, image.swapchain);
+        if (!swapchain) return XR_ERROR_HANDLE_INVALID;
+        if (!swapchain->Released || !swapchain->Acquired.empty()) return XR_ERROR_LAYER_INVALID;
+        const XrRect2Di& rect = image.imageRect;
+        if (rect.offset.x < 0 || rect.offset.y < 0 || rect.extent.width <= 0 || rect.extent.height <= 0 ||
+            static_cast<std::uint32_t>(rect.offset.x + rect.extent.width) > swapchain->Width ||
+            static_cast<std::uint32_t>(rect.offset.y + rect.extent.height) > swapchain->Height) {
+            return XR_ERROR_SWAPCHAIN_RECT_INVALID;
+        }
+    }
+    return XR_SUCCESS;
+}
+
 XRAPI_ATTR XrResult XRAPI_CALL EndFrame(XrSession session, const XrFrameEndInfo* info) {
     if (!IsSession(session)) return XR_ERROR_HANDLE_INVALID;
     if (R().Lost()) return XR_ERROR_SESSION_LOST;
@@ -620,7 +647,15 @@ XRAPI_ATTR XrResult XRAPI_CALL EndFrame(XrSession session, const XrFrameEndInfo*
     if (info->environmentBlendMode != XR_ENVIRONMENT_BLEND_MODE_OPAQUE) {
         return XR_ERROR_ENVIRONMENT_BLEND_MODE_UNSUPPORTED;
     }
-    R().EndFrame();
+    const XrCompositionLayerProjection* eyes = nullptr;
+    if (info->layerCount > 0 && !info->layers) return XR_ERROR_VALIDATION_FAILURE;
+    for (std::uint32_t i = 0; i < info->layerCount; ++i) {
+        if (XrResult r = CheckLayer(info->layers[i]); XR_FAILED(r)) return r;
+        if (info->layers[i]->type == XR_TYPE_COMPOSITION_LAYER_PROJECTION) {
+            eyes = reinterpret_cast<const XrCompositionLayerProjection*>(info->layers[i]);
+        }
+    }
+    R().EndFrame(eyes);
     return XR_SUCCESS;
 }
 

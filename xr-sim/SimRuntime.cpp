@@ -1,8 +1,13 @@
 #include "xr-sim/SimRuntime.h"
 
+#include "xr-sim/SimGlx.h"
+
+#include "platform/render/Bitmap.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -102,6 +107,17 @@ void SimRuntime::CreateInstance(std::vector<std::string> extensions) {
     hapticsFile_ = Env("XR_SIM_HAPTICS_FILE");
     stopFrame_ = std::atoll(Env("XR_SIM_STOP_FRAME", "0").c_str());
     loseFrame_ = std::atoll(Env("XR_SIM_LOSE_FRAME", "0").c_str());
+    eyeDistance_ = std::strtof(Env("XR_SIM_EYE_DISTANCE", "0.064").c_str(), nullptr);
+    if (!(eyeDistance_ >= 0.0f && eyeDistance_ < 1.0f)) eyeDistance_ = 0.064f;
+    unsigned width = 0, height = 0;
+    if (std::sscanf(Env("XR_SIM_VIEW_SIZE", "1832x1920").c_str(), "%ux%u", &width, &height) == 2 && width > 0 &&
+        height > 0 && width <= 4096 && height <= 4096) {
+        eyeWidth_ = width;
+        eyeHeight_ = height;
+    }
+    eyesDir_ = Env("XR_SIM_EYES_DIR");
+    eyesFrame_ = std::atoll(Env("XR_SIM_EYES_FRAME", "0").c_str());
+    eyesWritten_ = false;
     timeline_ = SimInputTimeline();
     const std::string script = Env("XR_SIM_SCRIPT");
     if (!script.empty()) {
@@ -229,7 +245,11 @@ XrFrameState SimRuntime::WaitFrame() {
     return frame;
 }
 
-void SimRuntime::EndFrame() {
+void SimRuntime::EndFrame(const XrCompositionLayerProjection* eyes) {
+    if (eyes && !eyesDir_.empty() && (eyesFrame_ == 0 ? !eyesWritten_ : frames_ == eyesFrame_)) {
+        WriteEyes(*eyes);
+        eyesWritten_ = true;
+    }
     if (frames_ == 1 && !exitRequested_) {
         Enter(XR_SESSION_STATE_VISIBLE);
         Enter(XR_SESSION_STATE_FOCUSED);
@@ -318,9 +338,9 @@ XrPosef SimRuntime::HeadPose() const {
     return {ToXr(head.Rotation), ToXr(head.Position)};
 }
 
-XrPosef SimRuntime::EyePose(std::size_t eye) const {
-    constexpr float halfIpd = 0.032f;
-    return Compose(HeadPose(), {{0, 0, 0, 1}, {eye == 0 ? -halfIpd : halfIpd, 0, 0}});
+XrPosef SimRuntime::EyeInHead(std::size_t eye) const {
+    const float half = eyeDistance_ * 0.5f;
+    return {{0, 0, 0, 1}, {eye == 0 ? -half : half, 0, 0}};
 }
 
 XrFovf SimRuntime::EyeFov(std::size_t eye) {
@@ -362,12 +382,59 @@ XrSpaceLocation SimRuntime::Locate(const SimSpace& space, const SimSpace& base) 
 
 bool SimRuntime::UseGraphics(const XrGraphicsBindingEGLMNDX& binding) {
     if (!binding.getProcAddress || eglGetCurrentContext() != binding.context) return false;
+    return LoadGl([](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); });
+}
+
+bool SimRuntime::UseGlxGraphics(void* glxContext) {
+    if (!glxContext || CurrentGlxContext() != glxContext) return false;
+    return LoadGl(&GlxProcAddress);
+}
+
+bool SimRuntime::LoadGl(void* (*getProcAddress)(const char*)) {
     auto load = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(binding.getProcAddress(name));
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(getProcAddress(name));
         return function != nullptr;
     };
     return load(genTextures_, "glGenTextures") && load(deleteTextures_, "glDeleteTextures") &&
-           load(bindTexture_, "glBindTexture") && load(texImage2D_, "glTexImage2D");
+           load(bindTexture_, "glBindTexture") && load(texImage2D_, "glTexImage2D") &&
+           load(getTexImage_, "glGetTexImage");
+}
+
+// Each eye's shown image, read back from its texture and scaled down by whole pixels (an average of
+// each block), so the files stay small whatever the view size.
+void SimRuntime::WriteEyes(const XrCompositionLayerProjection& eyes) const {
+    constexpr unsigned Texture2D = 0x0DE1, Rgba = 0x1908, UnsignedByte = 0x1401;
+    constexpr int MaxSide = 480;
+    for (std::uint32_t i = 0; i < eyes.viewCount && i < 2; ++i) {
+        const auto* swapchain = reinterpret_cast<const SimSwapchain*>(eyes.views[i].subImage.swapchain);
+        if (!swapchain->Released) continue;
+        const int width = static_cast<int>(swapchain->Width);
+        const int height = static_cast<int>(swapchain->Height);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+        bindTexture_(Texture2D, swapchain->Textures[*swapchain->Released]);
+        getTexImage_(Texture2D, 0, Rgba, UnsignedByte, pixels.data());
+        bindTexture_(Texture2D, 0);
+        const int step = std::max(1, (std::max(width, height) + MaxSide - 1) / MaxSide);
+        eng::Bitmap image(width / step, height / step);
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                int sum[4] = {0, 0, 0, 0};
+                for (int dy = 0; dy < step; ++dy) {
+                    for (int dx = 0; dx < step; ++dx) {
+                        // Textures hold the bottom row first; images the top row.
+                        const std::size_t at = (static_cast<std::size_t>(height - 1 - (y * step + dy)) * width + x * step + dx) * 4;
+                        for (int c = 0; c < 4; ++c) sum[c] += pixels[at + c];
+                    }
+                }
+                const int n = step * step;
+                image.SetPixel(x, y, {static_cast<std::uint8_t>(sum[0] / n), static_cast<std::uint8_t>(sum[1] / n),
+                                      static_cast<std::uint8_t>(sum[2] / n), static_cast<std::uint8_t>(sum[3] / n)});
+            }
+        }
+        std::string error;
+        const std::string path = eyesDir_ + (i == 0 ? "/left.png" : "/right.png");
+        if (!image.SavePng(path, error)) std::cerr << "xr-sim: " << path << ": " << error << "\n";
+    }
 }
 
 bool SimRuntime::CreateTextures(SimSwapchain& swapchain, std::int64_t format, std::uint32_t count) {

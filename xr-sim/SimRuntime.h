@@ -9,6 +9,11 @@
 //   XR_SIM_HAPTICS_FILE     file that each haptic impulse is appended to, one line each
 //   XR_SIM_STOP_FRAME       frame after which the runtime stops the session (the user quit)
 //   XR_SIM_LOSE_FRAME       frame after which the session is lost
+//   XR_SIM_EYE_DISTANCE     metres between the eyes (default 0.064)
+//   XR_SIM_VIEW_SIZE        each eye's recommended image size, WIDTHxHEIGHT (default 1832x1920)
+//   XR_SIM_EYES_DIR         folder that the submitted eye images are written to, as left.png and
+//                           right.png, scaled down to at most 480 pixels a side
+//   XR_SIM_EYES_FRAME       the frame whose eyes are written (default: the first frame with eyes)
 
 #define XR_USE_PLATFORM_EGL
 #define XR_USE_GRAPHICS_API_OPENGL
@@ -57,6 +62,7 @@ struct SimSwapchain {
     std::uint32_t Height = 0;
     std::uint32_t Next = 0;       // the image the next acquire hands out
     std::deque<std::uint32_t> Acquired;
+    std::optional<std::uint32_t> Released;  // the image released last: what a layer shows
 };
 
 class SimRuntime {
@@ -94,9 +100,9 @@ public:
     // Events.
     bool PopEvent(XrEventDataBuffer& out);
 
-    // Frames.
+    // Frames. EndFrame takes the frame's layers, already checked.
     XrFrameState WaitFrame();
-    void EndFrame();
+    void EndFrame(const XrCompositionLayerProjection* eyes);
     std::int64_t FrameCount() const { return frames_; }
 
     // Input.
@@ -111,14 +117,17 @@ public:
     std::vector<std::unique_ptr<SimSpace>> Spaces;
     XrSpaceLocation Locate(const SimSpace& space, const SimSpace& base) const;
     XrPosef HeadPose() const;
-    XrPosef EyePose(std::size_t eye) const;
+    // An eye's place in the head's (the VIEW space's) frame: half the eye distance to its side.
+    XrPosef EyeInHead(std::size_t eye) const;
     static XrFovf EyeFov(std::size_t eye);
-    static constexpr std::uint32_t EyeWidth = 1832;
-    static constexpr std::uint32_t EyeHeight = 1920;
+    std::uint32_t EyeWidth() const { return eyeWidth_; }
+    std::uint32_t EyeHeight() const { return eyeHeight_; }
 
-    // Swapchains of GL textures, made through the context that the session was created with.
+    // Swapchains of GL textures, made through the context that the session was created with (an
+    // EGL context, or a GLX one on an X11 window), which must be current on the calling thread.
     std::vector<std::unique_ptr<SimSwapchain>> Swapchains;
     bool UseGraphics(const XrGraphicsBindingEGLMNDX& binding);
+    bool UseGlxGraphics(void* glxContext);
     bool CreateTextures(SimSwapchain& swapchain, std::int64_t format, std::uint32_t count);
     void DeleteTextures(SimSwapchain& swapchain);
 
@@ -128,6 +137,8 @@ private:
     void Push(const XrEventDataBuffer& event);
     std::optional<XrPosef> WorldPose(const SimSpace& space) const;
     std::optional<SimRole> HandOf(XrPath path) const;
+    bool LoadGl(void* (*getProcAddress)(const char*));
+    void WriteEyes(const XrCompositionLayerProjection& eyes) const;
 
     bool instance_ = false;
     bool session_ = false;
@@ -148,6 +159,12 @@ private:
     XrTime firstDisplay_ = 0;
     std::string profile_;
     std::string hapticsFile_;
+    float eyeDistance_ = 0.064f;
+    std::uint32_t eyeWidth_ = 1832;
+    std::uint32_t eyeHeight_ = 1920;
+    std::string eyesDir_;
+    std::int64_t eyesFrame_ = 0;  // 0: the first frame with eyes
+    bool eyesWritten_ = false;
     SimInputTimeline timeline_;
     XrPath left_ = XR_NULL_PATH;
     XrPath right_ = XR_NULL_PATH;
@@ -158,6 +175,7 @@ private:
     void (*deleteTextures_)(int, const unsigned*) = nullptr;
     void (*bindTexture_)(unsigned, unsigned) = nullptr;
     void (*texImage2D_)(unsigned, int, int, int, int, int, unsigned, unsigned, const void*) = nullptr;
+    void (*getTexImage_)(unsigned, int, unsigned, unsigned, void*) = nullptr;
 };
 
 // The time base of predicted display times: the steady clock, in nanoseconds.

@@ -79,6 +79,8 @@ struct RenderPass {
     Vec3 CameraPosition;
     std::vector<DrawItem> Draws;
     // A blit pass draws BlitSource over the whole target through BlitMaterial (Draws is empty).
+    // Without a material it copies a render texture's stored values, unconverted (even from an sRGB
+    // image), scaled into the viewport.
     const Texture* BlitSource = nullptr;
     const eng::Material* BlitMaterial = nullptr;
     int BlitPass = 0;

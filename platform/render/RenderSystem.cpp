@@ -101,23 +101,53 @@ void RenderSystem::Render(Scene& scene) {
     for (Camera* camera : cameras_) {
         if (camera != output && camera->TargetTexture) DrawCamera(*camera, camera->TargetTexture);
     }
-    if (output) {
+    std::vector<EyeView> eyes;
+    const bool stereo = output && !output->TargetTexture && stereo_ && stereo_->BeginEyes(eyes);
+    if (stereo) {
+        for (const EyeView& eye : eyes) DrawCamera(*output, eye.Target, &eye);
+    } else if (output) {
         DrawCamera(*output, output->TargetTexture);
     }
-    if (!output || output->TargetTexture) {
-        // Nothing draws to the output: show black rather than whatever the last frame left.
-        RenderPass pass;
-        pass.TargetWidth = pass.ViewportWidth = backend_->GetWidth();
-        pass.TargetHeight = pass.ViewportHeight = backend_->GetHeight();
-        pass.ClearColor = pass.ClearDepth = true;
-        pass.Background = Color::Black();
-        frame_.Passes.push_back(std::move(pass));
+    if (!output || output->TargetTexture || stereo) {
+        // Nothing draws the output itself: black rather than whatever the last frame left.
+        AddClearOutput();
     }
+    if (stereo && !eyes.empty()) AddMirror(eyes.front());
     RenderOutput outputView{frame_, backend_->GetWidth(), backend_->GetHeight()};
     for (const auto& feature : features_) feature->AddOutputPasses(outputView);
     scene_ = nullptr;
 
     backend_->Execute(frame_);
+    if (stereo) stereo_->EndEyes();
+}
+
+void RenderSystem::AddClearOutput() {
+    RenderPass pass;
+    pass.TargetWidth = pass.ViewportWidth = backend_->GetWidth();
+    pass.TargetHeight = pass.ViewportHeight = backend_->GetHeight();
+    pass.ClearColor = pass.ClearDepth = true;
+    pass.Background = Color::Black();
+    frame_.Passes.push_back(std::move(pass));
+}
+
+// The eye's image over the middle of the output, as large as it fits unstretched.
+void RenderSystem::AddMirror(const EyeView& eye) {
+    if (!eye.Target) return;
+    const int width = backend_->GetWidth();
+    const int height = backend_->GetHeight();
+    const float scale = std::min(static_cast<float>(width) / static_cast<float>(eye.Target->GetWidth()),
+                                 static_cast<float>(height) / static_cast<float>(eye.Target->GetHeight()));
+    RenderPass blit;
+    blit.TargetWidth = width;
+    blit.TargetHeight = height;
+    blit.ViewportWidth = std::clamp(Round(static_cast<float>(eye.Target->GetWidth()) * scale), 1, width);
+    blit.ViewportHeight = std::clamp(Round(static_cast<float>(eye.Target->GetHeight()) * scale), 1, height);
+    blit.ViewportX = (width - blit.ViewportWidth) / 2;
+    blit.ViewportY = (height - blit.ViewportHeight) / 2;
+    // Copied as stored: an eye's image may be sRGB, which sampling would decode.
+    blit.BlitSource = eye.Target.get();
+    keepAlive_.push_back(eye.Target);
+    frame_.Passes.push_back(std::move(blit));
 }
 
 void RenderSystem::Gather(Scene& scene) {
@@ -171,11 +201,26 @@ RenderPass RenderSystem::BeginPass(const Camera& camera, const RenderTexture* ta
     return pass;
 }
 
-void RenderSystem::DrawCamera(Camera& camera, const std::shared_ptr<RenderTexture>& target) {
+void RenderSystem::DrawCamera(Camera& camera, const std::shared_ptr<RenderTexture>& target, const EyeView* eye) {
     ++drawDepth_;
     const int width = target ? target->GetWidth() : backend_->GetWidth();
     const int height = target ? target->GetHeight() : backend_->GetHeight();
     RenderPass pass = BeginPass(camera, target.get(), width, height);
+    Vec3 forward = camera.GetTransform().GetForward();
+    Mat4 view = camera.GetViewMatrix();
+    Mat4 projection;
+    if (eye) {
+        // An eye fills its whole image, from its own place beside the head.
+        pass.ViewportX = pass.ViewportY = 0;
+        pass.ViewportWidth = width;
+        pass.ViewportHeight = height;
+        const Transform& head = camera.GetTransform();
+        const Mat4 eyeToWorld = eye->GetEyeToWorld(head.GetPosition(), head.GetRotation());
+        pass.CameraPosition = eyeToWorld.MultiplyPoint3x4(Vec3::Zero());
+        forward = eyeToWorld.MultiplyVector(Vec3::Forward());
+        view = eyeToWorld.Inverse();
+        projection = eye->GetProjectionMatrix(camera.NearClipPlane, camera.FarClipPlane);
+    }
     // The camera's pixel size first: handlers read it, and the projection follows from the aspect.
     camera.PixelWidth = pass.ViewportWidth;
     camera.PixelHeight = pass.ViewportHeight;
@@ -189,13 +234,13 @@ void RenderSystem::DrawCamera(Camera& camera, const std::shared_ptr<RenderTextur
 
     std::shared_ptr<RenderTexture> drawTarget = handlers.empty() ? target : GetTemporary(width, height, 24);
     pass.Target = drawTarget.get();
-    pass.View = camera.GetViewMatrix();
-    pass.Projection = camera.GetProjectionMatrix();
+    pass.View = view;
+    pass.Projection = eye ? projection : camera.GetProjectionMatrix();
     AddSceneDraws(camera, pass);
     const Mat4 viewProjection = pass.Projection * pass.View;
-    RenderView view{camera, pass.CameraPosition, camera.GetTransform().GetForward(), viewProjection,
-                    camera.PixelWidth, camera.PixelHeight, frame_, pass, *drawables_};
-    for (const auto& feature : features_) feature->Collect(*scene_, view);
+    RenderView cameraView{camera, pass.CameraPosition, forward, viewProjection,
+                          camera.PixelWidth, camera.PixelHeight, frame_, pass, *drawables_};
+    for (const auto& feature : features_) feature->Collect(*scene_, cameraView);
     SortDraws(pass.Draws);
     RenderPass header = pass;  // the camera's settings, for the command buffers that follow
     header.Draws.clear();

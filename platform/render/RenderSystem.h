@@ -1,8 +1,9 @@
 #pragma once
 // Draws the scene each frame (its Render hook runs after LateUpdate): cameras that were asked to
 // render, enabled cameras with a target texture (by depth), then the output camera (the one set
-// with SetCamera, else the main camera) into the backend's output, with the render-image step for
-// cameras that have handlers, and then what the features draw over the output. The system draws
+// with SetCamera, else the main camera) into the backend's output (or into a headset's eyes, see
+// SetStereoDisplay), with the render-image step for cameras that have handlers, and then what the
+// features draw over the output. The system draws
 // mesh renderers itself; every other kind of drawable (lines and particles, which are there from
 // the start, the UI canvases, a status overlay) is a feature that adds its draws to every camera
 // view. Cameras, lights and drawables are read from the scene's DrawableRegistry, which they join
@@ -19,6 +20,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderFeature.h"
 #include "platform/render/RenderImageHandler.h"
+#include "platform/render/StereoDisplay.h"
 #include "platform/scene/SceneSystem.h"
 
 #include <filesystem>
@@ -50,6 +52,10 @@ public:
         }
         return nullptr;
     }
+
+    // A headset to draw the output camera to, once per eye, whenever it asks for a frame; the output
+    // then mirrors the first eye. nullptr (the default): none. The display outlives the system.
+    void SetStereoDisplay(StereoDisplay* display) { stereo_ = display; }
 
     // The camera drawn to the output; nullptr (the default) follows the scene's main camera.
     void SetCamera(Camera* camera) { camera_ = camera; }
@@ -87,7 +93,10 @@ private:
 
     void Gather(Scene& scene);
     void GatherLights();
-    void DrawCamera(Camera& camera, const std::shared_ptr<RenderTexture>& target);
+    // `eye`: draw the camera as that eye of a headset instead of with its own view and projection.
+    void DrawCamera(Camera& camera, const std::shared_ptr<RenderTexture>& target, const EyeView* eye = nullptr);
+    void AddClearOutput();
+    void AddMirror(const EyeView& eye);
     RenderPass BeginPass(const Camera& camera, const RenderTexture* target, int width, int height) const;
     void AddSceneDraws(const Camera& camera, RenderPass& pass);
     void AddCommandBuffers(const Camera& camera, const RenderPass& cameraPass);
@@ -99,6 +108,7 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     std::vector<std::unique_ptr<RenderFeature>> features_;
     Ref<Camera> camera_;
+    StereoDisplay* stereo_ = nullptr;
     Color ambient_{0.45f, 0.45f, 0.48f, 1.0f};
     std::int64_t frames_ = 0;
     bool drawing_ = true;

@@ -1,12 +1,14 @@
 // The application as a user starts it: the real vantrel-vr and vantrel-standin executables.
 
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/StandinProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -42,57 +45,7 @@ Outcome RunCommand(const std::string& command) {
     return outcome;
 }
 
-// A stand-in started as its own process for the life of a test.
-class StandinProcess {
-public:
-    explicit StandinProcess(const std::string& stateDir) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            std::string binary = BuildDir() + "/vantrel-standin";
-            std::string data = std::string(std::getenv("VR_ASSETS")) + "/standin/sample-account.json";
-            execl(binary.c_str(), binary.c_str(), "--port", "0", "--state", stateDir.c_str(), "--data", data.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        out_ = fdopen(fds[0], "r");
-        char line[1024] = {};
-        if (out_ && std::fgets(line, sizeof line, out_)) {
-            std::string first(line);
-            auto space = first.find(' ');
-            base_ = first.substr(5, space - 5);
-            ca_ = first.substr(first.find("ca=") + 3);
-            ca_.erase(ca_.find_last_not_of("\r\n") + 1);
-        }
-        // The second line: "session=SECRET", the page's session that the scripted user holds.
-        if (out_ && std::fgets(line, sizeof line, out_)) {
-            session_ = line;
-            session_ = session_.substr(session_.find('=') + 1);
-            session_.erase(session_.find_last_not_of("\r\n") + 1);
-        }
-    }
-    ~StandinProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (out_) fclose(out_);
-    }
-    const std::string& Base() const { return base_; }
-    const std::string& Ca() const { return ca_; }
-    const std::string& Session() const { return session_; }
-
-private:
-    pid_t pid_ = -1;
-    FILE* out_ = nullptr;
-    std::string base_;
-    std::string ca_;
-    std::string session_;
-};
+using testing_support::StandinProcess;
 
 std::string AppCommand(const StandinProcess& standin, const testing_support::TempDir& dir, const std::string& extra) {
     return "env VANTREL_STANDIN_SESSION=" + standin.Session() + " " + BuildDir() + "/vantrel-vr --headless --settings " +
@@ -471,4 +424,31 @@ TEST(Application, HoldingYSlowsTheLocomotionRoomWithItsSound) {
         EXPECT_NEAR(audio["listener"]["position"][i].get<double>(), (*head)["position"][i].get<double>(), 1e-5) << i;
     }
     EXPECT_GT(audio["listener"]["position"][1].get<double>(), 1.0);
+}
+
+TEST(Application, AScriptedRightHandPushesTheButtonAndPullsTheLeverInTheControlsRoom) {
+    testing_support::TempDir dir;
+    Outcome o = RunCommand(BuildDir() + "/vantrel-vr --headless --scene controls-room --settings " + dir.File("s.db") +
+                           " --script tests/controls/fixtures/press-button-pull-lever.json --dump " + dir.File("dump.json"));
+    ASSERT_EQ(o.exitCode, 0) << o.output;
+    std::ifstream dumpFile(dir.File("dump.json"));
+    const nlohmann::json dump = nlohmann::json::parse(dumpFile, nullptr, false);
+    auto label = [&](const std::string& name) {
+        const nlohmann::json* text = FindComponent(dump, {name, "Text"}, "Text");
+        return text ? (*text)["Text"].get<std::string>() : std::string("(no label)");
+    };
+    // The hand went down onto the cap and away again; then it took the lever to its far end.
+    EXPECT_EQ(label("ButtonLabel"), "Button: up") << "it read \"Button: -\" until the first press";
+    EXPECT_EQ(label("LeverSwitchLabel"), "on");
+    const nlohmann::json* lever = FindComponent(dump, {"Lever", "Pivot", "Handle"}, "Lever");
+    ASSERT_NE(lever, nullptr);
+    EXPECT_GT((*lever)["LeverPercentage"].get<float>(), 99.0f);
+    EXPECT_EQ(label("LeverLabel"), "Lever: " + std::to_string(static_cast<int>(std::lround((*lever)["LeverPercentage"].get<float>()))) + " %");
+    // Each stop and the switch made its sound once, in that order.
+    std::vector<std::string> clicks;
+    for (const auto& play : dump["audio"]["played"]) {
+        const std::string clip = play["clip"];
+        if (clip != "DrawerClose") clicks.push_back(clip);  // the drawer's percentage reads "closed" on its first frame
+    }
+    EXPECT_EQ(clicks, (std::vector<std::string>{"ButtonDown", "ButtonUp", "LeverClick"}));
 }

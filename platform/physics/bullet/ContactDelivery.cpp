@@ -82,6 +82,19 @@ void ContactDelivery::Collect(btCollisionDispatcher& dispatcher, const EngineDyn
     tracker_.FinishStep(events_);
 }
 
+void ContactDelivery::ForgetTriggerPoints(btCollisionDispatcher& dispatcher) const {
+    btPersistentManifold** manifolds = dispatcher.getInternalManifoldPointer();
+    for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = manifolds[i];
+        if (m->getNumContacts() == 0) continue;
+        const ObjectLink* l0 = ObjectLink::Of(m->getBody0());
+        const ObjectLink* l1 = ObjectLink::Of(m->getBody1());
+        if (!l0 || !l1 || !(l0->trigger || l1->trigger)) continue;
+        // The dispatcher's own test: a pair of two sleeping objects is not looked at again.
+        if (m->getBody0()->isActive() || m->getBody1()->isActive()) m->clearManifold();
+    }
+}
+
 void ContactDelivery::DeliverAll() {
     for (std::size_t i = 0; i < events_.size(); ++i) Deliver(events_[i]);
 }

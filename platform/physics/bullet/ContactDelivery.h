@@ -16,6 +16,12 @@ class ContactDelivery {
 public:
     // Reads this step's manifolds: the events to deliver replace those of the last step.
     void Collect(btCollisionDispatcher& dispatcher, const EngineDynamicsWorld& dynamics);
+    // Empties the manifolds of trigger pairs that the next narrow phase will look at again (one side
+    // awake), so that a trigger counts only the overlaps found in that step. Bullet refreshes a kept
+    // point from the bodies' new poses and drops it only when it separates along its normal or
+    // slides off it, so a collider moved deeper along the normal and out the other side (a hand
+    // teleported out of a button) would stay inside for ever; triggers have no response to warm-start.
+    void ForgetTriggerPoints(btCollisionDispatcher& dispatcher) const;
     // Sends this step's events, in order.
     void DeliverAll();
     // Sends the exits of the open pairs of a collider that leaves the world.

@@ -84,6 +84,15 @@ bool EglOffscreenContext::MakeCurrent() {
 
 Functions::Loader EglOffscreenContext::GetLoader() const { return &LoadGl; }
 
+GlNativeContext EglOffscreenContext::GetNative() const {
+    GlNativeContext native;
+    native.Kind = GlNativeContext::Platform::Egl;
+    native.Display = display_;
+    native.Context = context_;
+    native.GetProcAddress = &LoadGl;
+    return native;
+}
+
 void EglOffscreenContext::Present(const Functions& gl, GLuint, int, int) {
     gl.Finish();  // the frame is complete when Execute returns (benchmarks time whole frames)
 }

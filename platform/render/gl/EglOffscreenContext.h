@@ -23,6 +23,7 @@ public:
         height = height_;
     }
     void Present(const Functions& gl, GLuint framebuffer, int width, int height) override;
+    GlNativeContext GetNative() const override;
 
 private:
     EglOffscreenContext(void* display, void* context, int width, int height);

@@ -24,6 +24,7 @@ public:
     const RenderStats& GetLastStats() const override { return renderer_->GetStats(); }
     bool ReadPixels(Bitmap& out, std::string& error) override;
     RenderWindow* GetWindow() override { return context_->GetWindow(); }
+    GlNativeContext GetNativeContext() const { return context_->GetNative(); }
 
 private:
     GlBackend(std::unique_ptr<GlContext> context, const char* name);

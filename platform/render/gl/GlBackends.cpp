@@ -18,4 +18,11 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const std::string& title, int
     return gl::GlBackend::Create(std::move(context), "gl-window", error);
 }
 
+bool GetGlNativeContext(RenderBackend& backend, gl::GlNativeContext& out) {
+    auto* gl = dynamic_cast<gl::GlBackend*>(&backend);
+    if (!gl) return false;
+    out = gl->GetNativeContext();
+    return true;
+}
+
 } // namespace eng

@@ -11,6 +11,7 @@
 // SDL's queue.
 
 #include "platform/render/RenderBackend.h"
+#include "platform/render/gl/GlNativeContext.h"
 
 #include <memory>
 #include <string>
@@ -19,5 +20,7 @@ namespace eng {
 
 std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height, std::string& error);
 std::unique_ptr<RenderBackend> CreateWindowBackend(const std::string& title, int width, int height, std::string& error);
+// The context behind one of these backends; false for any other backend.
+bool GetGlNativeContext(RenderBackend& backend, gl::GlNativeContext& out);
 
 } // namespace eng

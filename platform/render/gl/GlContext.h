@@ -3,6 +3,7 @@
 
 #include "platform/render/RenderBackend.h"
 #include "platform/render/gl/GlFunctions.h"
+#include "platform/render/gl/GlNativeContext.h"
 
 namespace eng::gl {
 
@@ -16,6 +17,7 @@ public:
     // Shows the finished frame held in `framebuffer` (a window copies it to the screen).
     virtual void Present(const Functions& gl, GLuint framebuffer, int width, int height) = 0;
     virtual RenderWindow* GetWindow() { return nullptr; }
+    virtual GlNativeContext GetNative() const = 0;
 };
 
 } // namespace eng::gl

@@ -294,11 +294,16 @@ GLuint GlRenderer::GetTexture(const Texture& texture) {
     return UploadTexture(*image, object);
 }
 
-bool GlRenderer::MakeFramebuffer(Framebuffer& fb, int width, int height, bool colorTexture, int depthBits) {
+bool GlRenderer::MakeFramebuffer(Framebuffer& fb, int width, int height, bool colorTexture, int depthBits,
+                                 GLuint borrowedColor) {
     gl_.GenFramebuffers(1, &fb.Framebuffer);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, fb.Framebuffer);
     fb.ColorIsTexture = colorTexture;
-    if (colorTexture) {
+    fb.ColorIsBorrowed = borrowedColor != 0;
+    if (borrowedColor) {
+        fb.Color = borrowedColor;
+        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fb.Color, 0);
+    } else if (colorTexture) {
         gl_.GenTextures(1, &fb.Color);
         gl_.BindTexture(GL_TEXTURE_2D, fb.Color);
         gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -326,7 +331,7 @@ bool GlRenderer::MakeFramebuffer(Framebuffer& fb, int width, int height, bool co
 
 void GlRenderer::DeleteFramebuffer(Framebuffer& fb) {
     if (fb.Framebuffer) gl_.DeleteFramebuffers(1, &fb.Framebuffer);
-    if (fb.Color) {
+    if (fb.Color && !fb.ColorIsBorrowed) {
         if (fb.ColorIsTexture) {
             gl_.DeleteTextures(1, &fb.Color);
         } else {
@@ -343,7 +348,8 @@ GlRenderer::Framebuffer& GlRenderer::GetTarget(const RenderTexture& target) {
     if (!fb.Framebuffer || fb.Width != target.GetWidth() || fb.Height != target.GetHeight()) {
         DeleteFramebuffer(fb);
         fb.LastUsed = frame_;
-        if (!MakeFramebuffer(fb, target.GetWidth(), target.GetHeight(), true, target.GetDepthBits())) {
+        if (!MakeFramebuffer(fb, target.GetWidth(), target.GetHeight(), true, target.GetDepthBits(),
+                             target.GetNativeColor())) {
             Log::Warning("A render texture of " + std::to_string(target.GetWidth()) + "x" + std::to_string(target.GetHeight()) +
                          " cannot be made");
         }
@@ -524,6 +530,10 @@ void GlRenderer::Draw(const RenderFrame& frame, const RenderPass& pass, const Dr
 }
 
 void GlRenderer::Blit(const RenderPass& pass) {
+    if (!pass.BlitMaterial) {
+        CopyStored(pass);
+        return;
+    }
     const Material& material = *pass.BlitMaterial;
     const Shader& shader = material.GetShader();
     Program* program = GetProgram(shader, true);
@@ -540,6 +550,21 @@ void GlRenderer::Blit(const RenderPass& pass) {
     gl_.DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.DrawCalls;
     ++stats_.Triangles;
+}
+
+void GlRenderer::CopyStored(const RenderPass& pass) {
+    const auto* source = dynamic_cast<const RenderTexture*>(pass.BlitSource);
+    if (!source) return;
+    const GLuint from = GetTarget(*source).Framebuffer;
+    const GLuint to = pass.Target ? GetTarget(*pass.Target).Framebuffer : output_.Framebuffer;
+    // With GL_FRAMEBUFFER_SRGB off (as it stays) a framebuffer blit converts no colour encoding.
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    gl_.BlitFramebuffer(0, 0, source->GetWidth(), source->GetHeight(), pass.ViewportX, pass.ViewportY,
+                        pass.ViewportX + pass.ViewportWidth, pass.ViewportY + pass.ViewportHeight, GL_COLOR_BUFFER_BIT,
+                        GL_LINEAR);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, to);
+    ++stats_.DrawCalls;
 }
 
 void GlRenderer::Execute(const RenderFrame& frame, int width, int height) {

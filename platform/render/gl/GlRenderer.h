@@ -67,6 +67,7 @@ private:
     struct Framebuffer {
         GLuint Framebuffer = 0, Color = 0, Depth = 0;
         bool ColorIsTexture = false;
+        bool ColorIsBorrowed = false;  // an image made outside the renderer, never deleted here
         int Width = 0, Height = 0;
         std::int64_t LastUsed = 0;
     };
@@ -83,7 +84,8 @@ private:
     GLuint GetTexture(const Texture& texture);
     GLuint UploadTexture(const Texture2D& texture, TextureObject& object);
     Framebuffer& GetTarget(const RenderTexture& target);
-    bool MakeFramebuffer(Framebuffer& fb, int width, int height, bool colorTexture, int depthBits);
+    // `borrowedColor`: an existing texture to draw into (0: make the colour image).
+    bool MakeFramebuffer(Framebuffer& fb, int width, int height, bool colorTexture, int depthBits, GLuint borrowedColor = 0);
     void DeleteFramebuffer(Framebuffer& fb);
     void UploadDynamic(const RenderFrame& frame);
     void BindTarget(const RenderPass& pass);
@@ -93,6 +95,7 @@ private:
     void SetLights(const Program& program, const RenderFrame& frame);
     void Draw(const RenderFrame& frame, const RenderPass& pass, const DrawItem& item);
     void Blit(const RenderPass& pass);
+    void CopyStored(const RenderPass& pass);
     void Evict();
 
     const Functions& gl_;

@@ -1,6 +1,8 @@
 #include "platform/render/gl/SdlWindowContext.h"
 
+#include <GL/glx.h>
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 namespace eng::gl {
 namespace {
@@ -87,6 +89,41 @@ void SdlWindowContext::Present(const Functions& gl, GLuint framebuffer, int widt
     gl.BlitFramebuffer(0, 0, width, height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(window_);
+}
+
+GlNativeContext SdlWindowContext::GetNative() const {
+    GlNativeContext native;
+    native.Kind = GlNativeContext::Platform::Glx;
+    native.GetProcAddress = &LoadGl;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return native;
+    // SDL's X11 driver makes GLX contexts: its context is the GLXContext, its window the drawable.
+    // GLX is reached through the OpenGL library SDL loaded, as the renderer's functions are: linking
+    // it as well would load a second copy of its dispatch into every process that draws.
+    auto queryContext = reinterpret_cast<int (*)(Display*, GLXContext, int, int*)>(SDL_GL_GetProcAddress("glXQueryContext"));
+    auto chooseConfig = reinterpret_cast<GLXFBConfig* (*)(Display*, int, const int*, int*)>(
+        SDL_GL_GetProcAddress("glXChooseFBConfig"));
+    auto configAttribute =
+        reinterpret_cast<int (*)(Display*, GLXFBConfig, int, int*)>(SDL_GL_GetProcAddress("glXGetFBConfigAttrib"));
+    if (!queryContext || !chooseConfig || !configAttribute) return native;
+    Display* display = info.info.x11.display;
+    auto context = static_cast<GLXContext>(context_);
+    int configId = 0;
+    if (queryContext(display, context, GLX_FBCONFIG_ID, &configId) != Success) return native;
+    const int wanted[] = {GLX_FBCONFIG_ID, configId, None};
+    int count = 0;
+    GLXFBConfig* configs = chooseConfig(display, DefaultScreen(display), wanted, &count);
+    if (!configs || count == 0) return native;
+    int visual = 0;
+    configAttribute(display, configs[0], GLX_VISUAL_ID, &visual);
+    native.Display = display;
+    native.Config = configs[0];
+    native.Context = context;
+    native.Drawable = info.info.x11.window;
+    native.VisualId = static_cast<std::uint32_t>(visual);
+    XFree(configs);  // the configuration itself stays valid for the display's life
+    return native;
 }
 
 int SdlWindowContext::WatchEvent(void* self, SDL_Event* event) {

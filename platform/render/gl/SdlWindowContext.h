@@ -26,6 +26,8 @@ public:
     void GetSize(int& width, int& height) const override;
     void Present(const Functions& gl, GLuint framebuffer, int width, int height) override;
     RenderWindow* GetWindow() override { return this; }
+    // The window's GLX objects; on another video driver (Wayland, EGL) the Context stays null.
+    GlNativeContext GetNative() const override;
 
     void SetTitle(const std::string& title) override;
     std::string GetTitle() const override;

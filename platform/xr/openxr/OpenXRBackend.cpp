@@ -2,24 +2,19 @@
 
 #include "platform/core/Log.h"
 #include "platform/xr/openxr/OpenXRActions.h"
+#include "platform/xr/openxr/OpenXRMake.h"
 #include "platform/xr/openxr/OpenXRProfiles.h"
 
 #include <openxr/openxr_reflection.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
 namespace eng {
 namespace {
-
-// A zeroed OpenXR structure with its type tag set.
-template <class T> T Make(XrStructureType type) {
-    T value{};
-    value.type = type;
-    return value;
-}
 
 std::string ResultName(XrResult result) {
 #define VR_XR_RESULT_CASE(name, value) \
@@ -56,6 +51,8 @@ OpenXRBackend::OpenXRBackend() = default;
 
 OpenXRBackend::~OpenXRBackend() {
     for (auto& source : sources_) static_cast<OpenXRDevice&>(*source).Detach();
+    if (eyesHeld_) swapchains_->Release();
+    swapchains_.reset();
     if (session_ != XR_NULL_HANDLE) {
         if (sessionRunning_) xrEndSession(session_);
         xrDestroySession(session_);  // destroys the spaces made in it
@@ -63,21 +60,21 @@ OpenXRBackend::~OpenXRBackend() {
     if (instance_ != XR_NULL_HANDLE) xrDestroyInstance(instance_);  // and the actions
 }
 
-std::unique_ptr<OpenXRBackend> OpenXRBackend::Create(std::string& error) {
+std::unique_ptr<OpenXRBackend> OpenXRBackend::Create(std::string& error, const OpenXRGraphicsBinding& graphics) {
     // The loader prints its own lines for every failure; the reason comes back in `error` instead, so
     // a missing runtime is one line from the application. XR_LOADER_DEBUG set by the user still wins.
     setenv("XR_LOADER_DEBUG", "none", 0);
     std::unique_ptr<OpenXRBackend> backend(new OpenXRBackend());
-    if (!backend->Initialize(error)) return nullptr;
+    if (!backend->Initialize(graphics, error)) return nullptr;
     return backend;
 }
 
 std::unique_ptr<XRBackend> CreateOpenXRBackend(std::string& error) { return OpenXRBackend::Create(error); }
 
-bool OpenXRBackend::Initialize(std::string& error) {
-    if (!CreateInstance(error) || !CreateActions(error)) return false;
+bool OpenXRBackend::Initialize(const OpenXRGraphicsBinding& graphics, std::string& error) {
+    if (!CreateInstance(graphics.Kind, error) || !CreateActions(error)) return false;
     SuggestBindings();
-    if (!CreateSession(error)) return false;
+    if (!CreateSession(graphics, error)) return false;
 
     using C = InputDeviceCharacteristics;
     headset_ = std::make_shared<OpenXRDevice>(*this, XR_NULL_PATH, C::HeadMounted | C::TrackedDevice);
@@ -91,26 +88,28 @@ bool OpenXRBackend::Initialize(std::string& error) {
     return true;
 }
 
-bool OpenXRBackend::CreateInstance(std::string& error) {
+bool OpenXRBackend::CreateInstance(OpenXRGraphicsBinding::Platform graphics, std::string& error) {
     std::uint32_t count = 0;
     XrResult r = xrEnumerateInstanceExtensionProperties(nullptr, 0, &count, nullptr);
     if (XR_FAILED(r)) {
         error = "no OpenXR runtime is available (" + ResultName(r) + ")";
         return false;
     }
-    std::vector<XrExtensionProperties> extensions(count, Make<XrExtensionProperties>(XR_TYPE_EXTENSION_PROPERTIES));
+    std::vector<XrExtensionProperties> extensions(count, OpenXRMake<XrExtensionProperties>(XR_TYPE_EXTENSION_PROPERTIES));
     xrEnumerateInstanceExtensionProperties(nullptr, count, &count, extensions.data());
 
-    if (!HasExtension(extensions, XR_MND_HEADLESS_EXTENSION_NAME)) {
-        error = "the OpenXR runtime cannot run a session without a graphics binding (" XR_MND_HEADLESS_EXTENSION_NAME
-                " is missing)";
+    std::vector<const char*> enabled = OpenXRBindingExtensions(graphics);
+    for (const char* name : enabled) {
+        if (HasExtension(extensions, name)) continue;
+        error = graphics == OpenXRGraphicsBinding::Platform::Headless
+                    ? "the OpenXR runtime cannot run a session without a graphics binding (" + std::string(name) + " is missing)"
+                    : "the OpenXR runtime cannot draw with this OpenGL context (" + std::string(name) + " is missing)";
         return false;
     }
-    std::vector<const char*> enabled{XR_MND_HEADLESS_EXTENSION_NAME};
     const bool refreshRate = HasExtension(extensions, XR_FB_DISPLAY_REFRESH_RATE_EXTENSION_NAME);
     if (refreshRate) enabled.push_back(XR_FB_DISPLAY_REFRESH_RATE_EXTENSION_NAME);
 
-    auto info = Make<XrInstanceCreateInfo>(XR_TYPE_INSTANCE_CREATE_INFO);
+    auto info = OpenXRMake<XrInstanceCreateInfo>(XR_TYPE_INSTANCE_CREATE_INFO);
     CopyText(info.applicationInfo.applicationName, XR_MAX_APPLICATION_NAME_SIZE, "Vantrel VR");
     info.applicationInfo.applicationVersion = 1;
     CopyText(info.applicationInfo.engineName, XR_MAX_ENGINE_NAME_SIZE, "Vantrel Engine");
@@ -124,21 +123,21 @@ bool OpenXRBackend::CreateInstance(std::string& error) {
         return false;
     }
 
-    auto properties = Make<XrInstanceProperties>(XR_TYPE_INSTANCE_PROPERTIES);
+    auto properties = OpenXRMake<XrInstanceProperties>(XR_TYPE_INSTANCE_PROPERTIES);
     if (XR_SUCCEEDED(xrGetInstanceProperties(instance_, &properties))) runtimeName_ = properties.runtimeName;
     if (refreshRate) {
         xrGetInstanceProcAddr(instance_, "xrGetDisplayRefreshRateFB",
                               reinterpret_cast<PFN_xrVoidFunction*>(&getDisplayRefreshRate_));
     }
 
-    auto systemInfo = Make<XrSystemGetInfo>(XR_TYPE_SYSTEM_GET_INFO);
+    auto systemInfo = OpenXRMake<XrSystemGetInfo>(XR_TYPE_SYSTEM_GET_INFO);
     systemInfo.formFactor = XR_FORM_FACTOR_HEAD_MOUNTED_DISPLAY;
     r = xrGetSystem(instance_, &systemInfo, &systemId_);
     if (XR_FAILED(r)) {
         error = "no headset is connected to the OpenXR runtime (" + ResultName(r) + ")";
         return false;
     }
-    auto system = Make<XrSystemProperties>(XR_TYPE_SYSTEM_PROPERTIES);
+    auto system = OpenXRMake<XrSystemProperties>(XR_TYPE_SYSTEM_PROPERTIES);
     if (XR_SUCCEEDED(xrGetSystemProperties(instance_, systemId_, &system))) {
         headsetName_ = system.systemName;
         headsetManufacturer_ = std::string(HeadsetManufacturerForVendor(system.vendorId));
@@ -160,7 +159,7 @@ std::string OpenXRBackend::PathText(XrPath path) const {
 }
 
 bool OpenXRBackend::CreateActions(std::string& error) {
-    auto setInfo = Make<XrActionSetCreateInfo>(XR_TYPE_ACTION_SET_CREATE_INFO);
+    auto setInfo = OpenXRMake<XrActionSetCreateInfo>(XR_TYPE_ACTION_SET_CREATE_INFO);
     CopyText(setInfo.actionSetName, XR_MAX_ACTION_SET_NAME_SIZE, OpenXRActionSetName);
     CopyText(setInfo.localizedActionSetName, XR_MAX_LOCALIZED_ACTION_SET_NAME_SIZE, "Vantrel input");
     XrResult r = xrCreateActionSet(instance_, &setInfo, &actionSet_);
@@ -171,7 +170,7 @@ bool OpenXRBackend::CreateActions(std::string& error) {
     hands_ = {Path(std::string(OpenXRLeftHandPath)), Path(std::string(OpenXRRightHandPath))};
 
     auto create = [&](const OpenXRActionInfo& action, XrAction& out) {
-        auto info = Make<XrActionCreateInfo>(XR_TYPE_ACTION_CREATE_INFO);
+        auto info = OpenXRMake<XrActionCreateInfo>(XR_TYPE_ACTION_CREATE_INFO);
         CopyText(info.actionName, XR_MAX_ACTION_NAME_SIZE, action.Name);
         CopyText(info.localizedActionName, XR_MAX_LOCALIZED_ACTION_NAME_SIZE, action.LocalizedName);
         info.actionType = action.Type;
@@ -199,7 +198,7 @@ void OpenXRBackend::SuggestBindings() {
     for (const OpenXRProfile& profile : OpenXRProfiles()) {
         std::vector<XrActionSuggestedBinding> bindings;
         for (const OpenXRBinding& b : profile.Bindings) bindings.push_back({byName.at(b.Action), Path(std::string(b.Path))});
-        auto suggested = Make<XrInteractionProfileSuggestedBinding>(XR_TYPE_INTERACTION_PROFILE_SUGGESTED_BINDING);
+        auto suggested = OpenXRMake<XrInteractionProfileSuggestedBinding>(XR_TYPE_INTERACTION_PROFILE_SUGGESTED_BINDING);
         suggested.interactionProfile = Path(std::string(profile.Path));
         suggested.countSuggestedBindings = static_cast<std::uint32_t>(bindings.size());
         suggested.suggestedBindings = bindings.data();
@@ -212,16 +211,14 @@ void OpenXRBackend::SuggestBindings() {
     }
 }
 
-bool OpenXRBackend::CreateSession(std::string& error) {
-    auto info = Make<XrSessionCreateInfo>(XR_TYPE_SESSION_CREATE_INFO);
-    info.systemId = systemId_;
-    XrResult r = xrCreateSession(instance_, &info, &session_);
+bool OpenXRBackend::CreateSession(const OpenXRGraphicsBinding& graphics, std::string& error) {
+    XrResult r = CreateOpenXRSession(instance_, systemId_, graphics, session_);
     if (XR_FAILED(r)) {
         session_ = XR_NULL_HANDLE;
         error = "the OpenXR runtime refused a session (" + ResultName(r) + ")";
         return false;
     }
-    auto attach = Make<XrSessionActionSetsAttachInfo>(XR_TYPE_SESSION_ACTION_SETS_ATTACH_INFO);
+    auto attach = OpenXRMake<XrSessionActionSetsAttachInfo>(XR_TYPE_SESSION_ACTION_SETS_ATTACH_INFO);
     attach.countActionSets = 1;
     attach.actionSets = &actionSet_;
     r = xrAttachSessionActionSets(session_, &attach);
@@ -237,7 +234,7 @@ bool OpenXRBackend::CreateSession(std::string& error) {
     referenceSpaces_.resize(count);
 
     const XrPosef identity{{0, 0, 0, 1}, {0, 0, 0}};
-    auto view = Make<XrReferenceSpaceCreateInfo>(XR_TYPE_REFERENCE_SPACE_CREATE_INFO);
+    auto view = OpenXRMake<XrReferenceSpaceCreateInfo>(XR_TYPE_REFERENCE_SPACE_CREATE_INFO);
     view.referenceSpaceType = XR_REFERENCE_SPACE_TYPE_VIEW;
     view.poseInReferenceSpace = identity;
     xrCreateReferenceSpace(session_, &view, &viewSpace_);
@@ -246,13 +243,17 @@ bool OpenXRBackend::CreateSession(std::string& error) {
         return false;
     }
     for (std::size_t hand = 0; hand < hands_.size(); ++hand) {
-        auto grip = Make<XrActionSpaceCreateInfo>(XR_TYPE_ACTION_SPACE_CREATE_INFO);
+        auto grip = OpenXRMake<XrActionSpaceCreateInfo>(XR_TYPE_ACTION_SPACE_CREATE_INFO);
         grip.action = gripPoseAction_;
         grip.subactionPath = hands_[hand];
         grip.poseInActionSpace = identity;
         xrCreateActionSpace(session_, &grip, &gripSpaces_[hand]);
     }
     if (getDisplayRefreshRate_ && XR_FAILED(getDisplayRefreshRate_(session_, &refreshRate_))) refreshRate_ = 0.0f;
+    if (graphics.Kind != OpenXRGraphicsBinding::Platform::Headless) {
+        swapchains_ = std::make_unique<OpenXREyeSwapchains>();
+        if (!swapchains_->Create(instance_, systemId_, session_, error)) return false;
+    }
     return true;
 }
 
@@ -262,7 +263,7 @@ bool OpenXRBackend::SupportsReferenceSpace(XrReferenceSpaceType type) const {
 
 bool OpenXRBackend::UseTrackingSpace(XrReferenceSpaceType type) {
     if (session_ == XR_NULL_HANDLE || !SupportsReferenceSpace(type)) return false;
-    auto info = Make<XrReferenceSpaceCreateInfo>(XR_TYPE_REFERENCE_SPACE_CREATE_INFO);
+    auto info = OpenXRMake<XrReferenceSpaceCreateInfo>(XR_TYPE_REFERENCE_SPACE_CREATE_INFO);
     info.referenceSpaceType = type;
     info.poseInReferenceSpace = XrPosef{{0, 0, 0, 1}, {0, 0, 0}};
     XrSpace space = XR_NULL_HANDLE;
@@ -275,10 +276,10 @@ bool OpenXRBackend::UseTrackingSpace(XrReferenceSpaceType type) {
 
 bool OpenXRBackend::ApplyHaptic(XrPath hand, float amplitude, float durationSeconds) {
     if (!sessionRunning_) return false;
-    auto info = Make<XrHapticActionInfo>(XR_TYPE_HAPTIC_ACTION_INFO);
+    auto info = OpenXRMake<XrHapticActionInfo>(XR_TYPE_HAPTIC_ACTION_INFO);
     info.action = hapticAction_;
     info.subactionPath = hand;
-    auto vibration = Make<XrHapticVibration>(XR_TYPE_HAPTIC_VIBRATION);
+    auto vibration = OpenXRMake<XrHapticVibration>(XR_TYPE_HAPTIC_VIBRATION);
     vibration.duration = durationSeconds > 0.0f ? static_cast<XrDuration>(durationSeconds * 1e9) : XR_MIN_HAPTIC_DURATION;
     vibration.frequency = XR_FREQUENCY_UNSPECIFIED;
     vibration.amplitude = std::clamp(amplitude, 0.0f, 1.0f);
@@ -291,15 +292,16 @@ void OpenXRBackend::GetInputSubsystems(std::vector<XRInputSubsystem*>& out) cons
 // ---- the frame ------------------------------------------------------------------------------------
 
 void OpenXRBackend::Poll(std::vector<XRDeviceEvent>& events) {
-    auto event = Make<XrEventDataBuffer>(XR_TYPE_EVENT_DATA_BUFFER);
+    if (frameOpen_) EndFrame();  // nothing was drawn for the last one
+    auto event = OpenXRMake<XrEventDataBuffer>(XR_TYPE_EVENT_DATA_BUFFER);
     while (xrPollEvent(instance_, &event) == XR_SUCCESS) {
         HandleEvent(event, events);
-        event = Make<XrEventDataBuffer>(XR_TYPE_EVENT_DATA_BUFFER);
+        event = OpenXRMake<XrEventDataBuffer>(XR_TYPE_EVENT_DATA_BUFFER);
     }
     if (!sessionRunning_) return;
-    RunFrame();
+    BeginFrame();
     XrActiveActionSet active{actionSet_, XR_NULL_PATH};
-    auto sync = Make<XrActionsSyncInfo>(XR_TYPE_ACTIONS_SYNC_INFO);
+    auto sync = OpenXRMake<XrActionsSyncInfo>(XR_TYPE_ACTIONS_SYNC_INFO);
     sync.countActiveActionSets = 1;
     sync.activeActionSets = &active;
     xrSyncActions(session_, &sync);
@@ -323,7 +325,7 @@ void OpenXRBackend::EnterState(XrSessionState state, std::vector<XRDeviceEvent>&
     facts_ = MapSessionState(state);
     switch (facts_.Action) {
     case OpenXRSessionAction::Begin: {
-        auto begin = Make<XrSessionBeginInfo>(XR_TYPE_SESSION_BEGIN_INFO);
+        auto begin = OpenXRMake<XrSessionBeginInfo>(XR_TYPE_SESSION_BEGIN_INFO);
         begin.primaryViewConfigurationType = XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO;
         XrResult r = xrBeginSession(session_, &begin);
         sessionRunning_ = XR_SUCCEEDED(r);
@@ -360,7 +362,7 @@ void OpenXRBackend::RefreshConnections(std::vector<XRDeviceEvent>& events) {
     const bool running = sessionRunning_ && facts_.DevicesConnected;
     update(headset_, running, headsetName_, headsetManufacturer_);
     for (std::size_t hand = 0; hand < hands_.size(); ++hand) {
-        auto profile = Make<XrInteractionProfileState>(XR_TYPE_INTERACTION_PROFILE_STATE);
+        auto profile = OpenXRMake<XrInteractionProfileState>(XR_TYPE_INTERACTION_PROFILE_STATE);
         bool known = running && XR_SUCCEEDED(xrGetCurrentInteractionProfile(session_, hands_[hand], &profile)) &&
                      profile.interactionProfile != XR_NULL_PATH;
         std::string name;
@@ -378,9 +380,9 @@ void OpenXRBackend::RefreshConnections(std::vector<XRDeviceEvent>& events) {
     }
 }
 
-void OpenXRBackend::RunFrame() {
-    auto wait = Make<XrFrameWaitInfo>(XR_TYPE_FRAME_WAIT_INFO);
-    auto frame = Make<XrFrameState>(XR_TYPE_FRAME_STATE);
+void OpenXRBackend::BeginFrame() {
+    auto wait = OpenXRMake<XrFrameWaitInfo>(XR_TYPE_FRAME_WAIT_INFO);
+    auto frame = OpenXRMake<XrFrameState>(XR_TYPE_FRAME_STATE);
     const XrResult waited = xrWaitFrame(session_, &wait, &frame);
     if (waited == XR_ERROR_SESSION_LOST || waited == XR_ERROR_INSTANCE_LOST) {
         // Lost without the event first: nothing more will come from this session.
@@ -390,17 +392,94 @@ void OpenXRBackend::RunFrame() {
     }
     if (XR_FAILED(waited)) return;
     displayTime_ = frame.predictedDisplayTime;
-    auto begin = Make<XrFrameBeginInfo>(XR_TYPE_FRAME_BEGIN_INFO);
-    if (XR_FAILED(xrBeginFrame(session_, &begin))) return;
-    auto end = Make<XrFrameEndInfo>(XR_TYPE_FRAME_END_INFO);
+    shouldRender_ = frame.shouldRender == XR_TRUE;
+    // A runtime that does not tell its refresh rate shows it in its frame timing.
+    if (refreshRate_ <= 0.0f && frame.predictedDisplayPeriod > 0) {
+        refreshRate_ = static_cast<float>(1e9 / static_cast<double>(frame.predictedDisplayPeriod));
+    }
+    auto begin = OpenXRMake<XrFrameBeginInfo>(XR_TYPE_FRAME_BEGIN_INFO);
+    frameOpen_ = XR_SUCCEEDED(xrBeginFrame(session_, &begin));
+}
+
+void OpenXRBackend::EndFrame(const XrCompositionLayerBaseHeader* layer) {
+    auto end = OpenXRMake<XrFrameEndInfo>(XR_TYPE_FRAME_END_INFO);
     end.displayTime = displayTime_;
     end.environmentBlendMode = XR_ENVIRONMENT_BLEND_MODE_OPAQUE;
-    xrEndFrame(session_, &end);
+    end.layerCount = layer ? 1 : 0;
+    end.layers = layer ? &layer : nullptr;
+    frameOpen_ = false;
+    const XrResult r = xrEndFrame(session_, &end);
+    if (r == XR_ERROR_SESSION_LOST || r == XR_ERROR_INSTANCE_LOST) {
+        sessionRunning_ = false;
+        sessionEnd_ = SessionEnd::Lost;
+    }
+}
+
+bool OpenXRBackend::BeginEyes(std::array<OpenXREyeImage, OpenXREyeSwapchains::EyeCount>& eyes) {
+    if (!swapchains_ || !frameOpen_ || !shouldRender_ || eyesHeld_) return false;
+    auto locate = OpenXRMake<XrViewLocateInfo>(XR_TYPE_VIEW_LOCATE_INFO);
+    locate.viewConfigurationType = XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO;
+    locate.displayTime = displayTime_;
+    locate.space = trackingSpace_;
+    auto viewState = OpenXRMake<XrViewState>(XR_TYPE_VIEW_STATE);
+    views_.fill(OpenXRMake<XrView>(XR_TYPE_VIEW));
+    std::uint32_t count = 0;
+    auto head = OpenXRMake<XrSpaceLocation>(XR_TYPE_SPACE_LOCATION);
+    constexpr XrViewStateFlags viewsLocated = XR_VIEW_STATE_POSITION_VALID_BIT | XR_VIEW_STATE_ORIENTATION_VALID_BIT;
+    constexpr XrSpaceLocationFlags headLocated =
+        XR_SPACE_LOCATION_POSITION_VALID_BIT | XR_SPACE_LOCATION_ORIENTATION_VALID_BIT;
+    if (XR_FAILED(xrLocateViews(session_, &locate, &viewState, static_cast<std::uint32_t>(views_.size()), &count,
+                                views_.data())) ||
+        count != views_.size() || (viewState.viewStateFlags & viewsLocated) != viewsLocated ||
+        XR_FAILED(xrLocateSpace(viewSpace_, trackingSpace_, displayTime_, &head)) ||
+        (head.locationFlags & headLocated) != headLocated) {
+        return false;  // untracked: the frame ends without a layer
+    }
+    if (!swapchains_->Acquire()) return false;
+    eyesHeld_ = true;
+    // The renderer places the eyes on the head it already follows, so each eye is given relative to it.
+    const Vec3 headPosition = ToEngine(head.pose.position);
+    const Quat headInverse = Quat::Inverse(ToEngine(head.pose.orientation));
+    for (std::size_t i = 0; i < eyes.size(); ++i) {
+        const XrView& view = views_[i];
+        OpenXREyeImage& eye = eyes[i];
+        eye.Texture = swapchains_->GetHeldTexture(i);
+        eye.Width = swapchains_->GetWidth(i);
+        eye.Height = swapchains_->GetHeight(i);
+        eye.Position = headInverse * (ToEngine(view.pose.position) - headPosition);
+        eye.Rotation = headInverse * ToEngine(view.pose.orientation);
+        eye.TanLeft = std::tan(view.fov.angleLeft);
+        eye.TanRight = std::tan(view.fov.angleRight);
+        eye.TanDown = std::tan(view.fov.angleDown);
+        eye.TanUp = std::tan(view.fov.angleUp);
+    }
+    return true;
+}
+
+void OpenXRBackend::EndEyes() {
+    if (!eyesHeld_) return;
+    swapchains_->Release();
+    eyesHeld_ = false;
+    if (!frameOpen_) return;
+    std::array<XrCompositionLayerProjectionView, OpenXREyeSwapchains::EyeCount> projected{};
+    for (std::size_t i = 0; i < projected.size(); ++i) {
+        XrCompositionLayerProjectionView& view = projected[i];
+        view.type = XR_TYPE_COMPOSITION_LAYER_PROJECTION_VIEW;
+        view.pose = views_[i].pose;
+        view.fov = views_[i].fov;
+        view.subImage.swapchain = swapchains_->GetSwapchain(i);
+        view.subImage.imageRect = {{0, 0}, {swapchains_->GetWidth(i), swapchains_->GetHeight(i)}};
+    }
+    auto layer = OpenXRMake<XrCompositionLayerProjection>(XR_TYPE_COMPOSITION_LAYER_PROJECTION);
+    layer.space = trackingSpace_;
+    layer.viewCount = static_cast<std::uint32_t>(projected.size());
+    layer.views = projected.data();
+    EndFrame(reinterpret_cast<const XrCompositionLayerBaseHeader*>(&layer));
 }
 
 void OpenXRBackend::ReadPose(OpenXRDevice& device, XrSpace space) {
     if (displayTime_ == 0) return;
-    auto location = Make<XrSpaceLocation>(XR_TYPE_SPACE_LOCATION);
+    auto location = OpenXRMake<XrSpaceLocation>(XR_TYPE_SPACE_LOCATION);
     if (XR_FAILED(xrLocateSpace(space, trackingSpace_, displayTime_, &location))) return;
     XRFeatureValue value;
     if (location.locationFlags & XR_SPACE_LOCATION_POSITION_VALID_BIT) {
@@ -428,26 +507,26 @@ void OpenXRBackend::ReadController(std::size_t hand) {
     device.ClearFeatures();
     const auto actions = OpenXRFeatureActions();
     for (std::size_t i = 0; i < actions.size(); ++i) {
-        auto get = Make<XrActionStateGetInfo>(XR_TYPE_ACTION_STATE_GET_INFO);
+        auto get = OpenXRMake<XrActionStateGetInfo>(XR_TYPE_ACTION_STATE_GET_INFO);
         get.action = featureActions_[i];
         get.subactionPath = hands_[hand];
         XRFeatureValue value;
         bool active = false;
         switch (actions[i].Type) {
         case XR_ACTION_TYPE_BOOLEAN_INPUT: {
-            auto s = Make<XrActionStateBoolean>(XR_TYPE_ACTION_STATE_BOOLEAN);
+            auto s = OpenXRMake<XrActionStateBoolean>(XR_TYPE_ACTION_STATE_BOOLEAN);
             active = XR_SUCCEEDED(xrGetActionStateBoolean(session_, &get, &s)) && s.isActive;
             value.Bool = s.currentState;
             break;
         }
         case XR_ACTION_TYPE_FLOAT_INPUT: {
-            auto s = Make<XrActionStateFloat>(XR_TYPE_ACTION_STATE_FLOAT);
+            auto s = OpenXRMake<XrActionStateFloat>(XR_TYPE_ACTION_STATE_FLOAT);
             active = XR_SUCCEEDED(xrGetActionStateFloat(session_, &get, &s)) && s.isActive;
             value.Float = s.currentState;
             break;
         }
         case XR_ACTION_TYPE_VECTOR2F_INPUT: {
-            auto s = Make<XrActionStateVector2f>(XR_TYPE_ACTION_STATE_VECTOR2F);
+            auto s = OpenXRMake<XrActionStateVector2f>(XR_TYPE_ACTION_STATE_VECTOR2F);
             active = XR_SUCCEEDED(xrGetActionStateVector2f(session_, &get, &s)) && s.isActive;
             value.Axis2D = {s.currentState.x, s.currentState.y};
             break;

@@ -5,11 +5,17 @@
 // view space for the headset, vibration through the haptic output, and the tracking origin as the
 // LOCAL or STAGE reference space. Session state changes become device notifications.
 //
-// Until rendering provides a graphics binding, the session is headless (XR_MND_headless) and the
-// backend runs the frame calls itself, with no layers, to learn the predicted display time.
+// Frames: each poll ends the previous frame if it is still open (with no layers), waits for the
+// runtime's next frame, begins it and reads the devices at its predicted display time. With a
+// graphics binding the renderer then asks for the eyes' images (BeginEyes), draws them, and
+// EndEyes submits them as one projection layer. Without a binding the session is headless
+// (XR_MND_headless) and its frames carry no layers.
 
 #include "platform/xr/XRBackend.h"
 #include "platform/xr/openxr/OpenXRDevice.h"
+#include "platform/xr/openxr/OpenXREyeImage.h"
+#include "platform/xr/openxr/OpenXREyeSwapchains.h"
+#include "platform/xr/openxr/OpenXRGraphicsBinding.h"
 #include "platform/xr/openxr/OpenXRInputSubsystem.h"
 #include "platform/xr/openxr/OpenXRSessionStateMapping.h"
 
@@ -31,8 +37,8 @@ public:
     // Connects to the active runtime and its headset; nullptr, with the reason in `error` (one line),
     // when there is no runtime, no headset, or the runtime cannot run this kind of session. The
     // loader's own log lines are off unless XR_LOADER_DEBUG is set. Call it before any other thread
-    // runs: it sets that variable.
-    static std::unique_ptr<OpenXRBackend> Create(std::string& error);
+    // runs: it sets that variable. `graphics`: the renderer's OpenGL context, current on this thread.
+    static std::unique_ptr<OpenXRBackend> Create(std::string& error, const OpenXRGraphicsBinding& graphics = {});
 
     // How the session stands: running (or not yet begun), ended by the runtime (the user quit the
     // application from the headset's system), or lost (the runtime or the headset went away). An
@@ -48,6 +54,15 @@ public:
     bool IsDisplayActive() const override { return facts_.DisplayActive; }
     void GetInputSubsystems(std::vector<XRInputSubsystem*>& out) const override;
 
+    // The session draws images (it has a graphics binding and its swapchains).
+    bool HasDisplay() const { return swapchains_ != nullptr; }
+    // The eyes' images for the frame begun by the last poll, with the views at its predicted display
+    // time; false when the runtime wants nothing drawn for it (not yet visible, or no frame). After a
+    // true answer, EndEyes must follow once the images are drawn.
+    bool BeginEyes(std::array<OpenXREyeImage, OpenXREyeSwapchains::EyeCount>& eyes);
+    // Gives the drawn images back and ends the frame with them as its projection layer.
+    void EndEyes();
+
     // For the devices and the input subsystem.
     bool HasSession() const { return session_ != XR_NULL_HANDLE; }
     bool SupportsReferenceSpace(XrReferenceSpaceType type) const;
@@ -57,18 +72,19 @@ public:
 
 private:
     OpenXRBackend();
-    bool Initialize(std::string& error);
-    bool CreateInstance(std::string& error);
+    bool Initialize(const OpenXRGraphicsBinding& graphics, std::string& error);
+    bool CreateInstance(OpenXRGraphicsBinding::Platform graphics, std::string& error);
     bool CreateActions(std::string& error);
     void SuggestBindings();
-    bool CreateSession(std::string& error);
+    bool CreateSession(const OpenXRGraphicsBinding& graphics, std::string& error);
     XrPath Path(const std::string& text) const;
     std::string PathText(XrPath path) const;
 
     void HandleEvent(const XrEventDataBuffer& event, std::vector<XRDeviceEvent>& events);
     void EnterState(XrSessionState state, std::vector<XRDeviceEvent>& events);
     void RefreshConnections(std::vector<XRDeviceEvent>& events);
-    void RunFrame();
+    void BeginFrame();
+    void EndFrame(const XrCompositionLayerBaseHeader* layer = nullptr);
     void ReadHeadset();
     void ReadController(std::size_t hand);
     void ReadPose(OpenXRDevice& device, XrSpace space);
@@ -91,6 +107,11 @@ private:
     bool sessionRunning_ = false;
     SessionEnd sessionEnd_ = SessionEnd::None;
     XrTime displayTime_ = 0;
+    bool frameOpen_ = false;     // begun, not yet ended
+    bool shouldRender_ = false;  // the runtime shows this frame's layers
+    std::unique_ptr<OpenXREyeSwapchains> swapchains_;  // with a graphics binding; made in the session
+    std::array<XrView, OpenXREyeSwapchains::EyeCount> views_{};  // where this frame's eyes were drawn from
+    bool eyesHeld_ = false;
 
     std::string runtimeName_;
     std::string headsetName_;
@@ -104,7 +125,7 @@ private:
     std::unique_ptr<OpenXRInputSubsystem> subsystem_;
 };
 
-// What the application calls for `--xr openxr`: the backend, or nullptr with the reason.
+// The backend without drawing (a headless session), or nullptr with the reason.
 std::unique_ptr<XRBackend> CreateOpenXRBackend(std::string& error);
 
 } // namespace eng

@@ -63,6 +63,58 @@ struct LeaveCase {
     std::function<void(eng::GameObject& probe)> leave;
 };
 
+// A thin trigger volume riding a dynamic body (a button's cap) and a small collider that starts deep
+// inside it and leaves across its thin side, teleported or moved: the kept contact point only gets
+// "deeper" as it goes, and the exit must come all the same. Resting there, the pair stays inside.
+struct CrossCase {
+    bool teleport;
+    friend void PrintTo(const CrossCase& c, std::ostream* os) { *os << (c.teleport ? "teleported" : "moved"); }
+};
+
+class TriggerOnBody : public ::testing::TestWithParam<CrossCase> {};
+
+TEST_P(TriggerOnBody, ColliderLeavingAcrossTheThinSideExits) {
+    PhysicsScene s;
+    eng::GameObject& cap = s.Box("Cap", {0, 1, 0}, {0.08f, 0.03f, 0.08f});
+    cap.GetComponent<eng::BoxCollider>()->IsTrigger = true;
+    s.Body(cap).UseGravity = false;
+    Recorder& capLog = cap.AddComponent<Recorder>();
+    eng::GameObject& hand = s.Sphere("Hand", {0, 1, 0}, 0.02f);
+    eng::Rigidbody& handBody = s.Body(hand, 1.0f, true);
+    s.Run(0.2f);
+    ASSERT_EQ(capLog.Count("TriggerEnter:Hand"), 1);
+    ASSERT_EQ(capLog.Count("TriggerExit:Hand"), 0);
+
+    for (float y : {1.05f, 1.1f, 1.5f}) {
+        if (GetParam().teleport) {
+            hand.GetTransform().SetPosition({0, y, 0});
+        } else {
+            handBody.MovePosition({0, y, 0});
+        }
+        s.Frame();
+    }
+    s.Frame();
+    EXPECT_EQ(capLog.Count("TriggerExit:Hand"), 1);
+    EXPECT_EQ(capLog.Count("TriggerEnter:Hand"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TriggerOnBody, ::testing::Values(CrossCase{true}, CrossCase{false}));
+
+TEST(TriggerOnBody, SleepingPairStaysInside) {
+    PhysicsScene s;
+    eng::GameObject& zone = s.Box("Zone", {0, 0.5f, 0}, {1, 1, 1});
+    zone.GetComponent<eng::BoxCollider>()->IsTrigger = true;
+    s.Body(zone).UseGravity = false;
+    Recorder& zoneLog = zone.AddComponent<Recorder>();
+    eng::GameObject& ball = s.Sphere("Ball", {0, 0.5f, 0}, 0.1f);
+    eng::Rigidbody& ballBody = s.Body(ball);
+    ballBody.UseGravity = false;
+    s.Run(4.0f);
+    ASSERT_TRUE(ballBody.IsSleeping());
+    EXPECT_EQ(zoneLog.Count("TriggerEnter:Ball"), 1);
+    EXPECT_EQ(zoneLog.Count("TriggerExit:Ball"), 0);
+}
+
 class TriggerLeave : public TriggerScene, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(TriggerLeave, ExitFiresWhenTheColliderLeavesTheWorld) {

@@ -1,8 +1,8 @@
 // The simulated OpenXR runtime, loaded by Debian's loader through its manifest, with the core
 // validation layer in front of it: every test also fails on any message the layer writes. Debian's
 // layer is built without the EGL platform and refuses an EGL graphics binding as an unknown structure,
-// so the tests of EGL sessions run without it; everything else runs validated on headless sessions,
-// the application's OpenXR path included.
+// so the tests of EGL sessions run without it; everything else runs validated on headless sessions.
+// The application on the runtime is tested in tests/app (HeadsetAppTest).
 
 #define XR_USE_PLATFORM_EGL
 #define XR_USE_GRAPHICS_API_OPENGL
@@ -10,6 +10,7 @@
 #include <openxr/openxr.h>
 #include <openxr/openxr_platform.h>
 
+#include "platform/render/Bitmap.h"
 #include "platform/render/gl/EglOffscreenContext.h"
 #include "platform/xr/openxr/OpenXRBackend.h"
 #include "tests/support/TempDir.h"
@@ -17,19 +18,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 #include <string>
 #include <vector>
 
 // Debian's OpenXR loader (1.0.20) keeps its per-instance record of an instance whose actions were
 // made through it after xrDestroyInstance succeeds; that is the loader's leak, not the runtime's, and
-// the sanitizer build is told so here and in the application runs below.
+// the sanitizer build is told so.
 constexpr const char* LoaderLeak = "leak:libopenxr_loader.so\n";
 extern "C" const char* __lsan_default_suppressions() { return LoaderLeak; }
 
@@ -59,7 +61,8 @@ protected:
         setenv("XR_CORE_VALIDATION_FILE_NAME", validation_.c_str(), 1);
         setenv("XR_SIM_HAPTICS_FILE", haptics_.c_str(), 1);
         for (const char* name : {"XR_SIM_SCRIPT", "XR_SIM_PROFILE", "XR_SIM_REFRESH_RATE", "XR_SIM_STOP_FRAME",
-                                 "XR_SIM_LOSE_FRAME"}) {
+                                 "XR_SIM_LOSE_FRAME", "XR_SIM_VIEW_SIZE", "XR_SIM_EYES_DIR", "XR_SIM_EYES_FRAME",
+                                 "XR_SIM_EYE_DISTANCE"}) {
             unsetenv(name);
         }
     }
@@ -617,60 +620,60 @@ TEST_F(SimulatedRuntimeInputTest, TheEnginesBackendReadsControllersThroughTheRun
     }
 }
 
-// vantrel-vr's OpenXR path end to end: the session's states drive the run.
-struct AppRun {
-    int ExitCode = -1;
-    std::string Output;
-    std::string Validation;
-};
+// With the renderer's EGL context the engine's backend draws: each frame it hands out one image of
+// each eye's swapchain, at the runtime's view size, with the eye's place on the head (in engine
+// coordinates) and its field of view, once the session shows its frames; the images it submits are
+// what the runtime shows.
+TEST_F(SimulatedRuntimeTest, TheEnginesBackendHandsOutTheEyesAndSubmitsThem) {
+    WithoutValidation();
+    setenv("XR_SIM_REFRESH_RATE", "1000", 1);
+    setenv("XR_SIM_VIEW_SIZE", "96x80", 1);
+    setenv("XR_SIM_EYES_DIR", dir_.Path().c_str(), 1);
+    std::string error;
+    context_ = eng::gl::EglOffscreenContext::Create(64, 64, error);
+    ASSERT_TRUE(context_) << error;
+    ASSERT_TRUE(context_->MakeCurrent());
+    eng::OpenXRGraphicsBinding graphics;
+    graphics.Kind = eng::OpenXRGraphicsBinding::Platform::Egl;
+    graphics.Display = eglGetCurrentDisplay();
+    graphics.Context = eglGetCurrentContext();
+    graphics.GetProcAddress = [](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); };
+    auto backend = eng::OpenXRBackend::Create(error, graphics);
+    ASSERT_TRUE(backend) << error;
+    ASSERT_TRUE(backend->HasDisplay());
 
-// Runs the application headless with `environment` (NAME=value ...) added to the test's, which
-// points the loader at the simulated runtime behind the validation layer.
-AppRun RunApp(const testing_support::TempDir& dir, const std::string& environment, const std::string& arguments) {
-    const std::string build = std::getenv("VR_BUILD_DIR");
-    const std::string output = dir.File("app-output.txt");
-    const std::string validation = dir.File("app-validation.txt");
-    std::remove(validation.c_str());
-    const std::string suppressions = dir.File("lsan-suppressions.txt");
-    std::ofstream(suppressions) << LoaderLeak;
-    const std::string command = "env XR_CORE_VALIDATION_FILE_NAME=" + validation + " LSAN_OPTIONS=suppressions=" +
-                                suppressions + " " + environment +
-                                " timeout 120 " + build + "/vantrel-vr --headless --xr openxr --settings " +
-                                dir.File("settings.db") + " " + arguments + " >" + output + " 2>&1";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(output), ReadFile(validation)};
-}
-
-TEST_F(SimulatedRuntimeTest, TheApplicationsSessionStatesDriveItsRun) {
-    struct Case {
-        const char* Name;
-        std::string Environment;
-        const char* Arguments;
-        int ExitCode;
-        const char* Line;
-    };
-    testing_support::TempDir& dir = dir_;
-    const std::string quitScript = dir.File("quit.json");
-    std::ofstream(quitScript) << R"({"events": [{"frame": 4, "do": "quit"}]})";
-    const Case cases[] = {
-        // The headset's tracking space is the stage: the room's rig asks for the floor and gets it.
-        {"runs the frames asked for", "", "--frames 20", 0, "Successfully set TrackingOriginMode to Floor"},
-        {"the runtime stops the session", "XR_SIM_STOP_FRAME=5", "--frames 100000", 0,
-         "The OpenXR runtime ended the session; quitting."},
-        {"the user quits from the headset", "XR_SIM_SCRIPT=" + quitScript, "--frames 100000", 0,
-         "The OpenXR runtime ended the session; quitting."},
-        {"the session is lost", "XR_SIM_LOSE_FRAME=5", "--frames 100000", 1,
-         "vantrel-vr: the headset's OpenXR session was lost; quitting."},
-        {"there is no runtime", "XR_RUNTIME_JSON=" + dir.File("missing.json"), "--frames 2", 0,
-         "running with no XR devices."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const AppRun run = RunApp(dir, c.Environment, c.Arguments);
-        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Output;
-        EXPECT_NE(run.Output.find(c.Line), std::string::npos) << run.Output;
-        EXPECT_EQ(run.Validation, "") << "the validation layer spoke";
+    std::array<eng::OpenXREyeImage, 2> eyes;
+    std::vector<eng::XRDeviceEvent> events;
+    backend->Poll(events);  // the first frame: synchronized, not yet visible
+    EXPECT_FALSE(backend->BeginEyes(eyes));
+    std::vector<std::uint32_t> textures;
+    for (int frame = 0; frame < 4; ++frame) {
+        backend->Poll(events);
+        ASSERT_TRUE(backend->BeginEyes(eyes)) << "frame " << frame;
+        for (const eng::OpenXREyeImage& eye : eyes) {
+            EXPECT_EQ(eye.Width, 96);
+            EXPECT_EQ(eye.Height, 80);
+            textures.push_back(eye.Texture);
+        }
+        EXPECT_FALSE(backend->BeginEyes(eyes)) << "the eyes are already handed out";
+        backend->EndEyes();
     }
+    EXPECT_NEAR(eyes[0].Position.x, -0.032f, 1e-5f);
+    EXPECT_NEAR(eyes[1].Position.x, 0.032f, 1e-5f);
+    EXPECT_NEAR(eyes[0].Position.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(eyes[0].Position.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(eyes[0].TanLeft, std::tan(-0.94f), 1e-5f);  // wider towards the temple
+    EXPECT_NEAR(eyes[1].TanRight, std::tan(0.94f), 1e-5f);
+    EXPECT_NEAR(eyes[0].TanUp, std::tan(0.89f), 1e-5f);
+    // The swapchains' images come round in turn, the two eyes' never the same.
+    EXPECT_NE(textures[0], textures[1]);
+    EXPECT_NE(textures[0], textures[2]);
+    EXPECT_EQ(textures[0], textures[6]);
+    eng::Bitmap left;
+    EXPECT_TRUE(eng::Bitmap::LoadPng(dir_.File("left.png"), left, error)) << error;
+    EXPECT_EQ(left.GetWidth(), 96);
+    EXPECT_TRUE(std::filesystem::exists(dir_.File("right.png")));
+    backend.reset();
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+#include "controls/HandleHelper.h"
+
+#include "grab/Grabbable.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/reflect/TypeBuilder.h"
+#include "platform/scene/Transform.h"
+
+namespace Orvo {
+namespace {
+
+constexpr float SpinHandOver = 20.0f;          // the parent's spin per unit of the handle's last spin
+constexpr double ColliderAgainSeconds = 1.0;   // the collider is turned on again after this long
+
+} // namespace
+
+void HandleHelper::Start() {
+    thisGrab = GetComponent<Grabbable>();
+    if (Grabbable* grab = thisGrab.Get()) grab->CanBeSnappedToSnapZone = false;
+    rb = GetComponent<eng::Rigidbody>();
+    col = GetComponent<eng::Collider>();
+    if (!thisGrab || !rb) eng::Log::Warning("HandleHelper on " + GetGameObject().GetName() + " needs a Grabbable and a Rigidbody");
+    eng::Rigidbody* parent = ParentRigid.Get();
+    eng::Collider* parentCollider = parent ? parent->GetComponent<eng::Collider>() : nullptr;
+    if (parentCollider && col) eng::PhysicsWorld::Of(GetScene()).IgnoreCollision(*col, *parentCollider);
+}
+
+void HandleHelper::FixedUpdate() {
+    Grabbable* grab = thisGrab.Get();
+    if (!grab) return;
+    if (grab->BeingHeld) {
+        didRelease = false;
+        const eng::Transform* home = HandleTransform.Get();
+        if (home && grab->BreakDistance > 0.0f &&
+            eng::Vec3::Distance(GetTransform().GetPosition(), home->GetPosition()) > grab->BreakDistance) {
+            grab->DropItem(false, false);
+        }
+        if (eng::Rigidbody* body = rb.Get()) lastAngularVelocity = body->GetAngularVelocity();
+        return;
+    }
+    if (!didRelease) ReturnHome();
+}
+
+void HandleHelper::ReturnHome() {
+    eng::Transform& transform = GetTransform();
+    transform.SetLocalPosition(eng::Vec3::Zero());
+    transform.SetLocalRotation(eng::Quat());
+    transform.SetLocalScale(eng::Vec3::One());
+    if (eng::Rigidbody* body = rb.Get()) {
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+    }
+    if (eng::Rigidbody* parent = ParentRigid.Get()) parent->SetAngularVelocity(lastAngularVelocity * SpinHandOver);
+    if (eng::Collider* collider = col.Get()) {
+        collider->SetEnabled(true);
+        StartRoutine(enableColliderLater());
+    }
+    didRelease = true;
+}
+
+eng::Routine HandleHelper::enableColliderLater() {
+    co_await eng::WaitForSeconds(ColliderAgainSeconds);
+    if (eng::Collider* collider = col.Get()) collider->SetEnabled(true);
+}
+
+void HandleHelper::OnCollisionEnter(const eng::Collision& collision) {
+    if (eng::Collider* own = col.Get()) eng::PhysicsWorld::Of(GetScene()).IgnoreCollision(*own, collision.GetCollider());
+}
+
+void HandleHelper::Reflect(eng::TypeBuilder<HandleHelper>& t) {
+    using T = HandleHelper;
+    t.Field("ParentRigid", &T::ParentRigid)
+        .Field("HandleTransform", &T::HandleTransform)
+        .State("didRelease", &T::didRelease)
+        .State("lastAngularVelocity", &T::lastAngularVelocity);
+}
+
+} // namespace Orvo

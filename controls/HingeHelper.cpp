@@ -1,0 +1,93 @@
+#include "controls/HingeHelper.h"
+
+#include "controls/ControlSound.h"
+#include "grab/Grabbable.h"
+#include "grab/Grabber.h"
+#include "input/InputBridge.h"
+#include "platform/audio/AudioFields.h"
+#include "platform/core/Mathf.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/reflect/TypeBuilder.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Text.h"
+
+#include <cmath>
+#include <string>
+
+namespace Orvo {
+namespace {
+
+constexpr float PulseFrequency = 0.5f;
+constexpr float PulseSeconds = 0.01f;
+
+// A whole number with group separators ("1,234", "-5"), rounded half away from zero.
+std::string WholeWithGroups(float value) {
+    const long long whole = std::llround(static_cast<double>(value));
+    std::string digits = std::to_string(whole < 0 ? -whole : whole);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+    return whole < 0 ? "-" + digits : digits;
+}
+
+} // namespace
+
+void HingeHelper::Start() { rigid = GetComponent<eng::Rigidbody>(); }
+
+void HingeHelper::Update() {
+    float degrees = GetTransform().GetLocalEulerAngles().y;
+    if (degrees == 360.0f) degrees = 0.0f;
+    if (degrees != _lastDegrees) OnHingeChange(degrees);
+    _lastDegrees = degrees;
+
+    // A step that is not positive has no detents (the division would give infinities or NaN).
+    const bool detents = SnapDegrees > 0.0f && std::isfinite(SnapDegrees);
+    float snapped = degrees;
+    if (detents) {
+        snapped = eng::Mathf::RoundHalfEven(degrees / SnapDegrees) * SnapDegrees;
+        if (snapped == 360.0f) snapped = 0.0f;
+        if (SnapToDegrees && snapped != _lastSnapDegrees) OnSnapChange(snapped);
+        if (SnapToDegrees) _lastSnapDegrees = snapped;
+    }
+    if (eng::Text* label = LabelToUpdate.Get()) label->SetText(WholeWithGroups(SnapToDegrees ? snapped : degrees));
+}
+
+void HingeHelper::OnHingeChange(float hingeAmount) { onHingeChange.Invoke(hingeAmount); }
+
+void HingeHelper::OnSnapChange(float yAngle) {
+    if (eng::Transform* graphics = SnapGraphics.Get()) {
+        const eng::Vec3 e = graphics->GetLocalEulerAngles();
+        graphics->SetLocalEulerAngles({e.x, yAngle, e.z});
+    }
+    PlayControlSound(*this, SnapSound, RandomizePitch);
+    const Grabbable* part = grab.Get();
+    const Grabber* hand = thisGrabber.Get();
+    if (part && part->BeingHeld && hand && SnapHaptics > 0.0f) {
+        if (InputBridge* bridge = InputBridge::Instance()) bridge->VibrateController(PulseFrequency, SnapHaptics, PulseSeconds, hand->HandSide);
+    }
+    onHingeSnapChange.Invoke(yAngle);
+}
+
+void HingeHelper::OnRelease() {
+    if (eng::Rigidbody* body = rigid.Get()) {
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+    }
+    GrabbableEvents::OnRelease();
+}
+
+void HingeHelper::Reflect(eng::TypeBuilder<HingeHelper>& t) {
+    using T = HingeHelper;
+    t.Base<GrabbableEvents>()
+        .Field("SnapToDegrees", &T::SnapToDegrees)
+        .Field("SnapDegrees", &T::SnapDegrees)
+        .Field("SnapGraphics", &T::SnapGraphics)
+        .Field("SnapSound", &T::SnapSound)
+        .Field("RandomizePitch", &T::RandomizePitch)
+        .Field("SnapHaptics", &T::SnapHaptics)
+        .Field("LabelToUpdate", &T::LabelToUpdate)
+        .Field("onHingeChange", &T::onHingeChange)
+        .Field("onHingeSnapChange", &T::onHingeSnapChange)
+        .State("_lastDegrees", &T::_lastDegrees)
+        .State("_lastSnapDegrees", &T::_lastSnapDegrees);
+}
+
+} // namespace Orvo
