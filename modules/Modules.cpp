@@ -4,6 +4,7 @@
 #include "controls/ControlTypes.h"
 #include "emulator/EmulatorTypes.h"
 #include "grab/GrabTypes.h"
+#include "hands/HandsTypes.h"
 #include "input/InputTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -34,6 +35,7 @@ void RegisterModules(eng::TypeRegistry& registry) {
     Orvo::RegisterGrabTypes(registry);
     Orvo::RegisterClimbingTypes(registry);
     Orvo::RegisterGadgetTypes(registry);
+    Orvo::RegisterHandsTypes(registry);
     Orvo::RegisterEmulatorTypes(registry);
     Orvo::RegisterVRUITypes(registry);
     Orvo::RegisterSceneUtilityTypes(registry);

@@ -1,7 +1,10 @@
-// One frame of both hand models animating: the grip and the finger layers change every frame, the
-// held pose changes every half second (cross-fades under way), and the skinned meshes are drawn
-// through the null backend, so the frame includes the CPU skinning of both hands.
+// One frame of both hand models animating and the humanoid body following them by IK: the grip and
+// the finger layers change every frame, the held pose changes every half second (cross-fades under
+// way), the controllers the body reaches for move, and the skinned meshes are drawn through the
+// null backend, so the frame includes all three bone palettes (the vertices are skinned by the GPU,
+// which the null backend does not model).
 
+#include "hands/CharacterIK.h"
 #include "platform/anim/AnimModelFile.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
@@ -26,20 +29,36 @@ void HandsStep(benchmark::State& state) {
     render.AddFeature(std::make_unique<eng::SkinnedMeshFeature>());
     eng::GameObject& eye = scene.CreateObject("Eye");
     eye.SetTag("MainCamera");
+    eye.GetTransform().SetPosition({0, 1.65f, 0.1f});
     eye.AddComponent<eng::Camera>();
     std::vector<eng::Animator*> hands;
     for (const char* name : {"LeftHand", "RightHand"}) {
         eng::GameObject& hand = scene.CreateObject(name);
-        hand.GetTransform().SetPosition({name[0] == 'L' ? -0.1f : 0.1f, 0, 0.4f});
+        hand.GetTransform().SetPosition({name[0] == 'L' ? -0.2f : 0.2f, 1.3f, 0.35f});
         auto& animator = hand.AddComponent<eng::Animator>();
         animator.Model = eng::AnimModelFile::Get(store, name);
         hand.AddComponent<eng::SkinnedMeshRenderer>().Model = animator.Model;
         hands.push_back(&animator);
     }
+    eng::GameObject& body = scene.CreateObject("Body");
+    body.SetActive(false);
+    auto& bodyAnimator = body.AddComponent<eng::Animator>();
+    bodyAnimator.Model = eng::AnimModelFile::Get(store, "UpperBody");
+    body.AddComponent<eng::SkinnedMeshRenderer>().Model = bodyAnimator.Model;
+    auto& ik = body.AddComponent<Orvo::CharacterIK>();
+    eng::Transform& head = scene.CreateObject("LookTarget").GetTransform();
+    head.SetPosition({0, 1.7f, 1.0f});
+    ik.FollowHead = &head;
+    ik.FollowLeftController = &hands[0]->GetTransform();
+    ik.FollowRightController = &hands[1]->GetTransform();
+    body.SetActive(true);
+
     const int poses[] = {0, 50, 0, 4};
     std::int64_t frame = 0;
     for (auto _ : state) {
         const float t = static_cast<float>(frame) / 90.0f;
+        hands[0]->GetTransform().SetPosition({-0.2f + 0.1f * std::sin(t), 1.25f + 0.1f * std::cos(t * 2.0f), 0.35f});
+        hands[1]->GetTransform().SetPosition({0.2f + 0.1f * std::cos(t), 1.3f + 0.1f * std::sin(t * 2.0f), 0.3f});
         for (eng::Animator* hand : hands) {
             hand->SetFloat("Flex", 0.5f + 0.5f * std::sin(t * 3.0f));
             hand->SetLayerWeight(1, 0.5f + 0.5f * std::sin(t * 5.0f));
@@ -50,6 +69,7 @@ void HandsStep(benchmark::State& state) {
         ++frame;
     }
     benchmark::DoNotOptimize(hands[0]->GetBone(5)->GetPosition());
+    benchmark::DoNotOptimize(bodyAnimator.GetBoneTransform(eng::HumanBodyBones::RightHand)->GetPosition());
 }
 BENCHMARK(HandsStep);
 

@@ -106,25 +106,27 @@ private:
     }
 
     void ReadMesh(const JsonNode& j) {
-        SkinnedMesh mesh;
+        auto mesh = std::make_shared<eng::Mesh>();
         std::vector<float> vertices = Numbers(j["Vertices"], "Mesh.Vertices", 3);
         std::vector<float> normals = Numbers(j["Normals"], "Mesh.Normals", 3);
         const std::size_t count = vertices.size() / 3;
         if (normals.size() != vertices.size()) Fail("Mesh.Normals", "expected one normal per vertex");
         for (std::size_t i = 0; i < count; ++i) {
-            mesh.Vertices.push_back({vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]});
-            mesh.Normals.push_back(Vec3{normals[3 * i], normals[3 * i + 1], normals[3 * i + 2]}.Normalized());
+            mesh->Vertices.push_back({vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]});
+            mesh->Normals.push_back(Vec3{normals[3 * i], normals[3 * i + 1], normals[3 * i + 2]}.Normalized());
         }
+        std::vector<std::uint32_t> triangles;
         for (float index : Numbers(j["Triangles"], "Mesh.Triangles", 3)) {
             if (index < 0.0f || index >= static_cast<float>(count) || index != std::floor(index))
                 Fail("Mesh.Triangles", "an index is not a vertex");
-            mesh.Triangles.push_back(static_cast<std::uint32_t>(index));
+            triangles.push_back(static_cast<std::uint32_t>(index));
         }
-        ReadInfluences(j, count, mesh);
+        mesh->SetTriangles(std::move(triangles));
+        ReadInfluences(j, count, *mesh);
         model_->Mesh = std::move(mesh);
     }
 
-    void ReadInfluences(const JsonNode& j, std::size_t count, SkinnedMesh& mesh) const {
+    void ReadInfluences(const JsonNode& j, std::size_t count, eng::Mesh& mesh) const {
         const float perVertex = Number(j["Influences"], "Mesh.Influences", 1.0f);
         if (perVertex != 1.0f && perVertex != 2.0f && perVertex != 3.0f && perVertex != 4.0f)
             Fail("Mesh.Influences", "expected 1 to 4");
@@ -136,7 +138,7 @@ private:
         if (weights.size() != count * k) Fail("Mesh.Weights", "expected " + std::to_string(k) + " per vertex");
         const auto bones = static_cast<float>(model_->Skeleton.GetBoneCount());
         for (std::size_t v = 0; v < count; ++v) {
-            SkinInfluence influence;
+            BoneWeight influence;
             influence.Weights[0] = 0.0f;
             float sum = 0.0f;
             for (std::size_t i = 0; i < k; ++i) {
@@ -150,7 +152,7 @@ private:
             }
             if (!(sum > 0.0f)) Fail("Mesh.Weights", "a vertex has no weight");
             for (float& w : influence.Weights) w /= sum;
-            mesh.Influences.push_back(influence);
+            mesh.BoneWeights.push_back(influence);
         }
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Draws a model's skinned mesh following the model's bones, which it finds or makes below its object
 // (see Skeleton::Bind; an Animator on the same object poses them). While enabled it is listed in the
-// scene's drawable registry, from which the skinned-mesh feature draws it; GetSkinMatrices is the bone palette of the current pose, and the last palette
-// drawn is kept for whoever wants to check what was sent.
+// scene's drawable registry, from which the skinned-mesh feature draws it: the model's mesh in its
+// bind pose with GetSkinMatrices, the bone palette of the current pose, which the backend applies.
 
 #include "platform/anim/AnimModel.h"
 #include "platform/render/Renderer.h"
@@ -25,9 +25,6 @@ public:
     // For each bone, the matrix that takes a vertex of the bind pose (model space) to world space in
     // the bones' current pose. Empty without a model or a mesh.
     const std::vector<Mat4>& GetSkinMatrices();
-    // The palette of the last draw.
-    const std::vector<Mat4>& GetDrawnSkinMatrices() const { return drawn_; }
-    void RecordDrawn() { drawn_ = skin_; }
 
     static void Reflect(TypeBuilder<SkinnedMeshRenderer>& t);
 
@@ -38,7 +35,6 @@ private:
     std::vector<Ref<Transform>> bones_;
     std::vector<Mat4> inverseBind_;
     std::vector<Mat4> skin_;
-    std::vector<Mat4> drawn_;
     int registrySlot_ = -1;  // place in the scene's drawable registry
 };
 

@@ -183,7 +183,7 @@ Mesh::Mesh(std::string name) : Mesh() { Name = std::move(name); }
 
 Mesh::Mesh(const Mesh& other)
     : Name(other.Name), Vertices(other.Vertices), Normals(other.Normals), UV(other.UV), Colors(other.Colors),
-      subMeshes_(other.subMeshes_), id_(NextRenderResourceId()) {}
+      BoneWeights(other.BoneWeights), subMeshes_(other.subMeshes_), id_(NextRenderResourceId()) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this == &other) return *this;
@@ -192,6 +192,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
     Normals = other.Normals;
     UV = other.UV;
     Colors = other.Colors;
+    BoneWeights = other.BoneWeights;
     subMeshes_ = other.subMeshes_;
     primitive_ = false;
     MarkChanged();
@@ -309,6 +310,7 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& instances, bool mer
     Normals = std::move(result.Normals);
     UV = std::move(result.UV);
     Colors = std::move(result.Colors);
+    BoneWeights.clear();
     subMeshes_ = parts.empty() ? std::vector<std::vector<std::uint32_t>>(1) : std::move(parts);
     MarkChanged();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Triangle geometry: vertex positions with optional normals, texture coordinates and colours, and one
-// or more submeshes (index lists into the shared vertices). Front faces wind clockwise when seen from
+// Triangle geometry: vertex positions with optional normals, texture coordinates, colours and bone
+// weights, and one or more submeshes (index lists into the shared vertices). Front faces wind clockwise when seen from
 // outside, as suits left-handed coordinates. Meshes are shared (std::shared_ptr); a renderer caches
 // its GPU copy by id and re-uploads when the version changes, so call MarkChanged after editing.
 
@@ -9,6 +9,7 @@
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,13 @@ struct CombineInstance {
     std::shared_ptr<const Mesh> SourceMesh;
     int SubMeshIndex = 0;
     Mat4 Transform;
+};
+
+// The bones a vertex of a skinned mesh follows: up to four, with weights that sum to one. The bones
+// are indices into the bone palette a skinned draw carries.
+struct BoneWeight {
+    std::array<std::uint16_t, 4> Bones{0, 0, 0, 0};
+    std::array<float, 4> Weights{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 struct Bounds {
@@ -54,6 +62,8 @@ public:
     std::vector<Vec3> Normals;   // empty, or one per vertex
     std::vector<Vec2> UV;        // empty, or one per vertex
     std::vector<Color32> Colors; // empty, or one per vertex
+    // Empty, or one per vertex: the mesh is skinned, drawn in its bind pose moved by a bone palette.
+    std::vector<BoneWeight> BoneWeights;
 
     int GetSubMeshCount() const { return static_cast<int>(subMeshes_.size()); }
     // Triangles of one submesh, three indices each.
@@ -67,7 +77,8 @@ public:
 
     // Replaces this mesh's content with the instances', each transformed by its matrix (when
     // useMatrices), into one submesh (mergeSubMeshes) or one submesh per instance. Normals follow
-    // the matrices; a mirroring matrix keeps faces facing out.
+    // the matrices; a mirroring matrix keeps faces facing out. The result has no bone weights: the
+    // combined geometry stays where the matrices put it.
     void CombineMeshes(const std::vector<CombineInstance>& instances, bool mergeSubMeshes = true, bool useMatrices = true);
 
     // Unique for the life of the process; with GetVersion it keys cached GPU copies.

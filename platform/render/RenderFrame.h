@@ -14,6 +14,7 @@
 #include "platform/render/RenderTexture.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace eng {
@@ -41,6 +42,9 @@ struct DrawItem {
     int SubMesh = 0;
     GeometryRange Dynamic;
     Mat4 Model;                         // identity for dynamic geometry, which is built in world space
+    // A skinned draw of StaticMesh (which has bone weights): each vertex is moved by its bones'
+    // matrices of this palette, which take the bind pose to world space (Model is then identity).
+    std::span<const Mat4> BonePalette;
     const eng::Material* Material = nullptr;
     const eng::Shader* Shader = nullptr;
     int Queue = RenderQueue::Geometry;

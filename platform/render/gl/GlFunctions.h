@@ -33,6 +33,8 @@ namespace eng::gl {
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                        \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                        \
     X(PFNGLBUFFERDATAPROC, BufferData)                                        \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                  \
+    X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)                                \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                  \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                      \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)              \
@@ -53,6 +55,8 @@ namespace eng::gl {
     X(PFNGLUSEPROGRAMPROC, UseProgram)                                        \
     X(PFNGLGETACTIVEUNIFORMPROC, GetActiveUniform)                            \
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                        \
+    X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)                    \
+    X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)                      \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                          \
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                          \
     X(PFNGLUNIFORM3FPROC, Uniform3f)                                          \

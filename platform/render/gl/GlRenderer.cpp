@@ -54,6 +54,7 @@ GlRenderer::~GlRenderer() {
         gl_.DeleteVertexArrays(1, &m.Vao);
         gl_.DeleteBuffers(1, &m.Vbo);
         gl_.DeleteBuffers(1, &m.Ibo);
+        if (m.Skin) gl_.DeleteBuffers(1, &m.Skin);
     }
     for (auto& [id, t] : textures_) gl_.DeleteTextures(1, &t.Id);
     for (auto& [id, fb] : targets_) DeleteFramebuffer(fb);
@@ -64,6 +65,7 @@ GlRenderer::~GlRenderer() {
     if (blitVao_) gl_.DeleteVertexArrays(1, &blitVao_);
     if (blitVbo_) gl_.DeleteBuffers(1, &blitVbo_);
     if (white_) gl_.DeleteTextures(1, &white_);
+    if (skinBlock_) gl_.DeleteBuffers(1, &skinBlock_);
 }
 
 namespace {
@@ -79,6 +81,16 @@ void SetVertexLayout(const Functions& gl) {
     gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RenderVertex, UV)));
     gl.EnableVertexAttribArray(3);
     gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(RenderVertex, Color)));
+}
+
+// Attribute layout of BoneWeight for the bound vertex array and buffer: the bone indices arrive as
+// floats (exact for every index a palette can hold).
+void SetSkinLayout(const Functions& gl) {
+    const auto stride = static_cast<GLsizei>(sizeof(BoneWeight));
+    gl.EnableVertexAttribArray(4);
+    gl.VertexAttribPointer(4, 4, GL_UNSIGNED_SHORT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BoneWeight, Bones)));
+    gl.EnableVertexAttribArray(5);
+    gl.VertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BoneWeight, Weights)));
 }
 
 } // namespace
@@ -124,6 +136,11 @@ bool GlRenderer::Initialize(std::string& error) {
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    gl_.GenBuffers(1, &skinBlock_);
+    gl_.BindBuffer(GL_UNIFORM_BUFFER, skinBlock_);
+    gl_.BufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(kMaxSkinBones * sizeof(Mat4)), nullptr, GL_STREAM_DRAW);
+    gl_.BindBufferBase(GL_UNIFORM_BUFFER, 0, skinBlock_);
 
     gl_.FrontFace(GL_CW);  // left-handed: front faces wind clockwise on screen
     gl_.DepthFunc(GL_LEQUAL);
@@ -193,6 +210,7 @@ bool GlRenderer::Build(Program& program, const char* vertex, const char* fragmen
         }
         program.MaterialUniforms.push_back(std::move(u));
     }
+    if (const GLuint skin = gl_.GetUniformBlockIndex(id, "u_Skin"); skin != GL_INVALID_INDEX) gl_.UniformBlockBinding(id, skin, 0);
     auto at = [&](const char* n) { return gl_.GetUniformLocation(id, n); };
     program.Model = at("u_Model");
     program.ViewProjection = at("u_ViewProjection");
@@ -209,8 +227,9 @@ bool GlRenderer::Build(Program& program, const char* vertex, const char* fragmen
     return true;
 }
 
-GlRenderer::Program* GlRenderer::GetProgram(const Shader& shader, bool blit) {
-    const std::string key = shader.Name + (blit ? "#blit" : "");
+GlRenderer::Program* GlRenderer::GetProgram(const Shader& shader, VertexProgram vertexProgram) {
+    const char* suffix = vertexProgram == VertexProgram::Blit ? "#blit" : vertexProgram == VertexProgram::Skinned ? "#skinned" : "";
+    const std::string key = shader.Name + suffix;
     const char* fragment = shader.IsBuiltIn() ? BuiltInFragmentSource(shader.Name) : shader.FragmentSource.c_str();
     auto it = programs_.find(key);
     if (it != programs_.end() && it->second.Source == fragment) return it->second.Id ? &it->second : nullptr;
@@ -218,7 +237,10 @@ GlRenderer::Program* GlRenderer::GetProgram(const Shader& shader, bool blit) {
     Program& program = programs_[key];
     program = {};
     program.Source = fragment;
-    const char* vertex = blit ? kBlitVertexSource : (shader.VertexSource.empty() ? kSceneVertexSource : shader.VertexSource.c_str());
+    const char* vertex = vertexProgram == VertexProgram::Blit      ? kBlitVertexSource
+                         : vertexProgram == VertexProgram::Skinned ? kSkinnedVertexSource
+                         : shader.VertexSource.empty()             ? kSceneVertexSource
+                                                                   : shader.VertexSource.c_str();
     if (!Build(program, vertex, fragment, shader.Name)) return nullptr;
     return &program;
 }
@@ -256,6 +278,13 @@ const GlRenderer::MeshBuffers& GlRenderer::GetMesh(const Mesh& mesh) {
     }
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(RenderVertex)), vertices.data(), GL_STATIC_DRAW);
     gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(), GL_STATIC_DRAW);
+    if (mesh.BoneWeights.size() == mesh.Vertices.size() && !mesh.Vertices.empty()) {
+        if (!b.Skin) gl_.GenBuffers(1, &b.Skin);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, b.Skin);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.BoneWeights.size() * sizeof(BoneWeight)), mesh.BoneWeights.data(),
+                       GL_STATIC_DRAW);
+        SetSkinLayout(gl_);
+    }
     b.Version = mesh.GetVersion();
     return b;
 }
@@ -497,10 +526,26 @@ void GlRenderer::BindTarget(const RenderPass& pass) {
     }
 }
 
+bool GlRenderer::SetBonePalette(const DrawItem& item) {
+    if (item.BonePalette.size() > static_cast<std::size_t>(kMaxSkinBones)) return false;
+    gl_.BindBuffer(GL_UNIFORM_BUFFER, skinBlock_);
+    gl_.BufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(item.BonePalette.size_bytes()), item.BonePalette.data());
+    return true;
+}
+
 void GlRenderer::Draw(const RenderFrame& frame, const RenderPass& pass, const DrawItem& item) {
     const Shader& shader = item.Shader ? *item.Shader : item.Material->GetShader();
-    Program* program = GetProgram(shader, false);
-    if (!program) program = GetProgram(ShaderLibrary::Global().GetErrorShader(), false);
+    const bool skinned = !item.BonePalette.empty() && item.StaticMesh && !item.StaticMesh->BoneWeights.empty();
+    if (skinned && !SetBonePalette(item)) {
+        if (oversizeSkins_.insert(item.StaticMesh->GetId()).second) {
+            Log::Warning("A skinned mesh of " + std::to_string(item.BonePalette.size()) + " bones is not drawn: at most " +
+                         std::to_string(kMaxSkinBones) + " fit");
+        }
+        return;
+    }
+    const VertexProgram vertexProgram = skinned ? VertexProgram::Skinned : VertexProgram::Scene;
+    Program* program = GetProgram(shader, vertexProgram);
+    if (!program) program = GetProgram(ShaderLibrary::Global().GetErrorShader(), vertexProgram);
     if (!program) return;
     ApplyState(StateFor(shader, *item.Material));
     gl_.UseProgram(program->Id);
@@ -536,7 +581,7 @@ void GlRenderer::Blit(const RenderPass& pass) {
     }
     const Material& material = *pass.BlitMaterial;
     const Shader& shader = material.GetShader();
-    Program* program = GetProgram(shader, true);
+    Program* program = GetProgram(shader, VertexProgram::Blit);
     if (!program) return;
     DrawState s = StateFor(shader, material);
     s.ZTest = false;
@@ -605,6 +650,7 @@ void GlRenderer::Evict() {
         gl_.DeleteVertexArrays(1, &m.Vao);
         gl_.DeleteBuffers(1, &m.Vbo);
         gl_.DeleteBuffers(1, &m.Ibo);
+        if (m.Skin) gl_.DeleteBuffers(1, &m.Skin);
     });
     sweep(textures_, [this](TextureObject& t) { gl_.DeleteTextures(1, &t.Id); });
     sweep(targets_, [this](Framebuffer& fb) { DeleteFramebuffer(fb); });

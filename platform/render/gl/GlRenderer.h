@@ -1,7 +1,8 @@
 #pragma once
 // Executes render frames with OpenGL 3.3 core on the current context: keeps GPU copies of meshes,
 // textures and render textures (by id and version, dropped when unused for a while), compiles a
-// program per shader, draws every pass into its target, and keeps the output in a framebuffer of
+// program per shader (and a skinned one for shaders that draw skinned meshes, which are moved by
+// their draw's bone palette in the vertex program), draws every pass into its target, and keeps the output in a framebuffer of
 // its own that the caller can read back or show. The context must be current for every call,
 // destruction included.
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -53,8 +55,11 @@ private:
         GLint Ambient = -1, MainLightDirection = -1, MainLightColor = -1, LightCount = -1;
         GLint LightPosition = -1, LightColor = -1, LightSpot = -1;
     };
+    // The vertex program a fragment program is paired with.
+    enum class VertexProgram { Scene, Skinned, Blit };
     struct MeshBuffers {
         GLuint Vao = 0, Vbo = 0, Ibo = 0;
+        GLuint Skin = 0;  // the bone weights of a skinned mesh (attributes 4 and 5)
         std::uint64_t Version = 0;
         std::vector<std::pair<std::size_t, std::size_t>> SubMeshes;  // first index, count
         std::int64_t LastUsed = 0;
@@ -78,7 +83,7 @@ private:
         CullMode Cull = CullMode::Back;
     };
 
-    Program* GetProgram(const Shader& shader, bool blit);
+    Program* GetProgram(const Shader& shader, VertexProgram vertex);
     bool Build(Program& program, const char* vertex, const char* fragment, const std::string& name);
     const MeshBuffers& GetMesh(const Mesh& mesh);
     GLuint GetTexture(const Texture& texture);
@@ -93,6 +98,8 @@ private:
     DrawState StateFor(const Shader& shader, const Material& material) const;
     void SetMaterialUniforms(const Program& program, const Material& material, const Texture* mainTexture);
     void SetLights(const Program& program, const RenderFrame& frame);
+    // Loads a skinned draw's palette into the skin block; false when it holds too many bones.
+    bool SetBonePalette(const DrawItem& item);
     void Draw(const RenderFrame& frame, const RenderPass& pass, const DrawItem& item);
     void Blit(const RenderPass& pass);
     void CopyStored(const RenderPass& pass);
@@ -107,6 +114,8 @@ private:
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0, dynamicIbo_ = 0;
     GLuint blitVao_ = 0, blitVbo_ = 0;
     GLuint white_ = 0;
+    GLuint skinBlock_ = 0;  // the uniform buffer behind every skinned program's u_Skin block
+    std::unordered_set<std::uint64_t> oversizeSkins_;  // meshes already reported for too many bones
     RenderStats stats_;
     std::int64_t frame_ = 0;
     DrawState state_;

@@ -2,32 +2,63 @@
 
 #include "platform/render/Shader.h"
 
+#include <string>
+
 namespace eng::gl {
 
-const char* const kSceneVertexSource = R"(#version 330 core
+namespace {
+
+// What every scene vertex program shares: the layout of the vertices (skinned meshes add bones and
+// weights at 4 and 5), the view, and what it hands on to the fragment programs.
+const std::string kSceneVertexInterface = R"(#version 330 core
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_UV;
 layout(location = 3) in vec4 a_Color;
-uniform mat4 u_Model;
 uniform mat4 u_ViewProjection;
-uniform mat3 u_NormalMatrix;
 uniform vec4 _MainTex_ST;
 out vec3 v_WorldPosition;
 out vec3 v_Normal;
 out vec2 v_UV;
 out vec2 v_RawUV;
 out vec4 v_Color;
-void main() {
-    vec4 world = u_Model * vec4(a_Position, 1.0);
-    v_WorldPosition = world.xyz;
-    v_Normal = u_NormalMatrix * a_Normal;
+)";
+// The end of main, once it has the vertex in world space (`world`) and its normal (`normal`).
+const std::string kSceneVertexOutputs = R"(    v_WorldPosition = world.xyz;
+    v_Normal = normal;
     v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
     v_RawUV = a_UV;
     v_Color = a_Color;
     gl_Position = u_ViewProjection * world;
 }
 )";
+
+const std::string kSceneVertex = kSceneVertexInterface + R"(uniform mat4 u_Model;
+uniform mat3 u_NormalMatrix;
+void main() {
+    vec4 world = u_Model * vec4(a_Position, 1.0);
+    vec3 normal = u_NormalMatrix * a_Normal;
+)" + kSceneVertexOutputs;
+
+// The scene program for skinned meshes: each vertex blends the matrices of up to four bones, which
+// take the bind pose to world space. Normals turn with the blended matrix, which is right for the
+// rotations and even scales that bones carry.
+const std::string kSkinnedVertex = kSceneVertexInterface + R"(layout(location = 4) in vec4 a_Bones;
+layout(location = 5) in vec4 a_Weights;
+layout(std140) uniform u_Skin {
+    mat4 u_Bones[128];
+};
+void main() {
+    mat4 skin = a_Weights.x * u_Bones[int(a_Bones.x)] + a_Weights.y * u_Bones[int(a_Bones.y)] +
+                a_Weights.z * u_Bones[int(a_Bones.z)] + a_Weights.w * u_Bones[int(a_Bones.w)];
+    vec4 world = skin * vec4(a_Position, 1.0);
+    vec3 normal = mat3(skin) * a_Normal;
+)" + kSceneVertexOutputs;
+
+} // namespace
+
+const char* const kSceneVertexSource = kSceneVertex.c_str();
+const char* const kSkinnedVertexSource = kSkinnedVertex.c_str();
 
 const char* const kBlitVertexSource = R"(#version 330 core
 layout(location = 0) in vec3 a_Position;

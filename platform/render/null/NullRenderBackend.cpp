@@ -37,6 +37,7 @@ void NullRenderBackend::Execute(const RenderFrame& frame) {
             d.Indices = item.StaticMesh ? item.StaticMesh->GetTriangles(item.SubMesh).size() : item.Dynamic.IndexCount;
             d.Pass = static_cast<int>(p);
             d.ToOutput = pass.Target == nullptr;
+            d.BonePalette.assign(item.BonePalette.begin(), item.BonePalette.end());
             stats_.Triangles += d.Indices / 3;
             draws_.push_back(std::move(d));
             ++stats_.DrawCalls;
@@ -50,7 +51,12 @@ bool NullRenderBackend::ReadPixels(Bitmap&, std::string& error) {
 }
 
 bool NullRenderBackend::DrewObject(const std::string& path) const {
-    return std::any_of(draws_.begin(), draws_.end(), [&](const RecordedDraw& d) { return d.Object == path; });
+    return FindDraw(path) != nullptr;
+}
+
+const NullRenderBackend::RecordedDraw* NullRenderBackend::FindDraw(const std::string& path) const {
+    auto it = std::find_if(draws_.begin(), draws_.end(), [&](const RecordedDraw& d) { return d.Object == path; });
+    return it == draws_.end() ? nullptr : &*it;
 }
 
 std::unique_ptr<RenderBackend> CreateNullBackend(int width, int height) {

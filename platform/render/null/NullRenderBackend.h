@@ -22,6 +22,7 @@ public:
         std::size_t Indices = 0;
         int Pass = 0;         // index of the pass in its frame
         bool ToOutput = true; // drawn to the output rather than a render texture
+        std::vector<Mat4> BonePalette;  // a skinned draw's pose
         // A blit's pass and its material's settings (a full-screen effect's line thickness and
         // colours, say); empty for other draws.
         int BlitPass = 0;
@@ -42,6 +43,8 @@ public:
     const std::vector<RecordedDraw>& GetLastDraws() const { return draws_; }
     // Whether the last frame drew the object at this path.
     bool DrewObject(const std::string& path) const;
+    // The last frame's first draw of the object at this path, or null.
+    const RecordedDraw* FindDraw(const std::string& path) const;
 
 private:
     int width_;

@@ -1,8 +1,7 @@
 #pragma once
-// Draws the skinned mesh renderers of a scene: each vertex is moved by its bones' skin matrices into
-// world space on the CPU and added to the frame's dynamic geometry, drawn with the renderer's
-// material, so every backend draws it the same way (the null backend records the vertices and each
-// renderer keeps the palette it was drawn with).
+// Draws the skinned mesh renderers of a scene: one draw per renderer of the model's mesh in its bind
+// pose, carrying the renderer's bone palette, which the backend applies to each vertex (the OpenGL
+// backend in its vertex program; the null backend records the palette with the draw).
 
 #include "platform/render/RenderFeature.h"
 

@@ -47,8 +47,9 @@ TEST(HandModels, HaveAPalmAndThreeSegmentsPerFingerWithTheirHumanoidRoles) {
                 parent = bone;
             }
         }
-        ASSERT_TRUE(model->Mesh.has_value());
-        EXPECT_GT(model->Mesh->Triangles.size() / 3, 500u) << "a shaped hand, not a single block";
+        ASSERT_TRUE(model->Mesh);
+        EXPECT_GT(model->Mesh->GetIndexCount() / 3, 500u) << "a shaped hand, not a single block";
+        EXPECT_EQ(model->Mesh->BoneWeights.size(), model->Mesh->Vertices.size()) << "every vertex follows its bones";
     }
 }
 

@@ -85,8 +85,10 @@ TEST(HandsRender, TheNullBackendRecordsTheSkinnedDrawAndThePaletteItWasDrawnWith
     view.animator->SetFloat("Flex", 1.0f);
     view.t.Scene.Step(0.02f);
     const auto& backend = static_cast<const NullRenderBackend&>(view.t.Render->GetBackend());
-    ASSERT_TRUE(backend.DrewObject("RightHand"));
-    const std::vector<Mat4>& palette = view.renderer->GetDrawnSkinMatrices();
+    const NullRenderBackend::RecordedDraw* draw = backend.FindDraw("RightHand");
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->Indices, view.animator->Model->Mesh->GetIndexCount()) << "the whole bind-pose mesh, skinned by the backend";
+    const std::vector<Mat4>& palette = draw->BonePalette;
     ASSERT_EQ(palette.size(), 16u);
     // Each matrix takes a bone's bind position to where the closed hand holds that bone.
     const Skeleton& skeleton = view.animator->Model->Skeleton;

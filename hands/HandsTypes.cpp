@@ -1,0 +1,24 @@
+#include "hands/HandsTypes.h"
+
+#include "hands/CharacterIK.h"
+#include "hands/HandController.h"
+#include "hands/HandModelSelector.h"
+#include "hands/HandPoseDefinitions.h"
+#include "hands/HandRepresentationHelper.h"
+#include "hands/HandTracking.h"
+#include "hands/IKDummy.h"
+#include "platform/reflect/TypeRegistry.h"
+
+namespace Orvo {
+
+void RegisterHandsTypes(eng::TypeRegistry& registry) {
+    registry.Register<HandController>("HandController");
+    registry.Register<HandPoseDefinitions>("HandPoseDefinitions");
+    registry.Register<HandTracking>("HandTracking");
+    registry.Register<HandModelSelector>("HandModelSelector");
+    registry.Register<HandRepresentationHelper>("HandRepresentationHelper");
+    registry.Register<CharacterIK>("CharacterIK");
+    registry.Register<IKDummy>("IKDummy");
+}
+
+} // namespace Orvo
