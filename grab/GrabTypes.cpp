@@ -20,6 +20,7 @@
 #include "grab/RingHelper.h"
 #include "grab/SnapZone.h"
 #include "grab/SnapZoneOffset.h"
+#include "grab/SnapZoneRingHelper.h"
 #include "grab/SnapZoneScale.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -65,6 +66,7 @@ void RegisterGrabTypes(eng::TypeRegistry& registry) {
     registry.Register<SnapZone>("SnapZone");
     registry.Register<SnapZoneOffset>("SnapZoneOffset");
     registry.Register<SnapZoneScale>("SnapZoneScale");
+    registry.Register<SnapZoneRingHelper>("SnapZoneRingHelper");
     registry.Register<ReturnToSnapZone>("ReturnToSnapZone");
 }
 

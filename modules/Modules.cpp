@@ -15,6 +15,8 @@
 #include "platform/ui/UiTypes.h"
 #include "platform/xr/XRTypes.h"
 #include "player/PlayerTypes.h"
+#include "player/climbing/ClimbingTypes.h"
+#include "player/gadgets/GadgetTypes.h"
 #include "scene/SceneUtilityTypes.h"
 #include "ui/VRUITypes.h"
 
@@ -31,6 +33,8 @@ void RegisterModules(eng::TypeRegistry& registry) {
     Orvo::RegisterInputTypes(registry);
     Orvo::RegisterPlayerTypes(registry);
     Orvo::RegisterGrabTypes(registry);
+    Orvo::RegisterClimbingTypes(registry);
+    Orvo::RegisterGadgetTypes(registry);
     Orvo::RegisterHandsTypes(registry);
     Orvo::RegisterEmulatorTypes(registry);
     Orvo::RegisterVRUITypes(registry);

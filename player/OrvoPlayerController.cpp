@@ -27,7 +27,7 @@ std::string PositionText(eng::Vec3 p) {
 
 } // namespace
 
-OrvoPlayerController::OrvoPlayerController() = default;
+OrvoPlayerController::OrvoPlayerController() : climbing(PlayerClimbing::Make()) {}
 OrvoPlayerController::~OrvoPlayerController() = default;
 
 bool OrvoPlayerController::NoHeadsetWorn() const {
@@ -57,7 +57,6 @@ void OrvoPlayerController::Start() {
     teleport = GetComponent<PlayerTeleport>();
     smoothLocomotion = GetComponentInChildren<SmoothLocomotion>();
     playerRotation = GetComponentInChildren<PlayerRotation>();
-    climbing = PlayerClimbing();
 
     MoveToOrigin();
     if (capsule) {
@@ -194,16 +193,16 @@ void OrvoPlayerController::checkMovingPlatform() {
 }
 
 void OrvoPlayerController::checkClimbing() {
-    GrippingClimbable = climbing.IsGripping();
+    GrippingClimbable = climbing->UpdateGripping();
     SmoothLocomotion* smooth = smoothLocomotion.Get();
     if (GrippingClimbable) {
         if (smooth) smooth->DisableMovement();
-        moveDirection = climbing.PullOfThisFrame();
+        moveDirection = climbing->PullOfThisFrame();
         if (eng::CharacterController* capsule = characterController.Get()) capsule->Move(moveDirection);
     } else if (smooth) {
         smooth->EnableMovement();
     }
-    climbing.RememberGripPoints();
+    climbing->RememberGripPoints();
 }
 
 void OrvoPlayerController::UpdateLastSnapTime() { lastSnapTime = static_cast<float>(GetClock().Time); }
@@ -247,9 +246,9 @@ void OrvoPlayerController::ToggleGravity(bool gravityOn) {
     GravityAmount = gravityOn ? _initialGravityModifier : 0.0f;
 }
 
-void OrvoPlayerController::AddClimber(Climbable* climbable, Grabber* grab) { climbing.AddClimber(climbable, grab); }
+void OrvoPlayerController::AddClimber(Climbable* climbable, Grabber* grab) { climbing->AddClimber(climbable, grab); }
 
-void OrvoPlayerController::RemoveClimber(Grabber* grab) { climbing.RemoveClimber(grab); }
+void OrvoPlayerController::RemoveClimber(Grabber* grab) { climbing->RemoveClimber(grab); }
 
 void OrvoPlayerController::Reflect(eng::TypeBuilder<OrvoPlayerController>& t) {
     using C = OrvoPlayerController;

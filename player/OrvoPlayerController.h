@@ -21,6 +21,8 @@
 #include "player/LocomotionType.h"
 #include "player/PlayerClimbing.h"
 
+#include <memory>
+
 namespace eng {
 class CharacterController;
 template <class T> class TypeBuilder;
@@ -106,7 +108,7 @@ private:
 
     LocomotionType selectedLocomotion = LocomotionType::Teleport;  // authored; applied on the first frame
     eng::Vec3 moveDirection;  // the climbing move of this frame
-    PlayerClimbing climbing;
+    std::unique_ptr<PlayerClimbing> climbing;  // the hands on climbables, made with the controller
     eng::Ref<eng::CharacterController> characterController;
     eng::Ref<PlayerTeleport> teleport;
     eng::Ref<SmoothLocomotion> smoothLocomotion;

@@ -39,7 +39,8 @@ namespace {
 // rescans a container's elements each time a child closes, which is quadratic on hostile input.)
 class TreeBuilder final : public nlohmann::json_sax<Json> {
 public:
-    TreeBuilder(std::string_view text, int maxDepth) : text_(text), maxDepth_(maxDepth) {}
+    TreeBuilder(std::string_view text, int maxDepth, bool refuseRepeatedMembers)
+        : text_(text), maxDepth_(maxDepth), refuseRepeatedMembers_(refuseRepeatedMembers) {}
 
     Json& Root() { return root_; }
     const std::string& Error() const { return error_; }
@@ -58,9 +59,14 @@ public:
     bool end_array() override { return Close(); }
 
     bool key(string_t& name) override {
-        // std::map assignment: a repeated key keeps its place and takes the later value.
-        memberSlot_ = &(*open_.back())[name];
         openKeys_.back() = name;
+        Json& object = *open_.back();
+        if (refuseRepeatedMembers_ && object.contains(name)) {
+            error_ = "malformed JSON: a member name appears twice in one object";
+            return false;
+        }
+        // std::map assignment: a repeated key keeps its place and takes the later value.
+        memberSlot_ = &object[name];
         return true;
     }
 
@@ -134,6 +140,7 @@ private:
 
     std::string_view text_;
     int maxDepth_;
+    bool refuseRepeatedMembers_;
     Json root_;
     std::vector<Json*> open_;   // the containers being filled, outermost first
     std::vector<std::string> openKeys_;  // the member being read in each open object
@@ -145,10 +152,14 @@ const Json& Value(const void* value) { return JsonDocument::Of(value); }
 
 } // namespace
 
-JsonParseResult JsonNode::Parse(std::string_view text, int maxDepth) {
+JsonParseResult JsonNode::Parse(std::string_view text, int maxDepth) { return ParseText(text, maxDepth, false); }
+
+JsonParseResult JsonNode::ParseAuthored(std::string_view text) { return ParseText(text, DefaultMaxDepth, true); }
+
+JsonParseResult JsonNode::ParseText(std::string_view text, int maxDepth, bool refuseRepeatedMembers) {
     JsonParseResult result;
     try {
-        TreeBuilder builder(text, maxDepth);
+        TreeBuilder builder(text, maxDepth, refuseRepeatedMembers);
         if (Json::sax_parse(text, &builder)) {
             result.Root = JsonDocument::Make(std::move(builder.Root()));
         } else {

@@ -31,7 +31,11 @@ public:
     // Parses a complete JSON text (RFC 8259, UTF-8, no comments, nothing after the value). Arrays and
     // objects nested deeper than maxDepth levels are refused ("[[1]]" is two levels). The parser keeps
     // no recursion on the call stack, so hostile input cannot exhaust it.
+    // A member name repeated in one object takes the later value.
     static JsonParseResult Parse(std::string_view text, int maxDepth = DefaultMaxDepth);
+    // Parses a file people write (a scene, a template, an input script): as Parse, but a member name
+    // repeated in one object is refused, since the first value would be lost without a word.
+    static JsonParseResult ParseAuthored(std::string_view text);
 
     // A missing node: what every failed look-up returns.
     JsonNode() = default;
@@ -94,6 +98,8 @@ public:
 
 private:
     friend struct JsonDocument;
+
+    static JsonParseResult ParseText(std::string_view text, int maxDepth, bool refuseRepeatedMembers);
 
     JsonNode(std::shared_ptr<JsonDocument> document, const void* value) : document_(std::move(document)), value_(value) {}
     JsonNode Child(const void* value) const { return JsonNode(document_, value); }

@@ -9,6 +9,9 @@ namespace eng {
 JsonNode DumpObject(const GameObject& go, const TypeRegistry& registry) {
     WriteContext ctx{registry};
     Vec3 p = go.GetTransform().GetPosition();
+    const Vec3 local = go.GetTransform().GetLocalPosition();
+    const Vec3 angles = go.GetTransform().GetLocalEulerAngles();
+    const Vec3 scale = go.GetTransform().GetLocalScale();
     JsonNode components = JsonNode::Array();
     for (const auto& c : go.GetComponentList()) {
         const TypeInfo* type = registry.FindFor(*c);
@@ -26,6 +29,9 @@ JsonNode DumpObject(const GameObject& go, const TypeRegistry& registry) {
     out.Set("name", JsonNode::String(go.GetName()))
         .Set("active", JsonNode::Bool(go.GetActiveSelf()))
         .Set("position", codec_detail::WriteFloats({p.x, p.y, p.z}))
+        .Set("localPosition", codec_detail::WriteFloats({local.x, local.y, local.z}))
+        .Set("localEulerAngles", codec_detail::WriteFloats({angles.x, angles.y, angles.z}))
+        .Set("localScale", codec_detail::WriteFloats({scale.x, scale.y, scale.z}))
         .Set("components", std::move(components))
         .Set("children", std::move(children));
     return out;

@@ -1,6 +1,7 @@
 #pragma once
-// Writes a scene as JSON for tools and tests: each object as {"name", "active", "position",
-// "components": [{"type", <settings and state>...}], "children": [...]}.
+// Writes a scene as JSON for tools and tests: each object as {"name", "active", "position" (world),
+// "localPosition", "localEulerAngles", "localScale", "components": [{"type", <settings and
+// state>...}], "children": [...]}.
 
 #include "platform/reflect/ReadContext.h"
 

@@ -114,7 +114,7 @@ JsonNode SceneLoader::ReadJsonFile(const std::filesystem::path& file) {
     if (!in) throw SceneFileError(file.string() + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    JsonParseResult parsed = JsonNode::Parse(text.str());
+    JsonParseResult parsed = JsonNode::ParseAuthored(text.str());
     if (parsed.Ok()) return parsed.Root;
     std::string where = DescribeParsePosition(parsed.Partial, parsed.ErrorPath);
     throw SceneFileError(file.string() + (where.empty() ? "" : ": " + where) + ": not valid JSON: " + parsed.Error);

@@ -274,7 +274,7 @@ const InputScriptDevice* InputScript::FindDevice(std::string_view id) const {
 }
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error) {
-    JsonParseResult parsed = JsonNode::Parse(text);
+    JsonParseResult parsed = JsonNode::ParseAuthored(text);
     if (!parsed.Ok()) {
         error = "input script: " + parsed.Error;
         return std::nullopt;

@@ -160,7 +160,7 @@ void WriteValue(const JsonNode& v, Role role, int depth, std::string& out) {
 } // namespace
 
 bool SceneFormatter::Format(std::string_view text, std::string& formatted, std::string& error) {
-    eng::JsonParseResult parsed = JsonNode::Parse(text);
+    eng::JsonParseResult parsed = JsonNode::ParseAuthored(text);
     if (!parsed.Ok()) {
         error = parsed.Error;
         return false;

@@ -138,6 +138,16 @@ TEST(JsonNodeTest, RepeatedKeyTakesTheLastValue) {
     EXPECT_EQ(ParseOrFail(R"({"a": 1, "a": 2})")["a"].AsString(), "2");
 }
 
+TEST(JsonNodeTest, AuthoredTextRefusesARepeatedMemberAndPointsAtIt) {
+    const eng::JsonParseResult result =
+        JsonNode::ParseAuthored(R"({"objects": [{"name": "A", "children": [], "s3cr3t": 1, "children": [1]}]})");
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(result.Error, "malformed JSON: a member name appears twice in one object");
+    EXPECT_EQ(result.ErrorPath, (std::vector<std::string>{"objects", "0", "children"}));
+    // The same name in different objects is no repetition.
+    EXPECT_TRUE(JsonNode::ParseAuthored(R"({"a": {"name": 1}, "b": {"name": 2}, "name": 3})").Ok());
+}
+
 TEST(JsonNodeTest, NodesOutliveTheParseResult) {
     JsonNode kept;
     std::vector<JsonNode> elements;

@@ -83,6 +83,8 @@ TEST_F(HostileFileTest, EachIsALoadingErrorNamingFileObjectAndField) {
          "t.json: VREmulator: VREmulator.RightThumbNear: 1000 is not a member of KeyCode"},
         {"number overflow", SceneOf(R"([{"name":"A","transform":{"position":[1e400,2,3]}}])"), {},
          "t.json: A: transform.position[0]: not valid JSON: malformed JSON at line 1, column 68: number out of range"},
+        {"repeated member", SceneOf(R"([{"name":"A","children":[{"name":"B"}],"children":[]}])"), {},
+         "t.json: A: children: not valid JSON: malformed JSON: a member name appears twice in one object"},
         {"number overflow in a component", SceneOf(R"([{"name":"A","components":[{"type":"Text","FontSize":-1e999}]}])"), {},
          "t.json: A: Text.FontSize: not valid JSON"},
         {"layer key not a number", SceneOf("[]").insert(1, R"("layers": {"abc": "X"}, )"), {},
