@@ -1,14 +1,12 @@
 // The grab room as a user runs it: the real vantrel-vr, headless, with input scripts that throw a
 // cube from the table and pull the far ball into the hand; read back from the scene dump.
 
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -16,41 +14,15 @@ namespace {
 constexpr const char* kRightGrabber = "Player/PlayerCapsule/CameraRig/TrackingSpace/RightHandAnchor/RightGrabber";
 constexpr float kTableTop = 0.8f;
 
+using testing_support::HeadlessRun;
+
 // The grab room after `frames` frames of `script`, as its dump.
 nlohmann::json RunGrabRoom(const testing_support::TempDir& dir, const std::string& script, int frames) {
-    const char* build = std::getenv("VR_BUILD_DIR");
-    std::ostringstream command;
-    command << (build ? build : ".") << "/vantrel-vr --headless --scene grab-room --settings " << dir.File("s.db")
-            << " --script tests/app/fixtures/scripts/" << script << " --frames " << frames << " --dump " << dir.File("dump.json")
-            << " > " << dir.File("out.txt") << " 2>&1";
-    EXPECT_EQ(std::system(command.str().c_str()), 0) << std::ifstream(dir.File("out.txt")).rdbuf();
-    std::ifstream dump(dir.File("dump.json"));
-    return nlohmann::json::parse(dump, nullptr, false);
+    return HeadlessRun::Dump(dir, "grab-room", script, frames);
 }
 
-// The object at a path of names ("Cubes/KinematicCube") in a dump, or nullptr.
-const nlohmann::json* Find(const nlohmann::json& dump, const std::string& path) {
-    const nlohmann::json* level = &dump["objects"];
-    const nlohmann::json* found = nullptr;
-    std::istringstream names(path);
-    for (std::string name; std::getline(names, name, '/');) {
-        found = nullptr;
-        for (const auto& o : *level) {
-            if (o["name"] == name) found = &o;
-        }
-        if (!found) return nullptr;
-        level = &(*found)["children"];
-    }
-    return found;
-}
-
-const nlohmann::json& Component(const nlohmann::json& object, const std::string& type) {
-    for (const auto& c : object["components"]) {
-        if (c["type"] == type) return c;
-    }
-    static const nlohmann::json none;
-    return none;
-}
+const auto& Find = HeadlessRun::Find;
+const auto& Component = HeadlessRun::Component;
 
 } // namespace
 

@@ -3,14 +3,12 @@
 // hand stops on the button's housing and presses it while the controller goes on through; on the
 // table it rests on the top while its anchor is 5 cm below. Read back from the scene dump.
 
+#include "tests/support/HeadlessRun.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -20,42 +18,20 @@ constexpr float kTableTop = 0.9f;
 constexpr float kPalmHalfHeight = 0.02f;
 constexpr const char* kRightAnchor = "Rig/TrackingSpace/RightHandAnchor/AttachToTransform";
 
+using testing_support::HeadlessRun;
+
 // The room after `frames` frames of the script (all of it when 0), as its dump.
 nlohmann::json RunRoom(const testing_support::TempDir& dir, int frames) {
-    const char* build = std::getenv("VR_BUILD_DIR");
-    std::ostringstream command;
-    command << (build ? build : ".") << "/vantrel-vr --headless --scene physical-hands-room --settings " << dir.File("s.db")
-            << " --script tests/app/fixtures/scripts/physical-hand-press-button.json";
-    if (frames > 0) command << " --frames " << frames;
-    command << " --dump " << dir.File("dump.json") << " > " << dir.File("out.txt") << " 2>&1";
-    EXPECT_EQ(std::system(command.str().c_str()), 0) << std::ifstream(dir.File("out.txt")).rdbuf();
-    std::ifstream dump(dir.File("dump.json"));
-    return nlohmann::json::parse(dump, nullptr, false);
+    return HeadlessRun::Dump(dir, "physical-hands-room", "physical-hand-press-button.json", frames);
 }
 
-// The object at a path of names in a dump, or nullptr.
-const nlohmann::json* Find(const nlohmann::json& dump, const std::string& path) {
-    const nlohmann::json* level = &dump["objects"];
-    const nlohmann::json* found = nullptr;
-    std::istringstream names(path);
-    for (std::string name; std::getline(names, name, '/');) {
-        found = nullptr;
-        for (const auto& o : *level) {
-            if (o["name"] == name) found = &o;
-        }
-        if (!found) return nullptr;
-        level = &(*found)["children"];
-    }
-    return found;
-}
+const auto& Find = HeadlessRun::Find;
 
 std::string Label(const nlohmann::json& dump) {
     const nlohmann::json* text = Find(dump, "ButtonLabel/Text");
     if (!text) return "(no label)";
-    for (const auto& c : (*text)["components"]) {
-        if (c["type"] == "Text") return c["Text"];
-    }
-    return "(no text)";
+    const nlohmann::json& label = HeadlessRun::Component(*text, "Text");
+    return label.is_null() ? "(no text)" : label["Text"].get<std::string>();
 }
 
 float Height(const nlohmann::json* object) { return object ? (*object)["position"][1].get<float>() : -1.0f; }
