@@ -27,7 +27,7 @@ constexpr float kAngularGain = 60.0f;         // per degree of error, times the 
 constexpr float kMaxAngularChange = 20.0f;    // rad/s per step
 constexpr float kUnignoreDelay = 0.1f;        // seconds after release before the held object collides again
 
-void SetActive(eng::Component* c, bool enabled) {
+void SwitchIfPresent(eng::Component* c, bool enabled) {
     if (c) c->SetEnabled(enabled);
 }
 
@@ -70,11 +70,12 @@ void HandPhysics::OnEnable() { switchGrabbers(true); }
 void HandPhysics::OnDisable() { switchGrabbers(false); }
 
 void HandPhysics::switchGrabbers(bool physical) {
-    SetActive(ThisGrabber.Get(), physical);
-    SetActive(DisableGrabber.Get(), !physical);
+    SwitchIfPresent(ThisGrabber.Get(), physical);
+    SwitchIfPresent(DisableGrabber.Get(), !physical);
+    // The other set keeps its remote grabber unless this hand has one to take over.
     if (physical && !ThisRemoteGrabber) return;
-    SetActive(ThisRemoteGrabber.Get(), physical);
-    SetActive(DisableRemoteGrabber.Get(), !physical);
+    SwitchIfPresent(ThisRemoteGrabber.Get(), physical);
+    SwitchIfPresent(DisableRemoteGrabber.Get(), !physical);
 }
 
 // ---- Set-up ----
