@@ -45,11 +45,8 @@ void ScreenTextPanel::AddOutputPasses(eng::RenderOutput& output) {
     const eng::TextBox box{margin * 2.0f, margin * 2.0f, static_cast<float>(width) - margin * 4.0f, static_cast<float>(height) - margin * 4.0f};
     eng::TextLayout::Layout(*font, text_, settings, box, glyphs);
     if (glyphs.empty()) return;
-    eng::Vec2 lo = glyphs.front().Min, hi = glyphs.front().Max;
-    for (const eng::LaidOutGlyph& g : glyphs) {
-        lo = {std::min(lo.x, g.Min.x), std::min(lo.y, g.Min.y)};
-        hi = {std::max(hi.x, g.Max.x), std::max(hi.y, g.Max.y)};
-    }
+    eng::Vec2 lo, hi;
+    eng::TextLayout::Bounds(glyphs, lo, hi);
     const std::uint32_t firstIndex = frame.GetIndexCount();
     auto quad = [&frame](eng::Vec2 min, eng::Vec2 max, eng::Vec2 uv0, eng::Vec2 uv1, eng::Color32 color) {
         std::uint32_t a = frame.AddVertex({{min.x, min.y, 0}, {0, 0, -1}, {uv0.x, uv0.y}, color});

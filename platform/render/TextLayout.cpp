@@ -1,5 +1,7 @@
 #include "platform/render/TextLayout.h"
 
+#include <algorithm>
+
 namespace eng {
 namespace {
 
@@ -116,6 +118,15 @@ int TextLayout::Layout(Font& font, std::string_view text, const TextLayoutSettin
         baseline -= lineHeight;
     }
     return static_cast<int>(lines.size());
+}
+
+void TextLayout::Bounds(const std::vector<LaidOutGlyph>& glyphs, Vec2& min, Vec2& max) {
+    min = glyphs.front().Min;
+    max = glyphs.front().Max;
+    for (const LaidOutGlyph& g : glyphs) {
+        min = {std::min(min.x, g.Min.x), std::min(min.y, g.Min.y)};
+        max = {std::max(max.x, g.Max.x), std::max(max.y, g.Max.y)};
+    }
 }
 
 } // namespace eng

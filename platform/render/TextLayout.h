@@ -39,6 +39,8 @@ public:
     // Appends the visible glyphs of `text` laid out in `box` to `out`; returns the number of lines.
     static int Layout(Font& font, std::string_view text, const TextLayoutSettings& settings, const TextBox& box,
                       std::vector<LaidOutGlyph>& out);
+    // The lower left and upper right corners of the box around `glyphs`, which must not be empty.
+    static void Bounds(const std::vector<LaidOutGlyph>& glyphs, Vec2& min, Vec2& max);
     // Code points of UTF-8 text; malformed bytes read as U+FFFD.
     static std::u32string DecodeUtf8(std::string_view text);
 };

@@ -160,11 +160,8 @@ Color UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, std::opt
     if (text) {
         const std::vector<LaidOutGlyph>& glyphs = LayoutText(*text, textScale, r.Width, r.Height);
         if (!glyphs.empty()) {
-            Vec2 lo = glyphs.front().Min, hi = glyphs.front().Max;
-            for (const LaidOutGlyph& g : glyphs) {
-                lo = {std::min(lo.x, g.Min.x), std::min(lo.y, g.Min.y)};
-                hi = {std::max(hi.x, g.Max.x), std::max(hi.y, g.Max.y)};
-            }
+            Vec2 lo, hi;
+            TextLayout::Bounds(glyphs, lo, hi);
             if (OutsideView(viewProjection * toWorld, {r.X + lo.x, r.Y + lo.y}, {r.X + hi.x, r.Y + hi.y})) return color;
         }
         for (const LaidOutGlyph& g : glyphs) quad({r.X + g.Min.x, r.Y + g.Min.y}, {r.X + g.Max.x, r.Y + g.Max.y}, g.UV0, g.UV1);
