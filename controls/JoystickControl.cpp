@@ -71,7 +71,6 @@ void JoystickControl::FixedUpdate() {
         transform.LookAt(hand->GetTransform().GetPosition(), transform.GetUp());
         if (UseSmoothLook) {
             const eng::Quat looking = transform.GetRotation();
-            transform.SetRotation(before);
             transform.SetRotation(eng::Quat::Lerp(before, looking, step));
         }
         return;

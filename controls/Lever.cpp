@@ -93,7 +93,6 @@ void Lever::FixedUpdate() {
     if (!SnapToGrabber) transform.SetRotation(looking * initialOffset);
     if (UseSmoothLook) {
         const eng::Quat wanted = transform.GetRotation();
-        transform.SetRotation(before);
         transform.SetRotation(eng::Quat::Lerp(before, wanted, dt * SmoothLookSpeed));
     }
 }

@@ -155,7 +155,6 @@ void PlayerTeleport::updateTeleport() {
         return;
     }
     rotateMarker();
-    if (player) player->LastTeleportTime = now;
     if (marker) marker->SetActive(true);
 }
 
