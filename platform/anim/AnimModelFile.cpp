@@ -2,7 +2,6 @@
 
 #include "platform/reflect/ReadContext.h"
 #include "platform/reflect/ResourceStore.h"
-#include "platform/reflect/SceneLoader.h"
 
 #include <cmath>
 #include <limits>
@@ -275,13 +274,7 @@ std::shared_ptr<AnimModel> AnimModelFile::Read(const JsonNode& j, const std::str
 }
 
 std::shared_ptr<AnimModel> AnimModelFile::Load(const std::filesystem::path& file) {
-    JsonNode j;
-    try {
-        j = SceneLoader::ReadJsonFile(file);
-    } catch (const SceneFileError& e) {
-        throw FieldError(e.what());
-    }
-    return Read(j, file.string());
+    return Read(ResourceStore::ReadAssetJson(file), file.string());
 }
 
 std::shared_ptr<const AnimModel> AnimModelFile::Get(ResourceStore& resources, std::string_view name) {

@@ -73,6 +73,14 @@ std::shared_ptr<void> ResourceStore::GetSharedAsset(std::string_view folder, std
     return asset;
 }
 
+JsonNode ResourceStore::ReadAssetJson(const std::filesystem::path& file) {
+    try {
+        return SceneLoader::ReadJsonFile(file);
+    } catch (const SceneFileError& e) {
+        throw FieldError(e.what());
+    }
+}
+
 GameObject* ResourceStore::GetTemplate(std::string_view name) {
     std::string error;
     GameObject* root = LoadTemplate(name, error);

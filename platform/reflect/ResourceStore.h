@@ -3,6 +3,7 @@
 // a holder scene of their own, where they are never awoken nor updated; instantiate them to use them.
 // Other assets (materials, textures) are loaded once per name and shared by every user.
 
+#include "platform/json/JsonNode.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 
@@ -38,6 +39,10 @@ public:
         return std::static_pointer_cast<T>(GetSharedAsset(
             folder, name, extension, [&load](const std::filesystem::path& file) { return std::shared_ptr<void>(load(file)); }));
     }
+
+    // The JSON text of an asset file, for the loaders given to GetShared: throws FieldError when
+    // the file cannot be read or is not valid JSON.
+    static JsonNode ReadAssetJson(const std::filesystem::path& file);
 
 private:
     std::shared_ptr<void> GetSharedAsset(std::string_view folder, std::string_view name, std::string_view extension,

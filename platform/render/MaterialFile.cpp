@@ -2,7 +2,6 @@
 
 #include "platform/reflect/FieldCodec.h"
 #include "platform/reflect/ResourceStore.h"
-#include "platform/reflect/SceneLoader.h"
 #include "platform/render/TextureFile.h"
 
 namespace eng {
@@ -29,12 +28,7 @@ std::shared_ptr<Material> MaterialFile::Read(const JsonNode& j, ReadContext& ctx
 
 std::shared_ptr<Material> MaterialFile::Get(ResourceStore& resources, std::string_view name, ReadContext& ctx) {
     return resources.GetShared<Material>("materials", name, ".json", [&ctx](const std::filesystem::path& file) {
-        JsonNode j;
-        try {
-            j = SceneLoader::ReadJsonFile(file);
-        } catch (const SceneFileError& e) {
-            throw FieldError(e.what());
-        }
+        const JsonNode j = ResourceStore::ReadAssetJson(file);
         if (!j.IsObject()) throw FieldError(file.string() + ": a material file holds one object");
         try {
             return ReadInline(j, ctx);

@@ -54,6 +54,9 @@ struct DrawItem {
     // A draw of this frame's own geometry in `range` with `material` (its shader and queue).
     static DrawItem OfGeometry(DrawKind kind, GeometryRange range, const eng::Material& material, const GameObject* source,
                                float distance);
+    // A draw of one sub-mesh of a stored mesh, with the material's shader and queue.
+    static DrawItem OfMesh(const Mesh& mesh, int subMesh, const Mat4& model, const eng::Material& material, const GameObject* source,
+                           float distance);
 };
 
 // A light as the shaders see it: colour already times intensity.

@@ -269,17 +269,7 @@ void RenderSystem::AddSceneDraws(const Camera& camera, RenderPass& pass) {
         const float distance = Vec3::Distance(eye, model.MultiplyPoint3x4(mesh->GetBounds().GetCenter()));
         for (int sub = 0; sub < mesh->GetSubMeshCount(); ++sub) {
             if (mesh->GetTriangles(sub).empty()) continue;
-            DrawItem item;
-            item.Kind = DrawKind::Mesh;
-            item.StaticMesh = mesh.get();
-            item.SubMesh = sub;
-            item.Model = model;
-            item.Material = &renderer->GetDrawMaterial(sub);
-            item.Shader = &item.Material->GetShader();
-            item.Queue = item.Material->GetRenderQueue();
-            item.Source = &go;
-            item.Distance = distance;
-            pass.Draws.push_back(item);
+            pass.Draws.push_back(DrawItem::OfMesh(*mesh, sub, model, renderer->GetDrawMaterial(sub), &go, distance));
         }
     }
 }

@@ -15,15 +15,9 @@ void SkinnedMeshFeature::Collect(Scene&, RenderView& view) {
         const std::vector<Mat4>& palette = renderer->GetSkinMatrices();
         if (palette.empty() || mesh.GetIndexCount() == 0) continue;
 
-        DrawItem item;
-        item.Kind = DrawKind::Mesh;
-        item.StaticMesh = &mesh;
+        DrawItem item = DrawItem::OfMesh(mesh, 0, Mat4::Identity(), renderer->GetDrawMaterial(0), &go,
+                                         Vec3::Distance(view.CameraPosition, go.GetTransform().GetPosition()));
         item.BonePalette = palette;
-        item.Material = &renderer->GetDrawMaterial(0);
-        item.Shader = &item.Material->GetShader();
-        item.Queue = item.Material->GetRenderQueue();
-        item.Source = &go;
-        item.Distance = Vec3::Distance(view.CameraPosition, go.GetTransform().GetPosition());
         view.Pass.Draws.push_back(item);
     }
 }
