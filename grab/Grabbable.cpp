@@ -518,7 +518,6 @@ void Grabbable::checkParentHands(Grabber* grabber) {
     if (!CanBeMoved()) {
         if (distance >= 0.1f) return;
         parentHandGraphics(*grabber);
-        placeHandGraphics(grabber);
         if (eng::Transform* hands = grabber->HandsGraphics.Get()) {
             hands->SetLocalEulerAngles(eng::Vec3::Zero());
             hands->SetLocalPosition(grabber->handsGraphicsGrabberOffset());
