@@ -297,7 +297,6 @@ void Grabbable::GrabRemoteItem(Grabber* grabbedBy) {
     flyingTo = grabbedBy;
     eng::Transform& marker = grabTransform();
     marker.SetParent(&grabbedBy->GetTransform());
-    marker.SetLocalEulerAngles(eng::Vec3::Zero());
     marker.SetLocalPosition(-GrabPositionOffset());
     marker.SetLocalEulerAngles(GrabRotationOffset());
     if (eng::Rigidbody* body = rigid.Get()) {
