@@ -297,7 +297,6 @@ void Grabbable::GrabRemoteItem(Grabber* grabbedBy) {
     flyingTo = grabbedBy;
     eng::Transform& marker = grabTransform();
     marker.SetParent(&grabbedBy->GetTransform());
-    marker.SetLocalEulerAngles(eng::Vec3::Zero());
     marker.SetLocalPosition(-GrabPositionOffset());
     marker.SetLocalEulerAngles(GrabRotationOffset());
     if (eng::Rigidbody* body = rigid.Get()) {
@@ -518,7 +517,6 @@ void Grabbable::checkParentHands(Grabber* grabber) {
     if (!CanBeMoved()) {
         if (distance >= 0.1f) return;
         parentHandGraphics(*grabber);
-        placeHandGraphics(grabber);
         if (eng::Transform* hands = grabber->HandsGraphics.Get()) {
             hands->SetLocalEulerAngles(eng::Vec3::Zero());
             hands->SetLocalPosition(grabber->handsGraphicsGrabberOffset());
