@@ -1,11 +1,12 @@
 #include "grab/Grabbable.h"
 
 #include "grab/GrabPoint.h"
-#include "grab/Grabber.h"
 #include "grab/GrabbableEvents.h"
+#include "grab/Grabber.h"
 #include "input/InputBridge.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Strings.h"
 #include "platform/desktop/Application.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -37,10 +38,8 @@ template <class T> bool Contains(const std::vector<eng::Ref<T>>& list, const T* 
 
 // Object names of things that never count as touching a held object (ammunition, joints).
 bool IgnoredByName(std::string_view name) {
-    for (std::string_view part : {"Projectile", "Bullet", "Clip", "Joint"}) {
-        if (name.find(part) != std::string_view::npos) return true;
-    }
-    return false;
+    constexpr std::string_view ignoredParts[] = {"Projectile", "Bullet", "Clip", "Joint"};
+    return eng::Strings::ContainsAny(name, ignoredParts);
 }
 
 // Whether the object carries a projectile, whose fixed joint a grab removes; no object does until

@@ -43,10 +43,6 @@ eng::Vec3 AngularVelocityBetween(eng::Quat previous, eng::Quat current, float se
 }
 
 // The receivers present on the object now, not those it collected when it was made.
-void ForEachReceiver(Grabbable& grabbable, const std::function<void(GrabbableEvents&)>& call) {
-    for (GrabbableEvents* receiver : grabbable.GetGameObject().GetComponents<GrabbableEvents>()) call(*receiver);
-}
-
 } // namespace
 
 void Grabber::Start() {
@@ -146,11 +142,11 @@ void Grabber::notifyClosestChange(Grabbable* previous, Grabbable* current,
                                   const std::function<void(GrabbableEvents&)>& enter) {
     if (current == previous) return;
     if (previous) {
-        ForEachReceiver(*previous, leave);
+        ForEachReceiverOn(*previous, leave);
         previous->RemoveValidGrabber(this);
     }
     if (current && !HoldingItem()) {
-        ForEachReceiver(*current, enter);
+        ForEachReceiverOn(*current, enter);
         current->AddValidGrabber(this);
     }
 }

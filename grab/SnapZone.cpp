@@ -9,6 +9,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioFields.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Strings.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/Instantiate.h"
@@ -26,17 +27,6 @@ constexpr float kScaleEaseRate = 30.0f;     // per second, of the way left to th
 constexpr float kHandOverDistance = 0.2f;   // an object farther from the taking hand is moved to it
 constexpr float kSoundVolume = 0.75f;
 
-bool ContainsAny(const std::string& name, const std::vector<std::string>& parts) {
-    for (const std::string& part : parts) {
-        if (name.find(part) != std::string::npos) return true;
-    }
-    return false;
-}
-
-template <class Call> void TellReceivers(Grabbable& grab, Call call) {
-    for (GrabbableEvents* receiver : grab.GetGameObject().GetComponents<GrabbableEvents>()) call(*receiver);
-}
-
 } // namespace
 
 void SnapZone::Start() {
@@ -46,8 +36,8 @@ void SnapZone::Start() {
 }
 
 bool SnapZone::acceptsName(const std::string& name) const {
-    if (!OnlyAllowNames.empty() && !ContainsAny(name, OnlyAllowNames)) return false;
-    return !ContainsAny(name, ExcludeTransformNames);
+    if (!OnlyAllowNames.empty() && !eng::Strings::ContainsAny(name, OnlyAllowNames)) return false;
+    return !eng::Strings::ContainsAny(name, ExcludeTransformNames);
 }
 
 Grabbable* SnapZone::getClosestGrabbable() const {
@@ -122,7 +112,7 @@ void SnapZone::GrabGrabbable(Grabbable* grab) {
     disableItem(*grab);
 
     OnSnapEvent.Invoke(grab);
-    TellReceivers(*grab, [](GrabbableEvents& r) { r.OnSnapZoneEnter(); });
+    ForEachReceiverOn(*grab, [](GrabbableEvents& r) { r.OnSnapZoneEnter(); });
     playAtZone(SoundOnSnap);
 }
 
@@ -154,7 +144,7 @@ void SnapZone::ReleaseAll() {
     held->GetTransform().SetParent(nullptr);
     playAtZone(SoundOnUnsnap);
     OnDetachEvent.Invoke(held);
-    TellReceivers(*held, [](GrabbableEvents& r) { r.OnSnapZoneExit(); });
+    ForEachReceiverOn(*held, [](GrabbableEvents& r) { r.OnSnapZoneExit(); });
     HeldItem = nullptr;
     tookHeldItem_ = false;
 }

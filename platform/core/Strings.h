@@ -12,6 +12,13 @@ std::string ToLowerAscii(std::string_view text);
 inline bool StartsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 inline bool EndsWith(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
 inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+// Whether any of `parts` (a range of strings) occurs in text.
+template <class Parts> bool ContainsAny(std::string_view text, const Parts& parts) {
+    for (std::string_view part : parts) {
+        if (Contains(text, part)) return true;
+    }
+    return false;
+}
 
 // The shortest decimal text that reads back as the same 32-bit float ("2.5", "0.1", "72.01389").
 std::string FloatToString(float value);
