@@ -464,8 +464,10 @@ private:
         return influence;
     }
 
+    // glTF's front faces wind counter-clockwise, the engine's clockwise (mirroring z keeps how a
+    // triangle winds on screen), so every triangle is turned.
     static void AppendTriangles(int mode, const std::vector<std::uint32_t>& indices, std::uint32_t base, std::vector<std::uint32_t>& out) {
-        auto add = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) { out.insert(out.end(), {base + a, base + b, base + c}); };
+        auto add = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) { out.insert(out.end(), {base + a, base + c, base + b}); };
         if (mode == TINYGLTF_MODE_TRIANGLES) {
             for (std::size_t i = 0; i + 2 < indices.size(); i += 3) add(indices[i], indices[i + 1], indices[i + 2]);
         } else if (mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
@@ -665,22 +667,33 @@ private:
                 Fail(label_, at + ": unknown target path \"" + channel.target_path + "\"");
             const std::vector<float> values = ReadFloats(sampler.output, {rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3}, at + " output");
             const std::size_t width = rotation ? 4 : 3;
-            // A cubic spline key holds an in-tangent, the value and an out-tangent: the value is read.
+            // A cubic spline key holds an in-tangent, the value and an out-tangent: the values are
+            // read and played linearly between.
             const std::size_t perKey = cubic ? 3 : 1;
             if (values.size() != times.size() * width * perKey) Fail(label_, at + ": needs one output per key");
             BoneCurve& curve = curves[node];
             curve.Bone = node;
-            for (std::size_t k = 0; k < times.size(); ++k) {
-                const float* v = &values[(k * perKey + (cubic ? 1 : 0)) * width];
-                if (rotation) {
+            // A step holds each key's value until the next key: a second key just there keeps it.
+            const bool step = sampler.interpolation == "STEP";
+            auto addKeys = [&](auto& track, auto value) {
+                if (!track.empty()) Fail(label_, at + ": another channel animates the same property of node " + std::to_string(channel.target_node));
+                for (std::size_t k = 0; k < times.size(); ++k) {
+                    track.push_back({times[k], value(k)});
+                    if (step && k + 1 < times.size()) track.push_back({times[k + 1], value(k)});
+                }
+            };
+            auto key = [&](std::size_t k) { return &values[(k * perKey + (cubic ? 1 : 0)) * width]; };
+            if (rotation) {
+                addKeys(curve.Rotation, [&](std::size_t k) {
+                    const float* v = key(k);
                     Quat q{v[0], v[1], v[2], v[3]};
                     if (Quat::Dot(q, q) < 1e-8f) Fail(label_, at + ": a rotation key is zero");
-                    curve.Rotation.push_back({times[k], Mirror(q.Normalized())});
-                } else if (channel.target_path == "translation") {
-                    curve.Position.push_back({times[k], Mirror(Vec3{v[0], v[1], v[2]})});
-                } else {
-                    curve.Scale.push_back({times[k], Vec3{v[0], v[1], v[2]}});
-                }
+                    return Mirror(q.Normalized());
+                });
+            } else if (channel.target_path == "translation") {
+                addKeys(curve.Position, [&](std::size_t k) { return Mirror(Vec3{key(k)[0], key(k)[1], key(k)[2]}); });
+            } else {
+                addKeys(curve.Scale, [&](std::size_t k) { return Vec3{key(k)[0], key(k)[1], key(k)[2]}; });
             }
             if (!times.empty()) clip->Length = std::max(clip->Length, times.back());
         }

@@ -1,8 +1,8 @@
 #pragma once
 // Reads glTF 2.0 files (.gltf with its buffers and images, or .glb) through tinygltf into a
 // ModelAsset. glTF is right-handed and the engine left-handed: z is mirrored (positions, normals,
-// rotations, matrices), which keeps the winding of front faces as the engine wants it, and texture
-// rows are flipped (glTF's v runs down the image). Every fault is a FieldError naming the file and
+// rotations, matrices), triangles are turned (glTF's front faces wind counter-clockwise, the engine's
+// clockwise), and texture rows are flipped (glTF's v runs down the image). Every fault is a FieldError naming the file and
 // what is wrong with it ("pistol.glb: accessor 3: reaches past the end of its buffer view"); nothing
 // in a file, however broken, makes the reader crash or read outside the file's own data. Buffers and
 // images named by a .gltf are read only from beside it (a plain file name, or a data: URI).

@@ -282,7 +282,9 @@ def write_model(folder, name, model):
         "JOINTS_0": buffer.add("4H", joint_rows, "VEC4", UNSIGNED_SHORT, ARRAY_BUFFER),
         "WEIGHTS_0": buffer.add("4f", weight_rows, "VEC4", FLOAT, ARRAY_BUFFER),
     }
-    triangles = mesh["Triangles"]
+    # glTF's front faces wind counter-clockwise, the engine's clockwise: each triangle is turned.
+    t = mesh["Triangles"]
+    triangles = [i for k in range(0, len(t), 3) for i in (t[k], t[k + 2], t[k + 1])]
     indices = buffer.add("I", [[i] for i in triangles], "SCALAR", UNSIGNED_INT, ELEMENT_ARRAY_BUFFER)
     inverse_bind = buffer.add("16f", [_inverse_rigid(p, r) for p, r in world], "MAT4", FLOAT)
 
