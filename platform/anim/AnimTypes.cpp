@@ -10,9 +10,7 @@ namespace eng {
 void RegisterAnimTypes(TypeRegistry& registry) {
     registry.Register<Animator>("Animator");
     registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
-    registry.SetModelBuilder([&registry](Scene& holder, std::string_view name, ResourceStore& resources) -> GameObject& {
-        return ModelFile::Build(holder, name, resources, registry);
-    });
+    registry.SetModelBuilder(ModelFile::Build);
 }
 
 } // namespace eng

@@ -3,7 +3,6 @@
 #include "platform/anim/GltfReader.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/reflect/ResourceStore.h"
-#include "platform/reflect/TypeRegistry.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
@@ -16,11 +15,8 @@ std::shared_ptr<const ModelAsset> ModelFile::Get(ResourceStore& resources, std::
     return resources.GetShared<ModelAsset>("models", name, extension, [](const std::filesystem::path& path) { return GltfReader::Load(path); });
 }
 
-GameObject& ModelFile::Build(Scene& holder, std::string_view name, ResourceStore& resources, const TypeRegistry& registry) {
+GameObject& ModelFile::Build(Scene& holder, std::string_view name, ResourceStore& resources) {
     std::shared_ptr<const ModelAsset> asset = Get(resources, name);
-    auto add = [&registry]<class T>(GameObject& go, T*) -> T& {
-        return static_cast<T&>(go.AddComponent(registry.Find(typeid(T))->create()));
-    };
     GameObject& root = holder.CreateObject(std::string(name.substr(name.rfind('/') + 1)));
     std::vector<GameObject*> objects;
     objects.reserve(asset->Nodes.size());
@@ -40,13 +36,13 @@ GameObject& ModelFile::Build(Scene& holder, std::string_view name, ResourceStore
         GameObject& go = *objects[n];
         Renderer* renderer = nullptr;
         if (node.Skin >= 0 && !mesh.Mesh->BoneWeights.empty()) {
-            auto& skinned = add(go, static_cast<SkinnedMeshRenderer*>(nullptr));
+            auto& skinned = go.AddComponent<SkinnedMeshRenderer>();
             skinned.Model = asset->MakeSkinModel(node.Skin, node.Mesh);
             skinned.RootBone = &root.GetTransform();
             renderer = &skinned;
         } else {
-            add(go, static_cast<MeshFilter*>(nullptr)).SharedMesh = mesh.Mesh;
-            renderer = &add(go, static_cast<MeshRenderer*>(nullptr));
+            go.AddComponent<MeshFilter>().SharedMesh = mesh.Mesh;
+            renderer = &go.AddComponent<MeshRenderer>();
         }
         std::vector<std::shared_ptr<Material>> materials;
         for (const auto& material : mesh.Materials) materials.push_back(material ? material : std::make_shared<Material>());

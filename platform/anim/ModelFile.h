@@ -16,7 +16,6 @@ namespace eng {
 class GameObject;
 class ResourceStore;
 class Scene;
-class TypeRegistry;
 
 class ModelFile {
 public:
@@ -24,7 +23,7 @@ public:
     static std::shared_ptr<const ModelAsset> Get(ResourceStore& resources, std::string_view name);
     // The model's objects, built into `holder` below a root named `name`; on a fault throws
     // FieldError and leaves nothing behind.
-    static GameObject& Build(Scene& holder, std::string_view name, ResourceStore& resources, const TypeRegistry& registry);
+    static GameObject& Build(Scene& holder, std::string_view name, ResourceStore& resources);
 };
 
 } // namespace eng
