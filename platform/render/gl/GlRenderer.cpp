@@ -779,10 +779,23 @@ bool GlRenderer::ReadOutput(Bitmap& out, std::string& error) {
         error = "nothing has been drawn yet";
         return false;
     }
-    out = Bitmap(output_.Width, output_.Height);
-    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, output_.Framebuffer);
+    return ReadFramebuffer(output_, out, error);
+}
+
+bool GlRenderer::ReadTarget(const RenderTexture& target, Bitmap& out, std::string& error) {
+    auto it = targets_.find(target.GetId());
+    if (it == targets_.end() || !it->second.Framebuffer) {
+        error = "the render texture has not been drawn into";
+        return false;
+    }
+    return ReadFramebuffer(it->second, out, error);
+}
+
+bool GlRenderer::ReadFramebuffer(const Framebuffer& fb, Bitmap& out, std::string& error) {
+    out = Bitmap(fb.Width, fb.Height);
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, fb.Framebuffer);
     gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl_.ReadPixels(0, 0, output_.Width, output_.Height, GL_RGBA, GL_UNSIGNED_BYTE, out.GetData());
+    gl_.ReadPixels(0, 0, fb.Width, fb.Height, GL_RGBA, GL_UNSIGNED_BYTE, out.GetData());
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     out.FlipRows();
     if (gl_.GetError() != GL_NO_ERROR) {

@@ -36,6 +36,8 @@ public:
     const RenderStats& GetStats() const { return stats_; }
     // The output as an image, rows from the top.
     bool ReadOutput(Bitmap& out, std::string& error);
+    // A render texture's image, rows from the top; false when it was never drawn into.
+    bool ReadTarget(const RenderTexture& target, Bitmap& out, std::string& error);
     GLuint GetOutputFramebuffer() const { return output_.Framebuffer; }
     int GetOutputWidth() const { return output_.Width; }
     int GetOutputHeight() const { return output_.Height; }
@@ -117,6 +119,7 @@ private:
     void DrawGeometry(const DrawItem& item);
     void Blit(const RenderPass& pass);
     void CopyStored(const RenderPass& pass);
+    bool ReadFramebuffer(const Framebuffer& fb, Bitmap& out, std::string& error);
     void Evict();
 
     const Functions& gl_;
