@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Runs the Khronos glTF validator over model files: prints each file's error and warning counts and
 // every error, and exits 1 when any file has an error (warnings and notes are reported, not fatal).
-// Usage: node tools/gltf-validate/validate.js FILE...
+// Usage: node tools/gltf-validate/validate.js FILE_OR_FOLDER...   (folders: every .glb and .gltf below)
 // The validator is the npm package gltf-validator, installed beside this script by scripts/setup.
 'use strict';
 const fs = require('fs');
@@ -24,10 +24,21 @@ async function validate(file) {
   return numErrors;
 }
 
+function modelFiles(target) {
+  if (!fs.statSync(target).isDirectory()) return [target];
+  return fs.readdirSync(target, { withFileTypes: true })
+    .sort((a, b) => a.name.localeCompare(b.name))
+    .flatMap((entry) => {
+      const full = path.join(target, entry.name);
+      if (entry.isDirectory()) return modelFiles(full);
+      return /\.(glb|gltf)$/i.test(entry.name) ? [full] : [];
+    });
+}
+
 (async () => {
-  const files = process.argv.slice(2);
+  const files = process.argv.slice(2).flatMap(modelFiles);
   if (files.length === 0) {
-    console.error('usage: validate.js FILE...');
+    console.error('usage: validate.js FILE_OR_FOLDER... (no model files found)');
     process.exit(2);
   }
   let errors = 0;
