@@ -143,11 +143,12 @@ float MainLightVisibility(vec3 n) {
     c.z -= 0.0005;
     float lit = 0.0;
     if (u_ShadowParams.y > 0.5) {
-        vec2 texel = 1.0 / vec2(textureSize(u_ShadowMap, 0));
-        for (int x = -2; x <= 2; ++x) {
-            for (int y = -2; y <= 2; ++y) lit += texture(u_ShadowMap, vec3(c.xy + vec2(x, y) * texel, c.z));
+        // Nine filtered comparisons 1.5 texels apart: a soft edge some five texels wide.
+        vec2 texel = 1.5 / vec2(textureSize(u_ShadowMap, 0));
+        for (int x = -1; x <= 1; ++x) {
+            for (int y = -1; y <= 1; ++y) lit += texture(u_ShadowMap, vec3(c.xy + vec2(x, y) * texel, c.z));
         }
-        lit /= 25.0;
+        lit /= 9.0;
     } else {
         lit = texture(u_ShadowMap, c);
     }
@@ -203,7 +204,10 @@ void main() {
     float occlusion = mix(1.0, texture(_OcclusionMap, v_UV).r, _OcclusionStrength);
 
     vec3 color = u_Ambient * (diffuse + AmbientSpecular(f0, roughness, max(dot(n, v), 1e-4))) * occlusion;
-    color += Reflected(n, v, -u_MainLightDirection, u_MainLightColor * MainLightVisibility(n), diffuse, f0, a2);
+    // The shadow map is read only where the sun could light the surface at all.
+    if (dot(n, -u_MainLightDirection) > 0.0) {
+        color += Reflected(n, v, -u_MainLightDirection, u_MainLightColor * MainLightVisibility(n), diffuse, f0, a2);
+    }
     for (int i = 0; i < u_LightCount; ++i) {
         vec3 toLight = u_LightPosition[i].xyz - v_WorldPosition;
         float distance = length(toLight);
