@@ -103,8 +103,7 @@ void ControllerModel::ReadResponses(const eng::JsonNode& layout, eng::Transform&
                 return n.IsString() ? FindNode(root, n.AsString()) : nullptr;
             };
             Response r;
-            r.Component = id;
-            r.Type = type;
+            r.Input = SourceOf(type, id);
             const std::string property = visual["componentProperty"].IsString() ? visual["componentProperty"].AsString() : std::string();
             r.Drives = property == "xAxis" ? Property::XAxis : property == "yAxis" ? Property::YAxis : property == "state" ? Property::State
                                                                                                                              : Property::Button;
@@ -127,36 +126,49 @@ void ControllerModel::ReadResponses(const eng::JsonNode& layout, eng::Transform&
     }
 }
 
-ControllerModel::ComponentInput ControllerModel::Read(const InputBridge& b, const Response& r) const {
+ControllerModel::Source ControllerModel::SourceOf(const std::string& type, const std::string& id) {
+    if (type == "trigger") return Source::Trigger;
+    if (type == "squeeze") return Source::Squeeze;
+    if (type == "thumbstick") return Source::Thumbstick;
+    if (type == "touchpad") return Source::Touchpad;
+    if (id == "a-button") return Source::AButton;
+    if (id == "b-button") return Source::BButton;
+    if (id == "x-button") return Source::XButton;
+    if (id == "y-button") return Source::YButton;
+    if (id == "menu") return Source::Menu;
+    return Source::None;  // a thumb rest, say: the bridge reads nothing of it
+}
+
+ControllerModel::ComponentInput ControllerModel::Read(const InputBridge& b, Source source) const {
     const bool left = ControllerHand == Orvo::ControllerHand::Left;
     ComponentInput in;
     auto press = [&in](bool pressed) {
         in.Button = pressed ? 1.0f : 0.0f;
         in.Pressed = pressed;
     };
-    if (r.Type == "trigger") {
-        in.Button = left ? b.LeftTrigger : b.RightTrigger;
-        in.Touched = left ? b.LeftTriggerNear : b.RightTriggerNear;
-        in.Pressed = in.Button >= 0.99f;
-    } else if (r.Type == "squeeze") {
-        in.Button = left ? b.LeftGrip : b.RightGrip;
-        in.Pressed = in.Button >= 0.99f;
-    } else if (r.Type == "thumbstick" || r.Type == "touchpad") {
-        const eng::Vec2 axes = r.Type == "thumbstick" ? (left ? b.LeftThumbstickAxis : b.RightThumbstickAxis)
-                                                      : (left ? b.LeftTouchPadAxis : b.RightTouchPadAxis);
+    auto stick = [&](eng::Vec2 axes) {
         in.Axes = {axes.x, -axes.y};  // the bridge's y is up, a profile's down
         press(left ? b.LeftThumbstick : b.RightThumbstick);
         in.Touched = (left ? b.LeftThumbNear : b.RightThumbNear) || axes.x != 0.0f || axes.y != 0.0f;
-    } else if (r.Component == "a-button") {
-        press(b.AButton);
-    } else if (r.Component == "b-button") {
-        press(b.BButton);
-    } else if (r.Component == "x-button") {
-        press(b.XButton);
-    } else if (r.Component == "y-button") {
-        press(b.YButton);
-    } else if (r.Component == "menu") {
-        press(left ? b.StartButton : b.BackButton);
+    };
+    switch (source) {
+    case Source::Trigger:
+        in.Button = left ? b.LeftTrigger : b.RightTrigger;
+        in.Touched = left ? b.LeftTriggerNear : b.RightTriggerNear;
+        in.Pressed = in.Button >= 0.99f;
+        break;
+    case Source::Squeeze:
+        in.Button = left ? b.LeftGrip : b.RightGrip;
+        in.Pressed = in.Button >= 0.99f;
+        break;
+    case Source::Thumbstick: stick(left ? b.LeftThumbstickAxis : b.RightThumbstickAxis); break;
+    case Source::Touchpad: stick(left ? b.LeftTouchPadAxis : b.RightTouchPadAxis); break;
+    case Source::AButton: press(b.AButton); break;
+    case Source::BButton: press(b.BButton); break;
+    case Source::XButton: press(b.XButton); break;
+    case Source::YButton: press(b.YButton); break;
+    case Source::Menu: press(left ? b.StartButton : b.BackButton); break;
+    case Source::None: break;
     }
     in.Touched = in.Touched || in.Pressed || in.Button > 0.0f;
     return in;
@@ -166,7 +178,7 @@ void ControllerModel::Apply(const InputBridge& bridge) {
     for (const Response& r : responses_) {
         eng::Transform* value = r.Value.Get();
         if (!value) continue;
-        const ComponentInput in = Read(bridge, r);
+        const ComponentInput in = Read(bridge, r.Input);
         const ComponentState state = in.Pressed ? ComponentState::Pressed : in.Touched ? ComponentState::Touched : ComponentState::Default;
         const bool applies = (r.States & static_cast<int>(state)) != 0;
         if (r.Visibility) {

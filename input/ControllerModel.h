@@ -65,10 +65,11 @@ private:
         eng::Quat Rotation;
         eng::Vec3 Scale;
     };
+    // The bridge's values a profile's component reads.
+    enum class Source { None, Trigger, Squeeze, Thumbstick, Touchpad, AButton, BButton, XButton, YButton, Menu };
     // One visual response of the shown model.
     struct Response {
-        std::string Component;  // the profile's component id ("xr-standard-trigger")
-        std::string Type;       // its type ("trigger", "button", ...)
+        Source Input = Source::None;
         Property Drives = Property::Button;
         int States = 0;         // ComponentState bits in which it applies
         bool Visibility = false;
@@ -78,7 +79,9 @@ private:
 
     void Show(const std::string& profile);
     void ReadResponses(const eng::JsonNode& layout, eng::Transform& root);
-    ComponentInput Read(const InputBridge& bridge, const Response& response) const;
+    ComponentInput Read(const InputBridge& bridge, Source source) const;
+    // The bridge's values behind a profile's component, by its type and id.
+    static Source SourceOf(const std::string& type, const std::string& id);
     void Apply(const InputBridge& bridge);
     void DestroyModel();
 

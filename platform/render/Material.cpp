@@ -77,8 +77,8 @@ void Material::SetAlphaMode(AlphaMode mode, float cutoff) {
 void Material::SetDoubleSided(bool doubleSided) {
     if (doubleSided) {
         SetFloat("_Cull", static_cast<float>(CullMode::Off));
-    } else if (floats_.contains("_Cull")) {
-        floats_.erase(floats_.find("_Cull"));
+    } else if (auto it = floats_.find("_Cull"); it != floats_.end()) {
+        floats_.erase(it);
     }
 }
 

@@ -43,9 +43,13 @@ std::shared_ptr<Material> MaterialFile::ReadInline(const JsonNode& j, ReadContex
     // The alpha mode first: it sets properties that the file's own may then change.
     if (const JsonNode mode = j["AlphaMode"]; !mode.IsMissing()) {
         const std::string name = mode.IsString() ? mode.AsString() : std::string();
-        const AlphaMode alphaMode = name == "Opaque" ? AlphaMode::Opaque : name == "Mask" ? AlphaMode::Mask : AlphaMode::Blend;
-        if (name != "Opaque" && name != "Mask" && name != "Blend") throw FieldError("AlphaMode: expected Opaque, Mask or Blend");
-        material->SetAlphaMode(alphaMode);
+        if (name == "Mask") {
+            material->SetAlphaMode(AlphaMode::Mask);
+        } else if (name == "Blend") {
+            material->SetAlphaMode(AlphaMode::Blend);
+        } else if (name != "Opaque") {
+            throw FieldError("AlphaMode: expected Opaque, Mask or Blend");
+        }
     }
     if (const JsonNode doubleSided = j["DoubleSided"]; !doubleSided.IsMissing()) {
         if (!doubleSided.IsBool()) throw FieldError("DoubleSided: expected true or false");

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <set>
 
 using namespace eng;
 using gltf_test::GltfTestModel;
@@ -127,6 +128,36 @@ TEST(GltfReader, LoadsTheModelAsTheFileSaysFromGltfAndGlb) {
         ExpectNear(pose[arm].Position, {0, 1, 0}, "a step holds its value");
         wave.Sample(1.0f, pose);
         ExpectNear(pose[arm].Position, {0, 1.2f, 0}, "until the next key");
+    }
+}
+
+// The controllers' models as fetched: every profile's loads, with its textures decoded (the generic
+// one's are JPEG, the others' PNG) and every primitive a material.
+TEST(GltfReader, LoadsTheControllerModelsWithTheirTextures) {
+    ResourceStore store(ResourceStore::DefaultAssetsRoot());
+    for (const char* name : {"controllers/generic-trigger-squeeze-thumbstick/left", "controllers/oculus-touch/right",
+                             "controllers/valve-index/left", "controllers/htc-vive/none"}) {
+        SCOPED_TRACE(name);
+        const std::shared_ptr<const ModelAsset> asset = ModelFile::Get(store, name);
+        ASSERT_FALSE(asset->Meshes.empty());
+        std::set<const Texture2D*> textures;
+        for (const ModelMesh& mesh : asset->Meshes) {
+            ASSERT_EQ(mesh.Materials.size(), static_cast<std::size_t>(mesh.Mesh->GetSubMeshCount()));
+            for (const auto& material : mesh.Materials) {
+                if (!material) continue;
+                if (auto texture = std::dynamic_pointer_cast<Texture2D>(material->GetMainTexture())) textures.insert(texture.get());
+            }
+        }
+        ASSERT_FALSE(textures.empty());
+        for (const Texture2D* texture : textures) {
+            // Decoded pixels vary across the image; a failed decode would leave none.
+            std::set<std::uint32_t> colours;
+            for (int i = 0; i < 64; ++i) {
+                const Color32 c = texture->GetPixel(i * texture->GetWidth() / 64, i * texture->GetHeight() / 64);
+                colours.insert(static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b);
+            }
+            EXPECT_GT(colours.size(), 1u) << texture->Name;
+        }
     }
 }
 
