@@ -97,7 +97,8 @@ void ControllerModel::Show(const std::string& profile) {
 void ControllerModel::ReadResponses(const eng::JsonNode& layout, eng::Transform& root) {
     for (const auto& [id, component] : layout["components"].Members()) {
         const std::string type = component["type"].IsString() ? component["type"].AsString() : std::string();
-        for (const auto& [name, visual] : component["visualResponses"].Members()) {
+        for (const auto& response : component["visualResponses"].Members()) {
+            const eng::JsonNode& visual = response.second;
             auto node = [&](const char* key) -> eng::Transform* {
                 const eng::JsonNode n = visual[key];
                 return n.IsString() ? FindNode(root, n.AsString()) : nullptr;

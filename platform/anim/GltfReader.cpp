@@ -44,6 +44,14 @@ float LinearToSrgb(float c) {
     return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
 }
 
+// A number of the file in single precision; beyond its range it is infinite (and so refused).
+float Narrow(double v) {
+    if (std::isnan(v)) return std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    if (std::abs(v) > std::numeric_limits<float>::max()) return v > 0 ? infinity : -infinity;
+    return static_cast<float>(v);
+}
+
 bool AllFinite(std::span<const float> values) {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
@@ -177,14 +185,14 @@ private:
         if (!node.matrix.empty()) {
             if (node.matrix.size() != 16) Fail(label_, where + ": a matrix has 16 numbers");
             Mat4 m;
-            for (std::size_t i = 0; i < 16; ++i) m.m[i] = static_cast<float>(node.matrix[i]);
+            for (std::size_t i = 0; i < 16; ++i) m.m[i] = Narrow(node.matrix[i]);
             if (!AllFinite(m.m)) Fail(label_, where + ": the matrix is not finite");
             return Decompose(Mirror(m), where);
         }
         auto vector = [&](const std::vector<double>& v, std::size_t n, const char* what) {
             if (!v.empty() && v.size() != n) Fail(label_, where + ": " + what + " has " + std::to_string(n) + " numbers");
             std::array<float, 4> out{};
-            for (std::size_t i = 0; i < v.size(); ++i) out[i] = static_cast<float>(v[i]);
+            for (std::size_t i = 0; i < v.size(); ++i) out[i] = Narrow(v[i]);
             if (!AllFinite(out)) Fail(label_, where + ": " + what + " is not finite");
             return out;
         };
@@ -278,6 +286,7 @@ private:
                              std::to_string(view.buffer) + (buffer.data.empty() ? " (the buffer is missing or empty)" : ""));
         const std::size_t stride = view.byteStride ? view.byteStride : element;
         if (stride < element) Fail(label_, at + ": its buffer view's stride is smaller than one element");
+        if (stride > view.byteLength && accessor.count > 1) Fail(label_, at + ": its buffer view's stride is longer than the view");
         if (accessor.count > 0) {
             const std::size_t span = (accessor.count - 1) * stride + element;
             if (offset > view.byteLength || span > view.byteLength - offset) Fail(label_, at + ": reaches past the end of its buffer view");
@@ -509,8 +518,9 @@ private:
         material->Name = source.name;
         const auto& pbr = source.pbrMetallicRoughness;
         auto number = [&](double v, const char* what) {
-            if (!std::isfinite(v)) Fail(label_, where + ": " + what + " is not finite");
-            return static_cast<float>(v);
+            const float f = Narrow(v);
+            if (!std::isfinite(f)) Fail(label_, where + ": " + what + " is not finite");
+            return f;
         };
         if (pbr.baseColorFactor.size() != 4) Fail(label_, where + ": baseColorFactor has 4 numbers");
         material->SetColor({LinearToSrgb(number(pbr.baseColorFactor[0], "baseColorFactor")),
