@@ -377,8 +377,11 @@ private:
             submeshes.push_back(std::move(triangles));
             out.Materials.push_back(MaterialAt(source.primitives[p].material, at));
         }
+        if (source.primitives.empty()) Fail(label_, where + ": has no primitives");
         if (mesh->Vertices.size() > kMaxVertices) Fail(label_, where + ": has too many vertices");
         for (std::size_t s = 0; s < submeshes.size(); ++s) mesh->SetTriangles(std::move(submeshes[s]), static_cast<int>(s));
+        // A mesh of points and lines only keeps the engine's one empty submesh, drawn with nothing.
+        if (submeshes.empty()) out.Materials.push_back(nullptr);
         out.Mesh = std::move(mesh);
         return out;
     }
