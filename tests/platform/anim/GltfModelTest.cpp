@@ -10,7 +10,11 @@
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/null/NullRenderBackend.h"
+#include "platform/render/skinned/SkinnedMeshFeature.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Scene.h"
@@ -216,6 +220,33 @@ TEST(ModelFile, AScenePlacesModelsWhoseOverridesReachTheirNodesAndWhoseMeshesAre
     palette = skin->GetSkinMatrices();
     ExpectNear(palette[2].MultiplyPoint3x4({0, 2, 0}), forearm->GetTransform().Find("Hand")->GetPosition(), "turned with the forearm");
     ExpectNear(palette[0].MultiplyPoint3x4({0, 1, 0}), {0, 1, 5}, "the arm above stays");
+}
+
+TEST(ModelFile, ASkinnedMeshOfSeveralPrimitivesDrawsEachWithItsMaterial) {
+    ModelScene t;
+    GltfTestModel model;
+    nlohmann::json second = model.Document["meshes"][1]["primitives"][0];
+    second["material"] = 1;
+    model.Document["meshes"][1]["primitives"].push_back(second);
+    model.Document["meshes"][1]["primitives"][0]["material"] = 0;
+    model.WriteGltf(t.dir.Path() / "models" / "Gun.gltf");
+    auto& render = t.scene.AddSystem<RenderSystem>(std::make_unique<NullRenderBackend>(64, 64));
+    render.AddFeature(std::make_unique<SkinnedMeshFeature>());
+    GameObject& eye = t.scene.CreateObject("Eye");
+    eye.SetTag("MainCamera");
+    eye.AddComponent<Camera>();
+    t.Load(R"({"name": "Gun", "model": "Gun", "transform": {"position": [0, 0, 5]}})");
+    t.scene.Step(0.02f);
+    const auto& backend = static_cast<const NullRenderBackend&>(render.GetBackend());
+    std::vector<Color> colours;
+    for (const auto& draw : backend.GetLastDraws()) {
+        if (draw.Object == "Gun/Root/Skin") {
+            colours.push_back(draw.MainColor);
+            EXPECT_EQ(draw.BonePalette.size(), 3u);
+        }
+    }
+    ASSERT_EQ(colours.size(), 2u) << "one draw per primitive";
+    EXPECT_FLOAT_EQ(colours[0].a + colours[1].a, 1.5f) << "the painted material and the glass";
 }
 
 TEST(ModelFile, PlacingAModelReportsTheFileTheObjectAndTheFault) {
