@@ -92,9 +92,12 @@ bool NoWrite(std::string* error, const std::string&, const std::vector<unsigned 
     return false;
 }
 
-// Keeps an image's encoded bytes; the reader decodes them itself, with its own limits.
+// Keeps an image's encoded bytes from its file or data: URI; the reader decodes them itself, with its
+// own limits. An image in a buffer view is read by the reader from the view, once it has checked the
+// view against its buffer: the loader hands such bytes over unchecked, so they are not touched here.
 bool KeepImageBytes(tinygltf::Image* image, const int, std::string*, std::string*, int, int, const unsigned char* bytes, int size,
                     void*) {
+    if (image->bufferView >= 0) return true;
     image->image.assign(bytes, bytes + size);
     image->as_is = true;
     return true;
