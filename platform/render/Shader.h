@@ -6,7 +6,8 @@
 //   inputs  layout(location = 0) vec3 a_Position, 1 vec3 a_Normal, 2 vec2 a_UV, 3 vec4 a_Color;
 //   uniforms mat4 u_Model, u_View, u_Projection, u_ViewProjection; mat3 u_NormalMatrix;
 //            vec3 u_CameraPosition; and each material property by its own name: float NAME,
-//            vec4 NAME (colours), sampler2D NAME with vec4 NAME_ST (scale xy, offset zw).
+//            vec4 NAME (colours), sampler2D NAME with vec4 NAME_ST (scale xy, offset zw) and
+//            bool NAME_Set (whether the material sets that texture).
 // Lit shaders are given the lights (u_Ambient, u_MainLight*, u_Light*) in linear light and the main
 // light's shadow map (sampler2DShadow u_ShadowMap, mat4 u_ShadowMatrix, vec4 u_ShadowParams: strength,
 // soft, texel size in metres, 0 when there is no shadow).

@@ -470,6 +470,13 @@ void GlRenderer::SetMaterialUniforms(const Program& program, const Shader& shade
             break;
         }
         case GL_INT: gl_.Uniform1i(u.Location, material.GetInt(u.Name)); break;
+        case GL_BOOL: {
+            // NAME_Set: whether the material sets texture NAME.
+            const bool set = u.Name.size() > 4 && u.Name.compare(u.Name.size() - 4, 4, "_Set") == 0 &&
+                             (material.GetTexture(u.Name.substr(0, u.Name.size() - 4)) || (mainTexture && u.Name == "_MainTex_Set"));
+            gl_.Uniform1i(u.Location, set ? 1 : 0);
+            break;
+        }
         case GL_FLOAT_VEC4: {
             if (u.Name.size() > 3 && u.Name.compare(u.Name.size() - 3, 3, "_ST") == 0) {
                 const std::string texture = u.Name.substr(0, u.Name.size() - 3);

@@ -98,6 +98,12 @@ uniform float _OcclusionStrength;
 uniform vec4 _EmissionColor;
 uniform sampler2D _EmissionMap;
 uniform float _Cutoff;
+// Maps a material leaves unset are not sampled at all: on a software rasteriser every fetch costs.
+uniform bool _MainTex_Set;
+uniform bool _MetallicRoughnessMap_Set;
+uniform bool _BumpMap_Set;
+uniform bool _OcclusionMap_Set;
+uniform bool _EmissionMap_Set;
 uniform vec3 u_CameraPosition;
 uniform vec3 u_Ambient;
 uniform vec3 u_MainLightDirection;
@@ -187,21 +193,21 @@ vec3 AmbientSpecular(vec3 f0, float roughness, float nv) {
 }
 
 void main() {
-    vec4 base = texture(_MainTex, v_UV);
+    vec4 base = _MainTex_Set ? texture(_MainTex, v_UV) : vec4(1.0);
     float alpha = base.a * _Color.a * v_Color.a;
     if (alpha < _Cutoff) discard;
     vec3 albedo = base.rgb * ToLinear(_Color.rgb) * ToLinear(v_Color.rgb);
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
-    n = MappedNormal(n);
-    vec4 mr = texture(_MetallicRoughnessMap, v_UV);
+    if (_BumpMap_Set) n = MappedNormal(n);
+    vec4 mr = _MetallicRoughnessMap_Set ? texture(_MetallicRoughnessMap, v_UV) : vec4(1.0);
     float metallic = clamp(_Metallic * mr.b, 0.0, 1.0);
     float roughness = clamp((1.0 - _Glossiness) * mr.g, 0.045, 1.0);
     float a2 = roughness * roughness * roughness * roughness;
     vec3 diffuse = albedo * (1.0 - metallic);
     vec3 f0 = mix(vec3(0.04), albedo, metallic);
     vec3 v = normalize(u_CameraPosition - v_WorldPosition);
-    float occlusion = mix(1.0, texture(_OcclusionMap, v_UV).r, _OcclusionStrength);
+    float occlusion = _OcclusionMap_Set ? mix(1.0, texture(_OcclusionMap, v_UV).r, _OcclusionStrength) : 1.0;
 
     vec3 color = u_Ambient * (diffuse + AmbientSpecular(f0, roughness, max(dot(n, v), 1e-4))) * occlusion;
     // The shadow map is read only where the sun could light the surface at all.
@@ -220,7 +226,7 @@ void main() {
         }
         color += Reflected(n, v, l, u_LightColor[i].rgb * fall * fall * cone, diffuse, f0, a2);
     }
-    color += ToLinear(_EmissionColor.rgb) * texture(_EmissionMap, v_UV).rgb;
+    color += ToLinear(_EmissionColor.rgb) * (_EmissionMap_Set ? texture(_EmissionMap, v_UV).rgb : vec3(1.0));
     o_Color = vec4(ToSrgb(color), alpha);
 }
 )";
