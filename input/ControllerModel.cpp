@@ -47,7 +47,14 @@ void ControllerModel::LateUpdate() {
     InputBridge* bridge = InputBridge::Instance();
     const std::string wanted = !Profile.empty() ? Profile : ProfileFor(bridge ? bridge->ConnectedControllerType : ControllerType::None);
     if (wanted != ShownProfile) Show(wanted);
-    if (bridge && Model) Apply(*bridge);
+    // A controller that is not there is not shown: the hand rests without it.
+    const bool connected = bridge && (ControllerHand == Orvo::ControllerHand::Left ? bridge->GetLeftController() : bridge->GetRightController()).IsValid();
+    if (eng::GameObject* holder = holder_.Get(); holder && holder->GetActiveSelf() != connected) holder->SetActive(connected);
+    if (connected && Model) Apply(*bridge);
+}
+
+void ControllerModel::OnDisable() {
+    if (eng::GameObject* holder = holder_.Get()) holder->SetActive(false);
 }
 
 void ControllerModel::OnDestroy() { DestroyModel(); }

@@ -3,10 +3,11 @@
 // profiles' assets in assets/models/controllers (Oculus Touch, Valve Index, HTC Vive, and the
 // generic trigger-squeeze-thumbstick model for any other), at a controller anchor. The model sits on
 // an object "<Hand>ControllerModel" under the anchor that carries a ControllerOffsetHelper, so the
-// connected controller's offsets place it as they place the hand. Every frame the profile's visual
-// responses move the model's nodes with the input bridge's values: a value node goes between its
-// min and max nodes' poses with a trigger's or grip's pull, a button's press or a stick's tilt, and
-// a touch dot shows while its component is touched.
+// connected controller's offsets place it as they place the hand; while the hand's controller is not
+// connected, or the component is switched off, the model is hidden. Every frame the profile's visual responses move the model's nodes
+// with the input bridge's values: a value node goes between its min and max nodes' poses with a
+// trigger's or grip's pull, a button's press or a stick's tilt, and a touch dot shows while its
+// component is touched.
 
 #include "input/ControllerHand.h"
 #include "input/ControllerType.h"
@@ -41,6 +42,7 @@ public:
 
     // Reads the bridge after every Update of the frame, so it shows what this frame's input holds.
     void LateUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     // The profile that shows a detected controller: its own model where there is one, else the

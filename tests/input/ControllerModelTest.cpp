@@ -70,6 +70,20 @@ TEST(ControllerModel, ShowsTheDetectedControllersModelAtTheAnchorWithItsOffsets)
     }
 }
 
+TEST(ControllerModel, AControllerThatIsNotConnectedIsNotShown) {
+    InputRigOptions options;
+    options.connectDevices = false;
+    ControllerRig t(options);
+    const eng::Transform* holder = t.anchor->Find("RightControllerModel");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FALSE(holder->GetGameObject().GetActiveInHierarchy()) << "no controller, only the resting hand";
+    t.rig.hmd->Connect();
+    t.rig.right->Connect();
+    t.rig.Step(2);
+    EXPECT_TRUE(holder->GetGameObject().GetActiveInHierarchy());
+    EXPECT_EQ(t.model->ShownProfile, "oculus-touch") << "the connected controller's own model";
+}
+
 TEST(ControllerModel, TheTriggerTurnsBetweenItsMinAndMaxWithTheTriggerValue) {
     ControllerRig t;
     ASSERT_EQ(t.model->ShownProfile, "oculus-touch");
