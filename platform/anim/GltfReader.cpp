@@ -19,9 +19,10 @@ namespace eng {
 namespace {
 
 // Limits that keep a hostile file from asking for absurd amounts of memory before it is refused.
-constexpr std::size_t kMaxVertices = 1u << 24;
-constexpr std::size_t kMaxIndices = 1u << 26;
-constexpr std::size_t kMaxKeys = 1u << 22;
+constexpr std::size_t kMaxVertices = 1u << 22;
+constexpr std::size_t kMaxIndices = 1u << 24;
+constexpr std::size_t kMaxKeys = 1u << 20;
+constexpr std::size_t kMaxAccessorValues = 1u << 24;  // numbers one accessor may hold (64 MB of floats)
 
 [[noreturn]] void Fail(const std::string& label, const std::string& what) { throw FieldError(label + ": " + what); }
 
@@ -242,7 +243,7 @@ private:
         if (components <= 0 || size <= 0 || accessor.componentType == TINYGLTF_COMPONENT_TYPE_DOUBLE)
             Fail(label_, at + ": unknown component type " + std::to_string(accessor.componentType));
         const auto n = static_cast<std::size_t>(components);
-        if (accessor.count > kMaxVertices * 4) Fail(label_, at + ": holds too many elements");
+        if (accessor.count > kMaxAccessorValues / n) Fail(label_, at + ": holds too many elements");
         std::vector<float> out(accessor.count * n, 0.0f);
         if (accessor.bufferView >= 0) {
             const auto [data, stride] = View(accessor, accessor.bufferView, accessor.byteOffset, static_cast<std::size_t>(size) * n, at);
@@ -268,7 +269,7 @@ private:
             Fail(label_, at + ": " + where + " must be unsigned whole numbers");
         const auto n = static_cast<std::size_t>(tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(accessor.type)));
         const auto size = static_cast<std::size_t>(tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType)));
-        if (accessor.count > kMaxIndices) Fail(label_, at + ": holds too many elements");
+        if (accessor.count > kMaxIndices / n) Fail(label_, at + ": holds too many elements");
         if (accessor.bufferView < 0 || accessor.sparse.isSparse) Fail(label_, at + ": " + where + " must be stored in a buffer view");
         const auto [data, stride] = View(accessor, accessor.bufferView, accessor.byteOffset, size * n, at);
         std::vector<std::uint32_t> out(accessor.count * n);
