@@ -42,6 +42,7 @@ XRAPI_ATTR XrResult XRAPI_CALL CreateSession(XrInstance instance, const XrSessio
     if (!owner) return XR_ERROR_HANDLE_INVALID;
     if (!IsA(info, XR_TYPE_SESSION_CREATE_INFO) || !session) return XR_ERROR_VALIDATION_FAILURE;
     if (info->systemId != SimSystemId) return XR_ERROR_SYSTEM_INVALID;
+    if (owner->GetSettings().SessionTaken) return XR_ERROR_LIMIT_REACHED;
     const auto* egl = static_cast<const XrGraphicsBindingEGLMNDX*>(FindNext(info->next, XR_TYPE_GRAPHICS_BINDING_EGL_MNDX));
     bool xlib = false;
     void* glxContext = FindXlibBindingContext(info->next, xlib);

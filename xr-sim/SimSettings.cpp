@@ -52,6 +52,7 @@ SimSettings SimSettings::FromEnvironment() {
     s.StopFrame = Number("XR_SIM_STOP_FRAME", never, never, last);
     s.RestartFrame = Number("XR_SIM_RESTART_FRAME", never, never, last);
     s.LoseFrame = Number("XR_SIM_LOSE_FRAME", never, never, last);
+    s.SessionTaken = Text("XR_SIM_SESSION_TAKEN") == "1";
     return s;
 }
 

@@ -21,6 +21,7 @@ struct SimSettings {
     std::int64_t StopFrame = 0;     // after this frame the user quits (0: never)
     std::int64_t RestartFrame = 0;  // after this frame the headset is taken off and put back on
     std::int64_t LoseFrame = 0;     // after this frame the session is lost
+    bool SessionTaken = false;      // another application's session has the headset: no session can be made
 
     static SimSettings FromEnvironment();
 };
