@@ -12,19 +12,11 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
 namespace xrsim_test {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(GenericClient, RunsToFocusedDrawsAndQuitsUnderTheValidationLayer) {
     testing_support::PrivateXServer x;

@@ -9,8 +9,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace xrsim_test {
@@ -18,13 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using States = std::vector<XrSessionState>;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(SimulatedRuntimeStates, ReadyComesOnceItsDelayIsOver) {
     XrClient c(Settings{{"XR_SIM_READY_DELAY", "0.2"}});

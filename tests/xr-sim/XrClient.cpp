@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace xrsim_test {
 namespace {
@@ -32,6 +34,13 @@ std::string ResultName(XrResult result) {
     default: return std::to_string(static_cast<int>(result));
     }
 #undef XRSIM_TEST_RESULT_CASE
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::vector<const char*> XrClient::AllExtensions() {

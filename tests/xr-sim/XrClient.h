@@ -105,5 +105,7 @@ private:
 std::string RuntimeManifest();
 // "XR_ERROR_CALL_ORDER_INVALID", for readable expectations.
 std::string ResultName(XrResult result);
+// A file's whole text (empty when it cannot be read): the runtime's record, a program's output.
+std::string ReadFile(const std::string& path);
 
 } // namespace xrsim_test
