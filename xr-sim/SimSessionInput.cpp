@@ -170,7 +170,10 @@ void SimSessionInput::Sync(std::span<const XrActiveActionSet> active, const SimI
 SimSessionInput::State SimSessionInput::Get(const SimAction& action, XrPath hand) const {
     const auto it = states_.find(action.Handle);
     if (it == states_.end()) return {};
-    if (const auto role = HandOf(hand)) return it->second[*role == SimRole::Left ? 0 : 1];
+    if (hand != XR_NULL_PATH) {
+        const auto role = HandOf(hand);
+        return role ? it->second[*role == SimRole::Left ? 0 : 1] : State{};  // the controllers have only hands
+    }
     State combined;
     for (const State& state : it->second) {
         if (!state.Active) continue;

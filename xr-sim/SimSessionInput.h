@@ -47,7 +47,7 @@ public:
         bool Changed = false;
         XrTime LastChange = 0;
     };
-    // An action's state as of the last sync, for one hand, or with XR_NULL_PATH both combined.
+    // An action's state as of the last sync, for one top-level path, or with XR_NULL_PATH both hands combined.
     State Get(const SimAction& action, XrPath hand) const;
     // Whether the controllers in use bind the action at `hand` (XR_NULL_PATH: at either).
     bool IsBound(const SimAction& action, XrPath hand) const;

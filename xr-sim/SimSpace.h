@@ -3,7 +3,6 @@
 // hand, each with the offset the application gave.
 
 #include "xr-sim/SimAction.h"
-#include "xr-sim/SimPose.h"
 
 #include <cstdint>
 #include <memory>
