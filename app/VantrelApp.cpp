@@ -39,7 +39,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <optional>
 #include <thread>
 
 namespace {

@@ -189,9 +189,11 @@ XrResult SimSession::EndFrame(const XrFrameEndInfo& info) {
     if (XrResult r = layers.Check(info); XR_FAILED(r)) return r;
     if (!frames_.End(frame->Index)) return XR_ERROR_CALL_ORDER_INVALID;  // begun again meanwhile
 
-    std::string kinds;
-    for (const std::string& kind : layers.GetKinds()) kinds += " " + kind;
-    instance_.GetRecord().Write("frame " + std::to_string(frame->Index) + " layers" + (kinds.empty() ? " none" : kinds));
+    if (SimRecord& record = instance_.GetRecord(); record.IsOn()) {
+        std::string kinds;
+        for (const std::string& kind : layers.GetKinds()) kinds += " " + kind;
+        record.Write("frame " + std::to_string(frame->Index) + " layers" + (kinds.empty() ? " none" : kinds));
+    }
     const SimSettings& settings = instance_.GetSettings();
     const bool eyesDue = settings.EyesFrame == 0 ? !eyesWritten_ : frame->Index == settings.EyesFrame;
     if (gl_ && !settings.EyesDir.empty() && !layers.GetEyes().empty() && eyesDue) {

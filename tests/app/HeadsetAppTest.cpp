@@ -334,7 +334,12 @@ TEST_F(HeadsetAppTest, AHeadsetWalksAsFarInASecondAtAnyRefreshRate) {
                               << R"({"frame": )" << hertz * 3 / 2
                               << R"(, "do": "setFeature", "device": "left", "feature": "primary2DAxis", "value": [0, 0]}]})";
         const std::string dump = dir_.File("dump.json");
-        const HeadsetRun run = Run(Binding::Egl, "XR_SIM_REFRESH_RATE=" + std::to_string(hertz) + " XR_SIM_SCRIPT=" + script,
+        // Sanitizer builds: the leak checker's own thread crashes at the end of these runs, walking
+        // what Mesa's offscreen context leaves of its threads; the other headless runs here check
+        // this path for leaks.
+        const HeadsetRun run = Run(Binding::Egl,
+                                   "ASAN_OPTIONS=detect_leaks=0 XR_SIM_REFRESH_RATE=" + std::to_string(hertz) +
+                                       " XR_SIM_SCRIPT=" + script,
                                    "--scene locomotion-room --frames " + std::to_string(hertz * 2) + " --dump " + dump);
         ASSERT_EQ(run.ExitCode, 0) << run.Output;
         const nlohmann::json scene = nlohmann::json::parse(ReadFile(dump));

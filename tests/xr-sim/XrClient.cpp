@@ -10,6 +10,11 @@
 #include <fstream>
 #include <sstream>
 
+// Debian's OpenXR loader (1.0.20) keeps its per-instance record of an instance whose actions were
+// made through it after xrDestroyInstance succeeds; that is the loader's leak, not the runtime's, and
+// the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libopenxr_loader.so\n"; }
+
 namespace xrsim_test {
 namespace {
 
