@@ -21,6 +21,8 @@ btScalar CombinedBounciness(const btCollisionObject* a, const btCollisionObject*
 
 template <class T> void EraseValue(std::vector<T*>& list, T* value) { std::erase(list, value); }
 
+constexpr btScalar kAllowedSweepPenetration = 1e-4f;  // metres
+
 } // namespace
 
 BulletWorld::BulletWorld() {
@@ -35,6 +37,9 @@ BulletWorld::BulletWorld() {
                                                       configuration_.get());
     dynamics_->setGravity(ToBt(gravity_));
     dynamics_->setForceUpdateAllAabbs(false);
+    // A fast body's sweep counts every hit it moves into; Bullet's default lets a body that goes 4 cm
+    // into a surface in one step through unswept, which is more than a small body is thick.
+    dynamics_->getDispatchInfo().m_allowedCcdPenetration = kAllowedSweepPenetration;
 }
 
 BulletWorld::~BulletWorld() {
