@@ -53,6 +53,7 @@ void EntryBuilder::BuildCollider(ColliderEntry& e) {
     e.SyncObjectPose();
     world_.AddToWorld(o, false);
     e.inWorld = true;
+    world_.WakeBodiesAround(o);
 }
 
 void EntryBuilder::BuildBody(BodyEntry& b) {
