@@ -102,7 +102,8 @@ btScalar Bounciness(const btCollisionObject* a, const btCollisionObject* b) {
 }
 
 // Plain Bullet with the facility's world settings: the same broadphase, solver, gravity, combination
-// of friction and bounciness, margins, inertia, damping, sleeping thresholds and step, the ground a
+// of friction and bounciness, margins, inertia, damping, sleeping thresholds, sweeps of fast bodies
+// and step, the ground a
 // static body as Bullet's own examples make it, and the objects added in the same order from the same
 // poses (a transform keeps its rotation normalised, so the
 // facility's bodies start from the normalised rotation). After each step the moving bodies' poses are
@@ -114,6 +115,7 @@ public:
         gCalculateCombinedRestitutionCallback = &Bounciness;
         world_.setGravity({0, -9.81f, 0});
         world_.setForceUpdateAllAabbs(false);
+        world_.getDispatchInfo().m_allowedCcdPenetration = 1e-4f;
         groundShape_.setMargin(0.04f);
         ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
         ground_.setInterpolationWorldTransform(ground_.getWorldTransform());
@@ -133,6 +135,8 @@ public:
             body->setFriction(0.6f);
             body->setDamping(0.0f, angularDamping);
             body->setSleepingThresholds(0.1f, 0.1f);
+            body->setCcdMotionThreshold(kHalf);
+            body->setCcdSweptSphereRadius(0.8f * kHalf);
             world_.addRigidBody(body.get());
             shapes_.push_back(std::move(shape));
             bodies_.push_back(std::move(body));
