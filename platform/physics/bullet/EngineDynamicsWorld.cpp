@@ -1,6 +1,9 @@
 #include "platform/physics/bullet/EngineDynamicsWorld.h"
 
 #include "platform/physics/bullet/BodyEntry.h"
+#include "platform/physics/bullet/BulletWorld.h"
+#include "platform/physics/bullet/ColliderEntry.h"
+#include "platform/physics/bullet/PairRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +11,15 @@
 namespace eng::bullet {
 namespace {
 
-// The nearest object a body's swept sphere would hit: not the body itself, only what the pair rules
-// let it meet and what it would push against, and only when moving into it.
+// A compound body meets a collider when one of its solids does.
+bool SolidsMeet(const BodyEntry& body, const ColliderEntry& other) {
+    const PairRules& rules = body.world.Rules();
+    return std::any_of(body.solids.begin(), body.solids.end(),
+                       [&](const ColliderEntry* part) { return rules.CollidersMeet(*part, other); });
+}
+
+// The nearest object a compound body's swept sphere would hit: not the body itself, only what the pair
+// rules let its solids meet and what it would push against, and only when moving into it.
 class SweptSphereCallback : public btCollisionWorld::ClosestConvexResultCallback {
 public:
     SweptSphereCallback(btCollisionObject& self, const btVector3& from, const btVector3& to,
@@ -30,6 +40,12 @@ public:
         if (result.m_hitCollisionObject == &self_ || !result.m_hitCollisionObject->hasContactResponse()) return 1.0f;
         const btVector3 motion = m_convexToWorld - m_convexFromWorld;
         if (result.m_hitNormalLocal.dot(motion) >= -allowedPenetration_) return 1.0f;
+        const ObjectLink* self = ObjectLink::Of(&self_);
+        const ObjectLink* hit = ObjectLink::Of(result.m_hitCollisionObject);
+        if (self && self->body && hit) {
+            const ColliderEntry* other = hit->Resolve(result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1);
+            if (!other || !SolidsMeet(*self->body, *other)) return 1.0f;
+        }
         return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
     }
 

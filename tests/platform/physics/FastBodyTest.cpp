@@ -172,4 +172,28 @@ TEST(FastBodies, ABoxSlidingFastAlongTheFloorKeepsItsSpeed) {
     EXPECT_NEAR(go.GetTransform().GetPosition().y, 0.05f, 0.01f);
 }
 
+TEST(FastBodies, PassThroughAWallTheyAreSetToIgnore) {
+    for (const BodyKind& kind : ThrownBodies()) {
+        for (bool byLayer : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (byLayer ? ", layers kept apart" : ", the pair ignored"));
+            PhysicsScene s(kStep);
+            s.world.SetGravity(Vec3::Zero());
+            eng::GameObject& wall = s.Box("Wall", {0.5f, 0.0f, 0.0f}, {0.05f, 3.0f, 3.0f});
+            eng::GameObject& go = s.scene.CreateObject(kind.name);
+            kind.make(s, go);
+            if (byLayer) {
+                go.SetLayer(8);
+                s.world.IgnoreLayerCollision(0, 8);
+            } else {
+                s.world.IgnoreCollision(*go.GetComponent<eng::Collider>(), *wall.GetComponent<eng::Collider>());
+            }
+            eng::Rigidbody& body = *go.GetComponent<eng::Rigidbody>();
+            body.SetVelocity({20.0f, 0.0f, 0.0f});
+            s.Run(0.2f);
+            EXPECT_NEAR(body.GetVelocity().x, 20.0f, 1e-3f);
+            EXPECT_NEAR(body.GetWorldCenterOfMass().x, 4.0f, 0.05f);
+        }
+    }
+}
+
 } // namespace
