@@ -98,7 +98,7 @@ struct BodyEntry {
     bool settingsApplied = false;
     float dampingStep = 0.0f;                    // the step length the damping was converted for
     float maxAngularSpeed = std::numeric_limits<float>::infinity();  // rad/s, as applied
-    float thickness = 0.0f;                      // radius of a sphere about the centre of mass inside every solid
+    float thickness = 0.0f;                      // radius of a sphere about the centre inside every solid
     bool sweptCompound = false;                  // a compound shape swept while fast, as applied
 
     bool dirty = false;                          // shape and mass must be rebuilt

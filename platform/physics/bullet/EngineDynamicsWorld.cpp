@@ -22,8 +22,8 @@ bool SolidsMeet(const BodyEntry& body, const ColliderEntry& other) {
 // rules let its solids meet and what it would push against, and only when moving into it.
 class SweptSphereCallback : public btCollisionWorld::ClosestConvexResultCallback {
 public:
-    SweptSphereCallback(btCollisionObject& self, const btVector3& from, const btVector3& to,
-                        btOverlappingPairCache& pairs, btDispatcher& dispatcher, btScalar allowedPenetration)
+    SweptSphereCallback(btCollisionObject& self, const btVector3& from, const btVector3& to, btOverlappingPairCache& pairs,
+                        btDispatcher& dispatcher, btScalar allowedPenetration)
         : ClosestConvexResultCallback(from, to), self_(self), pairs_(pairs), dispatcher_(dispatcher),
           allowedPenetration_(allowedPenetration) {
         m_collisionFilterGroup = self.getBroadphaseHandle()->m_collisionFilterGroup;

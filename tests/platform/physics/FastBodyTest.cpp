@@ -125,9 +125,8 @@ void ExpectNeverPastTheMiddle(const std::vector<BodyKind>& kinds, const std::vec
                 for (float angle : angles) {
                     for (float phase : phases) {
                         const Shot shot{speed, thickness, angle, phase};
-                        SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(speed) + " m/s, " +
-                                     std::to_string(angle) + " degrees, into " + std::to_string(thickness) +
-                                     " m, phase " + std::to_string(phase));
+                        SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(speed) + " m/s, " + std::to_string(angle) +
+                                     " degrees, into " + std::to_string(thickness) + " m, phase " + std::to_string(phase));
                         EXPECT_LT(DeepestReach(kind, shot), 0.5f);
                     }
                 }
