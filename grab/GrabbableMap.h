@@ -1,6 +1,8 @@
 #pragma once
 // Colliders and the grabbable each stands for, kept in the order they were added. One object with
-// several colliders has one entry per collider; a collider is a key at most once.
+// several colliders has one entry per collider; a collider is a key at most once. Each entry also
+// keeps the snap zone its grabbable carries, looked up once when the entry is added, so the
+// per-frame validity pass needs no component look-up.
 
 #include "platform/scene/Object.h"
 
@@ -14,10 +16,12 @@ class Collider;
 namespace Orvo {
 
 class Grabbable;
+class SnapZone;
 
 struct GrabbableEntry {
     eng::Ref<eng::Collider> Collider;
     eng::Ref<Orvo::Grabbable> Grabbable;
+    eng::Ref<Orvo::SnapZone> Zone;  // the grabbable's own snap zone, or none
 };
 
 class GrabbableMap {

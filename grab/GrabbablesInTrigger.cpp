@@ -12,8 +12,8 @@ namespace Orvo {
 namespace {
 
 // A snap zone counts as a candidate only while it holds an item.
-bool IsEmptySnapZone(const Grabbable& grab) {
-    const auto* zone = grab.GetComponent<SnapZone>();
+bool IsEmptySnapZone(const GrabbableEntry& entry) {
+    const SnapZone* zone = entry.Zone.Get();
     return zone && !zone->HeldItem;
 }
 
@@ -58,7 +58,7 @@ void GrabbablesInTrigger::cleanUpNearby() {
 
 void GrabbablesInTrigger::updateValidGrabbables() {
     ValidGrabbables.AssignIf(NearbyGrabbables, [this](const GrabbableEntry& entry) {
-        return isValidGrabbale(entry.Collider.Get(), entry.Grabbable.Get());
+        return !IsEmptySnapZone(entry) && isValidGrabbale(entry.Collider.Get(), entry.Grabbable.Get());
     });
 }
 
@@ -80,7 +80,7 @@ Grabbable* GrabbablesInTrigger::GetClosestGrabbable(const GrabbableMap& grabbabl
 
 bool GrabbablesInTrigger::isValidGrabbale(eng::Collider* col, Grabbable* grab) {
     if (!col || !grab || !grab->IsActiveAndEnabled() || !col->GetEnabled()) return false;
-    if (!grab->IsGrabbable() || IsEmptySnapZone(*grab)) return false;
+    if (!grab->IsGrabbable()) return false;
     // The closest candidate carried out of reach stops being valid at its break distance.
     if (ClosestGrabbable == grab) return withinBreakDistance(*grab, grab->GetTransform().GetPosition());
     return true;

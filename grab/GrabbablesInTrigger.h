@@ -38,6 +38,8 @@ public:
     virtual Grabbable* GetClosestGrabbable(const GrabbableMap& grabbables, bool remoteOnly);
 
 protected:
+    // Whether `grab` may be grabbed now through `col`. Whether its object is an empty snap zone
+    // (never a candidate) is kept with the entry and tested in the validity pass.
     virtual bool isValidGrabbale(eng::Collider* col, Grabbable* grab);
 
 public:
