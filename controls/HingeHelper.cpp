@@ -60,7 +60,7 @@ void HingeHelper::OnSnapChange(float yAngle) {
     PlayControlSound(*this, SnapSound, RandomizePitch);
     const Grabbable* part = grab.Get();
     const Grabber* hand = thisGrabber.Get();
-    if (part && part->BeingHeld && hand && SnapHaptics > 0.0f) {
+    if (part && part->BeingHeld() && hand && SnapHaptics > 0.0f) {
         if (InputBridge* bridge = InputBridge::Instance()) bridge->VibrateController(PulseFrequency, SnapHaptics, PulseSeconds, hand->HandSide);
     }
     onHingeSnapChange.Invoke(yAngle);

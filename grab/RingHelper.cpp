@@ -56,7 +56,7 @@ void RingHelper::Update() {
         if (ringCanvas) ringCanvas->SetEnabled(shown);
     };
     Grabbable* g = grabbable.Get();
-    if (!g || g->BeingHeld || !g->IsActiveAndEnabled()) {
+    if (!g || g->BeingHeld() || !g->IsActiveAndEnabled()) {
         show(false);
         return;
     }

@@ -55,7 +55,7 @@ Grabbable* SnapZone::getClosestGrabbable() const {
         if (grab->OtherGrabbableMustBeGrabbed || grab->GetComponent<SnapZone>() || !grab->CanBeSnappedToSnapZone) continue;
         if (!acceptsName(grab->GetGameObject().GetName())) continue;
         // One lying here is taken only just after its drop; one still in a hand is the candidate.
-        if (!grab->BeingHeld && now - grab->LastDropTime >= MaxDropTime) continue;
+        if (!grab->BeingHeld() && now - grab->LastDropTime >= MaxDropTime) continue;
         closest = grab;
         best = distance;
     }
@@ -66,10 +66,10 @@ void SnapZone::Update() {
     ClosestGrabbable = getClosestGrabbable();
     Grabbable* candidate = ClosestGrabbable.Get();
     // An object held over the zone is taken only once it is let go.
-    if (!HeldItem && candidate && !candidate->BeingHeld) GrabGrabbable(candidate);
+    if (!HeldItem && candidate && !candidate->BeingHeld()) GrabGrabbable(candidate);
 
     if (Grabbable* held = HeldItem.Get()) {
-        if (!held->BeingHeld && held->GetTransform().GetParent() == &GetTransform()) {
+        if (!held->BeingHeld() && held->GetTransform().GetParent() == &GetTransform()) {
             if (tookHeldItem_) {
                 const float t = eng::Mathf::Clamp01(GetClock().DeltaTime * kScaleEaseRate);
                 const eng::Vec3 target = eng::Vec3::One() * (held->OriginalScale() * _scaleTo);
@@ -84,7 +84,7 @@ void SnapZone::Update() {
     }
 
     Grabbable* tracked = trackedItem.Get();
-    if (!CanDropItem && tracked && !HeldItem && !tracked->BeingHeld) GrabGrabbable(tracked);
+    if (!CanDropItem && tracked && !HeldItem && !tracked->BeingHeld()) GrabGrabbable(tracked);
 }
 
 void SnapZone::GrabGrabbable(Grabbable* grab) {
@@ -112,7 +112,7 @@ void SnapZone::GrabGrabbable(Grabbable* grab) {
     disableItem(*grab);
 
     OnSnapEvent.Invoke(grab);
-    ForEachReceiverOn(*grab, [](GrabbableEvents& r) { r.OnSnapZoneEnter(); });
+    grab->ForEachReceiver([](GrabbableEvents& r) { r.OnSnapZoneEnter(); });
     playAtZone(SoundOnSnap);
 }
 
@@ -144,7 +144,7 @@ void SnapZone::ReleaseAll() {
     held->GetTransform().SetParent(nullptr);
     playAtZone(SoundOnUnsnap);
     OnDetachEvent.Invoke(held);
-    ForEachReceiverOn(*held, [](GrabbableEvents& r) { r.OnSnapZoneExit(); });
+    held->ForEachReceiver([](GrabbableEvents& r) { r.OnSnapZoneExit(); });
     HeldItem = nullptr;
     tookHeldItem_ = false;
 }

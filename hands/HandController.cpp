@@ -101,7 +101,7 @@ void HandController::updateAnimimationStates() {
     }
     for (int layer = 0; layer <= kIndexLayer; ++layer) animator->SetLayerWeight(layer, 0.0f);
     PoseId = static_cast<int>(held->CustomHandPose);
-    if (const GrabPoint* point = held->ActiveGrabPoint.Get()) {
+    if (const GrabPoint* point = held->ActiveGrabPoint()) {
         // The raw targets, so that fingers on a grab point follow the sensors without lag.
         animator->SetLayerWeight(kIndexLayer, point->IndexBlendMin + (point->IndexBlendMax - point->IndexBlendMin) * PointAmount);
         animator->SetLayerWeight(kThumbLayer, point->ThumbBlendMin + (point->ThumbBlendMax - point->ThumbBlendMin) * ThumbAmount);

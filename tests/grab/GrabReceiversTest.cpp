@@ -171,7 +171,7 @@ TEST(GrabAction, AGrabFiresOnceWithin0point2SecondsAndNeverLeavesTheObjectInTheH
     rig.Step();
     EXPECT_EQ(fired, (std::vector<Orvo::Grabber*>{hand.grabber}));
     EXPECT_FALSE(hand.grabber->HoldingItem());
-    EXPECT_FALSE(bell.BeingHeld);
+    EXPECT_FALSE(bell.BeingHeld());
 
     struct Grab {
         float after;  // seconds since the grab before
@@ -184,7 +184,7 @@ TEST(GrabAction, AGrabFiresOnceWithin0point2SecondsAndNeverLeavesTheObjectInTheH
         hand.grabber->GrabGrabbable(&bell);
         EXPECT_EQ(fired.size(), g.firedSoFar);
         EXPECT_FALSE(hand.grabber->HoldingItem());
-        EXPECT_FALSE(bell.BeingHeld);
+        EXPECT_FALSE(bell.BeingHeld());
     }
 }
 
@@ -229,7 +229,7 @@ TEST(GrabbableHaptics, VibratesTheHandOnApproachGrabAndTouchesWhileHeld) {
         hand.device->ClearImpulses();
         rig.SetGrip(hand, 1.0f);
         rig.Step();
-        ASSERT_TRUE(target.BeingHeld);
+        ASSERT_TRUE(target.BeingHeld());
         EXPECT_EQ(hand.device->GetImpulses(), std::vector<eng::HapticImpulse>(c.grab, setting));
 
         // A ball thrown at the held object knocks on the hand once.
@@ -288,7 +288,7 @@ TEST(GrabbableHighlightMaterial, DrawsTheClosestCandidateWithTheHighlightUntilIt
         rig.MoveHand(hand, {0.5f, 1.0f, 1.0f}, 1);
         rig.SetGrip(hand, 1.0f);
         rig.Step();
-        ASSERT_TRUE(target.BeingHeld);
+        ASSERT_TRUE(target.BeingHeld());
         EXPECT_EQ(drawnWith(), own);
     }
 }
