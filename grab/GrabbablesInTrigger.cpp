@@ -36,9 +36,7 @@ void GrabbablesInTrigger::OnTriggerExit(eng::Collider& other) {
 }
 
 void GrabbablesInTrigger::Update() {
-    cleanUpNearby();
-    updateValidGrabbables();
-    ClosestGrabbable = GetClosestGrabbable(ValidGrabbables, false);
+    ClosestGrabbable = updateCandidates();
     ClosestRemoteGrabbable = ClosestGrabbable ? nullptr : GetClosestGrabbable(ValidRemoteGrabbables, true);
 }
 
@@ -47,19 +45,31 @@ bool GrabbablesInTrigger::withinBreakDistance(const Grabbable& grab, eng::Vec3 p
            eng::Vec3::Distance(position, GetTransform().GetPosition()) <= grab.BreakDistance;
 }
 
-void GrabbablesInTrigger::cleanUpNearby() {
-    NearbyGrabbables.KeepIf([this](const GrabbableEntry& entry) {
+Grabbable* GrabbablesInTrigger::updateCandidates() {
+    // One walk: the clean-up of the nearby entries, the validity test of those kept, and the closest
+    // search over the valid ones (which have just passed its own tests: grabbable, active and
+    // enabled): the nearest, the earliest of equal distances.
+    Grabbable* closest = nullptr;
+    float closestDistance = 9999.0f;
+    const eng::Vec3 here = GetTransform().GetPosition();
+    const auto stillNear = [this](const GrabbableEntry& entry) {
         const eng::Collider* collider = entry.Collider.Get();
         const Grabbable* grab = entry.Grabbable.Get();
         return IsUsable(collider) && grab && grab->IsActiveAndEnabled() &&
-               withinBreakDistance(*grab, collider->GetTransform().GetPosition());
-    });
-}
-
-void GrabbablesInTrigger::updateValidGrabbables() {
-    ValidGrabbables.AssignIf(NearbyGrabbables, [this](const GrabbableEntry& entry) {
-        return !IsEmptySnapZone(entry) && isValidGrabbale(entry.Collider.Get(), entry.Grabbable.Get());
-    });
+               (grab->BreakDistance <= 0.0f || withinBreakDistance(*grab, collider->GetTransform().GetPosition()));
+    };
+    const auto valid = [&](const GrabbableEntry& entry) {
+        Grabbable* grab = entry.Grabbable.Get();
+        if (IsEmptySnapZone(entry) || !isValidGrabbale(entry.Collider.Get(), grab)) return false;
+        const float distance = eng::Vec3::Distance(grab->GetTransform().GetPosition(), here);
+        if (distance < closestDistance) {
+            closest = grab;
+            closestDistance = distance;
+        }
+        return true;
+    };
+    NearbyGrabbables.KeepIf(stillNear, ValidGrabbables, valid);
+    return closest;
 }
 
 Grabbable* GrabbablesInTrigger::GetClosestGrabbable(const GrabbableMap& grabbables, bool remoteOnly) {

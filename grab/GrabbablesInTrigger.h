@@ -56,8 +56,8 @@ private:
     // The grabbable that `collider` stands for: its own, or its GrabbableChild's parent.
     static Grabbable* grabbableOf(eng::Collider& collider);
     bool withinBreakDistance(const Grabbable& grab, eng::Vec3 position) const;
-    void cleanUpNearby();
-    void updateValidGrabbables();
+    // Cleans up NearbyGrabbables, rebuilds ValidGrabbables and answers the closest of them.
+    Grabbable* updateCandidates();
 };
 
 } // namespace Orvo
