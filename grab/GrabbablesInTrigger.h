@@ -32,7 +32,7 @@ public:
     void OnTriggerEnter(eng::Collider& other) override;
     void OnTriggerExit(eng::Collider& other) override;
 
-    // Virtual operations, in slot order.
+    // Operations a derived tracker may replace.
     // The closest entry to this tracker, the earliest of equal distances; `remoteOnly` also asks for
     // remote grabbing within the object's RemoteGrabDistance.
     virtual Grabbable* GetClosestGrabbable(const GrabbableMap& grabbables, bool remoteOnly);

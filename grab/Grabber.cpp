@@ -65,8 +65,8 @@ void Grabber::Start() {
         handsGraphicsParent = HandsGraphics->GetParent();
         handsGraphicsPosition = HandsGraphics->GetLocalPosition();
         handsGraphicsRotation = HandsGraphics->GetLocalRotation();
-        handsGraphicsGrabberOffset_ = HandsGraphics->GetPosition() - GetTransform().GetPosition();
-        handsGraphicsGrabberOffsetRotation_ = GetTransform().GetLocalEulerAngles();
+        handsGraphicsGrabberOffset = HandsGraphics->GetPosition() - GetTransform().GetPosition();
+        handsGraphicsGrabberOffsetRotation = GetTransform().GetLocalEulerAngles();
     }
 
     playSpace = GetScene().Find("TrackingSpace");
@@ -322,9 +322,9 @@ void Grabber::Reflect(eng::TypeBuilder<Grabber>& t) {
         .State("LastDropTime", &C::LastDropTime)
         .State("flyingGrabbable", &C::flyingGrabbable)
         .State("flyingTime", &C::flyingTime)
-        .Property("handsGraphicsGrabberOffset", [](const C& c) { return c.handsGraphicsGrabberOffset(); })
+        .Property("handsGraphicsGrabberOffset", [](const C& c) { return c.HandsGraphicsGrabberOffset(); })
         .Property("handsGraphicsGrabberOffsetRotation",
-                  [](const C& c) { return c.handsGraphicsGrabberOffsetRotation(); })
+                  [](const C& c) { return c.HandsGraphicsGrabberOffsetRotation(); })
         .Field("ForceGrab", &C::ForceGrab)
         .Field("ForceRelease", &C::ForceRelease)
         .State("PreviousPosition", &C::PreviousPosition)

@@ -59,8 +59,8 @@ public:
 
     // The hand model's world position minus the grabber's, and the grabber's own local Euler angles,
     // both taken at start.
-    eng::Vec3 handsGraphicsGrabberOffset() const { return handsGraphicsGrabberOffset_; }
-    eng::Vec3 handsGraphicsGrabberOffsetRotation() const { return handsGraphicsGrabberOffsetRotation_; }
+    eng::Vec3 HandsGraphicsGrabberOffset() const { return handsGraphicsGrabberOffset; }
+    eng::Vec3 HandsGraphicsGrabberOffsetRotation() const { return handsGraphicsGrabberOffsetRotation; }
 
     bool ForceGrab = false;     // while true, try to grab every frame regardless of input
     bool ForceRelease = false;  // while true (and ForceGrab false), release every frame
@@ -79,7 +79,7 @@ public:
     void Start() override;
     void Update() override;
 
-    // Virtual operations, in slot order.
+    // Operations a derived grabber may replace.
 protected:
     // The grab input says "take hold now" for the candidate of this frame.
     virtual bool inputCheckGrab();
@@ -130,8 +130,8 @@ private:
     eng::Ref<GrabbablesInTrigger> grabsInTrigger;
     eng::Ref<Grabbable> flyingGrabbable;  // the object being pulled towards the hand
     float flyingTime = 0.0f;              // seconds since the current pull began
-    eng::Vec3 handsGraphicsGrabberOffset_;
-    eng::Vec3 handsGraphicsGrabberOffsetRotation_;
+    eng::Vec3 handsGraphicsGrabberOffset;
+    eng::Vec3 handsGraphicsGrabberOffsetRotation;
     eng::Vec3 previousPosition;
     eng::Vec3 velocity;
     float averageVelocityCount = 3.0f;  // the histories never hold this many samples between frames

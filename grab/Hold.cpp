@@ -106,8 +106,8 @@ void Hold::take(Grabber& grabber) {
     eng::Transform* hands = grabber.HandsGraphics.Get();
     if (g.GrabMechanic == GrabType::Precise && g.SnapHandModel && grabPoint_ && hands) {
         hands->SetParent(grabPoint_.Get());
-        hands->SetLocalPosition(grabber.handsGraphicsGrabberOffset());
-        hands->SetLocalEulerAngles(grabber.handsGraphicsGrabberOffsetRotation());
+        hands->SetLocalPosition(grabber.HandsGraphicsGrabberOffset());
+        hands->SetLocalEulerAngles(grabber.HandsGraphicsGrabberOffsetRotation());
     }
 
     if (CarriesProjectile(g.GetGameObject())) {
@@ -390,7 +390,7 @@ void Hold::checkHandModel(Grabber* grabber) {
         borrowHandModel(*grabber);
         if (eng::Transform* hands = grabber->HandsGraphics.Get()) {
             hands->SetLocalEulerAngles(eng::Vec3::Zero());
-            hands->SetLocalPosition(grabber->handsGraphicsGrabberOffset());
+            hands->SetLocalPosition(grabber->HandsGraphicsGrabberOffset());
         }
     } else if (distance < 0.007f) {
         borrowHandModel(*grabber);
@@ -408,7 +408,7 @@ void Hold::placeHandModel(Grabber* grabber) const {
     const Grabbable& g = grabbable_;
     if (!g.ParentHandModel || !handModelBorrowed_ || g.GrabMechanic != GrabType::Snap || !grabber) return;
     if (eng::Transform* hands = grabber->HandsGraphics.Get()) {
-        hands->SetLocalPosition(grabber->handsGraphicsGrabberOffset());
+        hands->SetLocalPosition(grabber->HandsGraphicsGrabberOffset());
         hands->SetLocalEulerAngles(eng::Vec3::Zero());
     }
 }

@@ -31,7 +31,7 @@ constexpr float kSoundVolume = 0.75f;
 
 void SnapZone::Start() {
     gZone = GetComponent<GrabbablesInTrigger>();
-    _scaleTo = ScaleItem;
+    scaleTo = ScaleItem;
     if (Grabbable* authored = HeldItem.Get()) GrabGrabbable(authored);
 }
 
@@ -70,9 +70,9 @@ void SnapZone::Update() {
 
     if (Grabbable* held = HeldItem.Get()) {
         if (!held->BeingHeld() && held->GetTransform().GetParent() == &GetTransform()) {
-            if (tookHeldItem_) {
+            if (tookHeldItem) {
                 const float t = eng::Mathf::Clamp01(GetClock().DeltaTime * kScaleEaseRate);
-                const eng::Vec3 target = eng::Vec3::One() * (held->OriginalScale() * _scaleTo);
+                const eng::Vec3 target = eng::Vec3::One() * (held->OriginalScale() * scaleTo);
                 held->GetTransform().SetLocalScale(eng::Vec3::Lerp(held->GetTransform().GetLocalScale(), target, t));
                 // Other code switched the object back on: off again.
                 const eng::Collider* firstCollider = disabledColliders.empty() ? nullptr : disabledColliders.front().Get();
@@ -95,7 +95,7 @@ void SnapZone::GrabGrabbable(Grabbable* grab) {
     if (HeldItem) ReleaseAll();
 
     HeldItem = grab;
-    tookHeldItem_ = true;
+    tookHeldItem = true;
     heldItemRigid = grab->GetComponent<eng::Rigidbody>();
     heldItemWasKinematic = false;
     if (eng::Rigidbody* body = heldItemRigid.Get()) {
@@ -104,7 +104,7 @@ void SnapZone::GrabGrabbable(Grabbable* grab) {
     }
     item.SetParent(&GetTransform());
     const SnapZoneScale* scale = grab->GetComponent<SnapZoneScale>();
-    _scaleTo = scale ? scale->Scale : ScaleItem;
+    scaleTo = scale ? scale->Scale : ScaleItem;
     offset = grab->GetComponent<SnapZoneOffset>();
     if (!offset) offset = &grab->GetGameObject().AddComponent<SnapZoneOffset>();
     item.SetLocalPosition(offset->LocalPositionOffset);
@@ -146,7 +146,7 @@ void SnapZone::ReleaseAll() {
     OnDetachEvent.Invoke(held);
     held->ForEachReceiver([](GrabbableEvents& r) { r.OnSnapZoneExit(); });
     HeldItem = nullptr;
-    tookHeldItem_ = false;
+    tookHeldItem = false;
 }
 
 void SnapZone::GrabEquipped(Grabber* grabber) {

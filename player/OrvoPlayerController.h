@@ -82,7 +82,7 @@ public:
     void Update() override;
     void FixedUpdate() override;
 
-    // Steps of the per-frame work and the questions others ask, in slot order.
+    // Steps of the per-frame work and the questions others ask; a derived controller may replace them.
     virtual void UpdateDistanceFromGround();
     virtual void RotateTrackingSpaceToCamera();
     virtual void UpdateLastSnapTime();

@@ -353,7 +353,7 @@ TEST(GrabLifecycleTest, APreciseGrabPutsTheHandModelOnTheGrabPointAndTheDropPuts
     GrabRig rig;
     eng::Transform& model = AddHandModel(rig);
     rig.Step();  // the grabber remembers the model's rest pose on its first frame
-    ASSERT_NEAR(rig.right.grabber->handsGraphicsGrabberOffset().z, 0.05f, 1e-5f);
+    ASSERT_NEAR(rig.right.grabber->HandsGraphicsGrabberOffset().z, 0.05f, 1e-5f);
     Orvo::Grabbable& cube = CubeWithPoints(rig, rig.right.controller->GetPosition(), {{"Handle", {0, 0.02f, 0}}});
     cube.GrabMechanic = Orvo::GrabType::Precise;
     rig.SetGrip(rig.right, 1.0f);
