@@ -77,6 +77,9 @@ public:
     bool RemoteGrabbingItem() const { return static_cast<bool>(flyingGrabbable); }
 
     void Start() override;
+    // Reads this frame's candidates, so the GrabbablesInTrigger on the same object must update first.
+    // Add order gives that today (the tracker is added before the grabber); it is the place for an
+    // update order band (candidate trackers before grabbers).
     void Update() override;
 
     // Operations a derived grabber may replace.

@@ -210,6 +210,30 @@ TEST(GrabLifecycleTest, ASecondHandTakesASwapObjectOverWithoutAThrow) {
     EXPECT_EQ(BodyVelocity(cube), eng::Vec3::Zero()) << "no throw on a hand-over";
 }
 
+TEST(GrabLifecycleTest, TheHoldsListenersHearEachHandTakeHoldAndLetGoBeforeTheSequencesRun) {
+    GrabRig rig;
+    const eng::Vec3 between{0.0f, 1.0f, 0.0f};
+    Orvo::Grabbable& cube = rig.AddCube("Cube", between, [](eng::GameObject&, Orvo::Grabbable& g) {
+        g.SecondaryGrabBehavior = Orvo::OtherGrabBehavior::SwapHands;
+        g.GrabPhysics = Orvo::GrabPhysics::None;
+    });
+    std::vector<std::string> heard;
+    const auto side = [](const Orvo::Grabber* g) { return !g ? "none" : g->HandSide == Orvo::ControllerHand::Left ? "left" : "right"; };
+    cube.OnTakeHold.Add([&](Orvo::Grabber& g) { heard.push_back(std::string("take ") + side(&g) + (cube.BeingHeld() ? " held" : " free")); });
+    cube.OnLetGo.Add([&](Orvo::Grabber* g) { heard.push_back(std::string("let go ") + side(g) + (cube.BeingHeld() ? " held" : " free")); });
+
+    rig.left.controller->SetPosition(between);
+    rig.SetGrip(rig.left, 1.0f);
+    rig.Step(2);
+    rig.right.controller->SetPosition(between);
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);  // the right hand takes the object over from the left
+    cube.DropItem(false, false);
+    cube.DropItem(nullptr, false, false);  // a drop without a hand
+    EXPECT_EQ(heard, (std::vector<std::string>{"take left free", "let go left held", "take right free", "let go right held",
+                                               "let go none free"}));
+}
+
 TEST(GrabLifecycleTest, ADualGrabKeepsBothHandsAndTheReleasedHandLetsGoOfTheObjectEntirely) {
     GrabRig rig;
     const eng::Vec3 between{0.0f, 1.0f, 0.0f};

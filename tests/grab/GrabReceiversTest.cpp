@@ -58,6 +58,27 @@ std::shared_ptr<eng::Material> Paint(eng::Color color) {
 
 } // namespace
 
+TEST(GrabReceivers, AReceiverAddedAfterTheObjectStartedHearsEveryCallOfTheNextHold) {
+    GrabRig rig;
+    GrabHand& hand = rig.right;
+    Orvo::Grabbable& cube = rig.AddCube("Late", {0.5f, 1.0f, 0.6f}, HeldInPlace);
+    rig.Step(2);  // the grabbable has woken and run before the receiver exists
+    auto& log = cube.GetGameObject().AddComponent<CallLog>();
+
+    rig.MoveHand(hand, cube.GetTransform().GetPosition(), 1);
+    rig.SetGrip(hand, 0.95f);
+    rig.Step(2);
+    ASSERT_TRUE(cube.BeingHeld());
+    rig.SetGrip(hand, 0.0f);
+    rig.Step();
+    ASSERT_FALSE(cube.BeingHeld());
+
+    // A held object is no candidate, so the hand's closest changes once it holds it.
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"Becomes Right", "Becomes Right grabber", "Grab", "NoLonger Right",
+                                                   "NoLonger Right grabber", "Release"}));
+    EXPECT_EQ(log.grips, (std::vector<float>{0.95f, 0.95f}));  // once in each of the two held frames
+}
+
 TEST(GrabReceivers, AHoldingHandSendsNoBecomesClosestCallsButStillSendsNoLongerClosest) {
     GrabRig rig;
     GrabHand& hand = rig.right;
