@@ -1,6 +1,5 @@
 #include "grab/Grabbable.h"
 
-#include "grab/GrabPoint.h"
 #include "grab/Grabber.h"
 #include "grab/PlayerMotion.h"
 #include "input/InputBridge.h"
@@ -9,7 +8,6 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/reflect/TypeBuilder.h"
@@ -157,35 +155,6 @@ Grabber* Grabbable::GetClosestGrabber() const {
         }
     }
     return closest;
-}
-
-eng::Transform* Grabbable::GetClosestGrabPoint(Grabber* grabber) const {
-    if (!grabber) return nullptr;
-    const eng::Transform& hand = grabber->GetTransform();
-    eng::Transform* best = nullptr;
-    float bestDistance = 9999.0f;
-    float bestAngle = 360.0f;
-    for (const eng::Ref<eng::Transform>& entry : GrabPoints) {
-        eng::Transform* point = entry.Get();
-        if (!point) continue;
-        const float distance = eng::Vec3::Distance(point->GetPosition(), hand.GetPosition());
-        if (distance > bestDistance) continue;  // ties let the later point compete
-        const GrabPoint* settings = point->GetComponent<GrabPoint>();
-        if (!settings) {
-            best = point;
-            bestDistance = distance;
-            continue;
-        }
-        if (grabber->HandSide == ControllerHand::Left && !settings->LeftHandIsValid) continue;
-        if (grabber->HandSide == ControllerHand::Right && !settings->RightHandIsValid) continue;
-        const float angle = eng::Quat::Angle(hand.GetRotation(), point->GetRotation());
-        if (angle > settings->MaxDegreeDifferenceAllowed) continue;
-        if (angle > bestAngle && settings->MaxDegreeDifferenceAllowed != 360.0f) continue;
-        best = point;
-        bestDistance = distance;
-        bestAngle = angle;
-    }
-    return best;
 }
 
 // ---- Contacts ----

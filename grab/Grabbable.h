@@ -11,6 +11,7 @@
 // must act when a hand takes hold or lets go (climbing) listens to OnTakeHold and OnLetGo.
 
 #include "grab/GrabButton.h"
+#include "grab/GrabPoint.h"
 #include "grab/GrabPhysics.h"
 #include "grab/GrabType.h"
 #include "grab/HandPoseId.h"
@@ -42,7 +43,6 @@ template <class T> class TypeBuilder;
 
 namespace Orvo {
 
-class GrabPoint;
 class Grabber;
 class InputBridge;
 class PlayerMotion;
@@ -140,7 +140,9 @@ public:
     // Of the grabbers that have this object as their closest candidate, the nearest to the grab point.
     Grabber* GetClosestGrabber() const;
     // The grab point that `grabber` would take: the nearest allowed for its hand and its rotation.
-    eng::Transform* GetClosestGrabPoint(Grabber* grabber) const;
+    eng::Transform* GetClosestGrabPoint(Grabber* grabber) const {
+        return grabber ? GrabPoint::Choose(GrabPoints, *grabber) : nullptr;
+    }
     virtual bool IsValidCollision(const eng::Collision& collision);
     virtual bool IsValidCollision(eng::Collider& collider);
     // The player rig's motion: the first PlayerMotion under the object tagged "Player", else any.
