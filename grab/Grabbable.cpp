@@ -202,7 +202,8 @@ PlayerMotion* Grabbable::GetPlayerMotion() {
 
 void Grabbable::Reflect(eng::TypeBuilder<Grabbable>& t) {
     using C = Grabbable;
-    // The hold's state reads as it is during a hold, and as nothing between holds.
+    // The hold's own state reads as it is during a hold and as nothing between holds; its timers as
+    // the record has them.
     t.Property("BeingHeld", [](const C& c) { return c.BeingHeld(); })
         .State("wasKinematic", &C::wasKinematic)
         .State("usedGravity", &C::usedGravity)
@@ -245,11 +246,10 @@ void Grabbable::Reflect(eng::TypeBuilder<Grabbable>& t) {
         .State("LastGrabTime", &C::LastGrabTime)
         .State("LastDropTime", &C::LastDropTime)
         .Field("AddControllerVelocityOnDrop", &C::AddControllerVelocityOnDrop)
-        .Property("journeyLength", [](const C& c) { return c.activeHold() ? c.activeHold()->GetJourneyLength() : 0.0f; })
+        .Property("journeyLength", [](const C& c) { return c.holdRecord.JourneyLength; })
         .Property("OriginalScale", [](const C& c) { return c.OriginalScale(); })
-        .Property("lastCollisionSeconds", [](const C& c) { return c.activeHold() ? c.activeHold()->GetLastContactTime() : 0.0f; })
-        .Property("lastNoCollisionSeconds",
-                  [](const C& c) { return c.activeHold() ? c.activeHold()->GetSecondsWithoutContact() : 0.0f; })
+        .Property("lastCollisionSeconds", [](const C& c) { return c.holdRecord.LastContactTime; })
+        .Property("lastNoCollisionSeconds", [](const C& c) { return c.holdRecord.SecondsWithoutContact; })
         .State("requestSpringTime", &C::requestSpringTime)
         .Property("primaryGrabOffset", [](const C& c) { return eng::Ref<eng::Transform>(c.GetGrabPoint()); })
         .Property("ActiveGrabPoint", [](const C& c) { return eng::Ref<GrabPoint>(c.ActiveGrabPoint()); })
@@ -258,7 +258,7 @@ void Grabbable::Reflect(eng::TypeBuilder<Grabbable>& t) {
         .Field("GrabPoints", &C::GrabPoints)
         .Property("CanBeMoved", [](const C& c) { return c.CanBeMoved(); })
         .State("originalParent", &C::originalParent)
-        .Property("recentlyTeleported", [](const C& c) { return c.activeHold() && c.activeHold()->RecentlyJumped(); })
+        .Property("recentlyTeleported", [](const C& c) { return c.holdRecord.RecentlyJumped; })
         .Property("flyingTo", [](const C& c) { return eng::Ref<Grabber>(c.hold ? c.hold->GetFlyingTo() : nullptr); })
         .Property("heldByGrabbers",
                   [](const C& c) { return c.hold ? c.hold->GetGrabbers() : std::vector<eng::Ref<Grabber>>{}; })

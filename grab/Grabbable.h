@@ -163,14 +163,13 @@ public:
 private:
     friend class Hold;
 
-    // The hold unless it has ended; what dumps read of a hold's internals.
-    const Hold* activeHold() const { return hold && !hold->Over() ? hold.get() : nullptr; }
     void addContact(const eng::Collision& collision);
     // Lets an ended hold go once no call of it can be running.
     void dropEndedHolds();
 
     std::unique_ptr<Hold> hold;  // the hold of now, or an ended one until the next frame step
     std::vector<std::unique_ptr<Hold>> endedHolds;  // ended during a call of their own
+    HoldRecord holdRecord;  // what the last hold left for the next
     std::vector<eng::Ref<Grabber>> validGrabbers;  // grabbers that have this object as closest
     // The body as it was at creation, restored on every drop.
     bool wasKinematic = false;

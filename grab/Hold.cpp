@@ -53,7 +53,7 @@ bool CarriesProjectile(const eng::GameObject&) { return false; }
 
 } // namespace
 
-Hold::Hold(Grabbable& grabbable) : grabbable_(grabbable) {}
+Hold::Hold(Grabbable& grabbable) : grabbable_(grabbable), record_(grabbable.holdRecord) {}
 
 Hold::~Hold() = default;
 
@@ -120,7 +120,7 @@ void Hold::take(Grabber& grabber) {
     g.ForEachReceiver([&grabber](GrabbableEvents& receiver) { receiver.OnGrab(&grabber); });
 
     checkHandModel(GetPrimaryGrabber());
-    journeyLength_ = eng::Vec3::Distance(GrabPosition(), grabber.GetTransform().GetPosition());
+    record_.JourneyLength = eng::Vec3::Distance(GrabPosition(), grabber.GetTransform().GetPosition());
     // The first held frame measures jumps from here, not from where the object was before the grab.
     previousPosition_ = g.GetTransform().GetPosition();
 }
@@ -277,17 +277,17 @@ void Hold::removeStaleContact() {
 
 void Hold::updateContactTimes() {
     if (contacts_.empty()) {
-        secondsWithoutContact_ += grabbable_.GetClock().DeltaTime;
+        record_.SecondsWithoutContact += grabbable_.GetClock().DeltaTime;
     } else {
-        lastContactTime_ = static_cast<float>(grabbable_.GetClock().Time);
-        secondsWithoutContact_ = 0.0f;
+        record_.LastContactTime = static_cast<float>(grabbable_.GetClock().Time);
+        record_.SecondsWithoutContact = 0.0f;
     }
 }
 
 void Hold::updateJumpCheck() {
     const float now = static_cast<float>(grabbable_.GetClock().Time);
-    if (eng::Vec3::Distance(grabbable_.GetTransform().GetPosition(), previousPosition_) > JumpMetres) lastJumpTime_ = now;
-    recentlyJumped_ = now - lastJumpTime_ < JumpSuspendSeconds;
+    if (eng::Vec3::Distance(grabbable_.GetTransform().GetPosition(), previousPosition_) > JumpMetres) record_.LastJumpTime = now;
+    record_.RecentlyJumped = now - record_.LastJumpTime < JumpSuspendSeconds;
 }
 
 void Hold::updateHoldingGrabbers() {
@@ -308,7 +308,7 @@ void Hold::updateHoldingGrabbers() {
 
 bool Hold::checkBreakDistance(Grabber& grabber) {
     const float limit = grabbable_.BreakDistance;
-    if (limit <= 0.0f || recentlyJumped_) return false;
+    if (limit <= 0.0f || record_.RecentlyJumped) return false;
     if (eng::Vec3::Distance(GrabPosition(), grabber.GetTransform().GetPosition()) <= limit) return false;
     eng::Log::Info("Break Distance Exceeded. Dropping item.");
     Release(grabbable_, &grabber, true, true);

@@ -2,8 +2,9 @@
 // One hold of a grabbable: made when a grip takes the object (or starts pulling it from afar) and
 // ended when the last hand lets go. It owns what exists only while something is held: the grabbers
 // in the order they took hold, the chosen grab point, the marker that shows where the object should
-// be, the borrowed hand model, the grabber's joint that links the object, the contact timers, the
-// flight of a remote pull and the follow mode that steers the object to the hand.
+// be, the borrowed hand model, the grabber's joint that links the object, the touching colliders, the
+// flight of a remote pull and the follow mode that steers the object to the hand. Its contact and
+// jump timers run on from the grabbable's HoldRecord, which the next hold takes up.
 //
 // The order of a grab: Take runs the grab sequence (the grab point, the marker, the grabber's turn,
 // the hand model, the follow mode's Attach, the receivers' OnGrab). Each frame UpdateFlight flies a
@@ -16,6 +17,7 @@
 // grabbable's next frame step, so no call ever runs on a destroyed hold.
 
 #include "grab/GrabType.h"
+#include "grab/HoldRecord.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
 #include "platform/scene/Object.h"
@@ -95,11 +97,11 @@ public:
     eng::ConfigurableJoint* GetConnectedJoint() const { return connectedJoint_.Get(); }
     void SetConnectedJoint(eng::ConfigurableJoint* joint);
     bool HasContacts() const { return !contacts_.empty(); }
-    float GetLastContactTime() const { return lastContactTime_; }
-    float GetSecondsWithoutContact() const { return secondsWithoutContact_; }
-    bool RecentlyJumped() const { return recentlyJumped_; }
+    float GetLastContactTime() const { return record_.LastContactTime; }
+    float GetSecondsWithoutContact() const { return record_.SecondsWithoutContact; }
+    bool RecentlyJumped() const { return record_.RecentlyJumped; }
     eng::Vec3 GetPreviousPosition() const { return previousPosition_; }
-    float GetJourneyLength() const { return journeyLength_; }
+    float GetJourneyLength() const { return record_.JourneyLength; }
     bool HandModelBorrowed() const { return handModelBorrowed_; }
 
     // Moves the object there through its body's kinematic move, or its transform without a body.
@@ -135,6 +137,7 @@ private:
     void removeLookAtTarget();
 
     Grabbable& grabbable_;
+    HoldRecord& record_;  // the grabbable's
     bool held_ = false;  // the grabbable's BeingHeld: from a grab until the next drop
     std::vector<eng::Ref<Grabber>> grabbers_;  // in the order they took hold
     eng::Ref<eng::Transform> grabPoint_;     // the grab point of the latest grab, or none
@@ -143,15 +146,10 @@ private:
     bool handModelBorrowed_ = false;         // the hand model sits under the object in this hold
     eng::Ref<eng::ConfigurableJoint> connectedJoint_;  // the grabber's joint that holds the object
     std::unique_ptr<FollowMode> follow_;
-    float journeyLength_ = 0.0f;  // grab point to hand at grab time
     eng::Ref<Grabber> flyingTo_;  // the hand a remote pull flies the object to
 
     std::vector<eng::Ref<eng::Collider>> contacts_;  // colliders touching the held object
-    float lastContactTime_ = 0.0f;        // game time of the last frame that saw a touching collider
-    float secondsWithoutContact_ = 0.0f;  // seconds without any touching collider
-    eng::Vec3 previousPosition_;          // the object's world position at the end of the last frame
-    float lastJumpTime_ = -1.0f;          // game time of the last jump of more than 0.1 m in a frame
-    bool recentlyJumped_ = false;
+    eng::Vec3 previousPosition_;  // the object's world position at the end of the last frame
 };
 
 } // namespace Orvo
