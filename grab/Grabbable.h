@@ -11,14 +11,14 @@
 // must act when a hand takes hold or lets go (climbing) listens to OnTakeHold and OnLetGo.
 
 #include "grab/GrabButton.h"
-#include "grab/GrabPoint.h"
 #include "grab/GrabPhysics.h"
+#include "grab/GrabPoint.h"
 #include "grab/GrabType.h"
+#include "grab/GrabbableEvents.h"
 #include "grab/HandPoseId.h"
+#include "grab/Hold.h"
 #include "grab/HoldType.h"
 #include "grab/OtherGrabBehavior.h"
-#include "grab/GrabbableEvents.h"
-#include "grab/Hold.h"
 #include "input/ControllerHand.h"
 #include "platform/core/ListenerList.h"
 #include "platform/core/Vec3.h"
@@ -35,7 +35,6 @@
 
 namespace eng {
 class Collider;
-class ConfigurableJoint;
 class Transform;
 struct Collision;
 template <class T> class TypeBuilder;
