@@ -47,6 +47,9 @@ class InputBridge;
 class PlayerMotion;
 
 class Grabbable : public eng::Component {
+    // First, beside the settings the candidate tests read with it every frame.
+    std::unique_ptr<Hold> hold;  // the hold of now, or an ended one until the next frame step
+
 public:
     Grabbable();
     ~Grabbable() override;
@@ -166,7 +169,6 @@ private:
     // Lets an ended hold go once no call of it can be running.
     void dropEndedHolds();
 
-    std::unique_ptr<Hold> hold;  // the hold of now, or an ended one until the next frame step
     std::vector<std::unique_ptr<Hold>> endedHolds;  // ended during a call of their own
     HoldRecord holdRecord;  // what the last hold left for the next
     std::vector<eng::Ref<Grabber>> validGrabbers;  // grabbers that have this object as closest

@@ -19,6 +19,12 @@ bool IsEmptySnapZone(const GrabbableEntry& entry) {
 
 bool IsUsable(const eng::Collider* collider) { return collider && collider->GetEnabled(); }
 
+// Whether `at`'s object is within the grabbable's break distance of `here` (always, without one).
+// The break distance comes first: most objects have none, and then `at` is not looked at.
+bool WithinBreakDistance(const Grabbable& grab, const eng::Component& at, eng::Vec3 here) {
+    return grab.BreakDistance <= 0.0f || eng::Vec3::Distance(at.GetTransform().GetPosition(), here) <= grab.BreakDistance;
+}
+
 } // namespace
 
 Grabbable* GrabbablesInTrigger::grabbableOf(eng::Collider& collider) {
@@ -40,27 +46,23 @@ void GrabbablesInTrigger::Update() {
     ClosestRemoteGrabbable = ClosestGrabbable ? nullptr : GetClosestGrabbable(ValidRemoteGrabbables, true);
 }
 
-bool GrabbablesInTrigger::withinBreakDistance(const Grabbable& grab, eng::Vec3 position) const {
-    return grab.BreakDistance <= 0.0f ||
-           eng::Vec3::Distance(position, GetTransform().GetPosition()) <= grab.BreakDistance;
-}
-
 Grabbable* GrabbablesInTrigger::updateCandidates() {
     // One walk: the clean-up of the nearby entries, the validity test of those kept, and the closest
-    // search over the valid ones (which have just passed its own tests: grabbable, active and
-    // enabled): the nearest, the earliest of equal distances.
+    // search over the valid ones (which have just passed the search's own tests: grabbable, active
+    // and enabled): the nearest, the earliest of equal distances.
     Grabbable* closest = nullptr;
     float closestDistance = 9999.0f;
     const eng::Vec3 here = GetTransform().GetPosition();
-    const auto stillNear = [this](const GrabbableEntry& entry) {
+    const Grabbable* previousClosest = ClosestGrabbable.Get();
+    const auto stillNear = [here](const GrabbableEntry& entry) {
         const eng::Collider* collider = entry.Collider.Get();
         const Grabbable* grab = entry.Grabbable.Get();
-        return IsUsable(collider) && grab && grab->IsActiveAndEnabled() &&
-               (grab->BreakDistance <= 0.0f || withinBreakDistance(*grab, collider->GetTransform().GetPosition()));
+        return IsUsable(collider) && grab && grab->IsActiveAndEnabled() && WithinBreakDistance(*grab, *collider, here);
     };
+    // Kept entries have a usable collider and an active grabbable: the rest of the validity test.
     const auto valid = [&](const GrabbableEntry& entry) {
         Grabbable* grab = entry.Grabbable.Get();
-        if (IsEmptySnapZone(entry) || !isValidGrabbale(entry.Collider.Get(), grab)) return false;
+        if (IsEmptySnapZone(entry) || !stillGrabbable(*grab, previousClosest, here)) return false;
         const float distance = eng::Vec3::Distance(grab->GetTransform().GetPosition(), here);
         if (distance < closestDistance) {
             closest = grab;
@@ -90,10 +92,13 @@ Grabbable* GrabbablesInTrigger::GetClosestGrabbable(const GrabbableMap& grabbabl
 
 bool GrabbablesInTrigger::isValidGrabbale(eng::Collider* col, Grabbable* grab) {
     if (!col || !grab || !grab->IsActiveAndEnabled() || !col->GetEnabled()) return false;
-    if (!grab->IsGrabbable()) return false;
+    return stillGrabbable(*grab, ClosestGrabbable.Get(), GetTransform().GetPosition());
+}
+
+bool GrabbablesInTrigger::stillGrabbable(Grabbable& grab, const Grabbable* previousClosest, eng::Vec3 here) {
+    if (!grab.IsGrabbable()) return false;
     // The closest candidate carried out of reach stops being valid at its break distance.
-    if (ClosestGrabbable == grab) return withinBreakDistance(*grab, grab->GetTransform().GetPosition());
-    return true;
+    return &grab != previousClosest || WithinBreakDistance(grab, grab, here);
 }
 
 void GrabbablesInTrigger::AddNearbyGrabbable(eng::Collider* col, Grabbable* grabObject) {

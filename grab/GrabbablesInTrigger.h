@@ -40,7 +40,7 @@ public:
 protected:
     // Whether `grab` may be grabbed now through `col`. Whether its object is an empty snap zone
     // (never a candidate) is kept with the entry and tested in the validity pass.
-    virtual bool isValidGrabbale(eng::Collider* col, Grabbable* grab);
+    bool isValidGrabbale(eng::Collider* col, Grabbable* grab);
 
 public:
     virtual void AddNearbyGrabbable(eng::Collider* col, Grabbable* grabObject);
@@ -55,7 +55,9 @@ public:
 private:
     // The grabbable that `collider` stands for: its own, or its GrabbableChild's parent.
     static Grabbable* grabbableOf(eng::Collider& collider);
-    bool withinBreakDistance(const Grabbable& grab, eng::Vec3 position) const;
+    // The validity test past the collider and the component: grabbable now, and last frame's closest
+    // candidate still within its break distance of the tracker at `here`.
+    static bool stillGrabbable(Grabbable& grab, const Grabbable* previousClosest, eng::Vec3 here);
     // Cleans up NearbyGrabbables, rebuilds ValidGrabbables and answers the closest of them.
     Grabbable* updateCandidates();
 };
