@@ -7,9 +7,9 @@
 // thrown, and owns the hand model's rest pose so that a held object can borrow the hand model and
 // the grabber can put it back.
 //
-// The grabber never moves the held object: the held Grabbable does. The grabber records what it holds
-// (HeldGrabbable, set before the object's GrabItem runs, cleared by DidDrop, which the object's
-// DropItem calls) and calls GrabItem, GrabRemoteItem and DropItem on it.
+// The grabber never moves the held object: the object's Hold does. The grabber turns input into
+// intent: it records what it holds (HeldGrabbable, set before the hold's grab sequence runs, cleared
+// by DidDrop, which the hold calls when this hand lets go) and asks the hold to take, pull or release.
 
 #include "grab/GrabButton.h"
 #include "grab/GrabEventLists.h"
@@ -94,7 +94,7 @@ public:
     virtual bool TryGrab();
     // Takes hold of `item` at once; ignored while a pull of another object runs.
     virtual void GrabGrabbable(Grabbable* item);
-    // Called back by the held object's DropItem once it has let go of its physics link.
+    // Called back by the hold once it has let go of this hand's physics link.
     virtual void DidDrop();
     virtual void HideHandGraphics();
     virtual void ResetHandGraphics();
