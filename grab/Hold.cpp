@@ -184,6 +184,7 @@ void Hold::release(Grabber* droppedBy, bool resetVelocity, bool resetParent) {
     grabPoint_ = nullptr;
     removeLookAtTarget();
     forgetHolder(droppedBy);
+    if (grabbers_.empty()) activeGrabPoint_ = nullptr;  // the hold ends with its last hand
 
     handModelBorrowed_ = false;
     held_ = false;

@@ -109,6 +109,7 @@ TEST(GrabLifecycleTest, AGrabAtAPointTakesItsOffsetsAndPoseAndTheDropPutsThemBac
     EXPECT_FALSE(cube.BeingHeld());
     EXPECT_EQ(cube.CustomHandPose, Orvo::HandPoseId::Generic);
     EXPECT_EQ(cube.GetGrabPoint(), nullptr);
+    EXPECT_EQ(cube.ActiveGrabPoint(), nullptr) << "no grab point is active once the hold has ended";
     EXPECT_EQ(rig.right.grabber->GetTransform().GetLocalEulerAngles(), eng::Vec3::Zero());
 }
 
