@@ -93,6 +93,7 @@ void Grabbable::dropEndedHolds() {
 }
 
 void Grabbable::Update() {
+    if (!hold) return;  // nothing held or pulled (and then no ended hold either): the common case
     dropEndedHolds();
     if (hold && hold->Flying()) hold->UpdateFlight();
     // An arrival hands the object to the hand in a hold of its own, which runs from this frame on.
@@ -100,6 +101,7 @@ void Grabbable::Update() {
 }
 
 void Grabbable::FixedUpdate() {
+    if (!hold) return;
     dropEndedHolds();
     if (!BeingHeld()) return;
     PlayerMotion* motion = GetPlayerMotion();
