@@ -1,11 +1,40 @@
 #include "platform/xr/XRDevice.h"
 
+#include "platform/core/Log.h"
+
+#include <cmath>
+
 namespace eng {
 namespace {
+
 const std::string& EmptyText() {
     static const std::string empty;
     return empty;
 }
+
+bool Finite(float v) { return std::isfinite(v); }
+
+bool WithinReach(float v) { return Finite(v) && std::fabs(v) <= XRDevice::MaxTrackedDistance; }
+
+// Whether the reading of this type can be used, normalising a rotation that is off unit length.
+bool MakeUsable(XRFeatureType type, XRFeatureValue& v) {
+    switch (type) {
+    case XRFeatureType::Bool: return true;
+    case XRFeatureType::Float: return Finite(v.Float);
+    case XRFeatureType::Axis2D: return Finite(v.Axis2D.x) && Finite(v.Axis2D.y);
+    case XRFeatureType::Position: return WithinReach(v.Position.x) && WithinReach(v.Position.y) && WithinReach(v.Position.z);
+    case XRFeatureType::Rotation: {
+        const Quat q = v.Rotation;
+        const float lengthSquared = Quat::Dot(q, q);
+        if (!Finite(lengthSquared) || lengthSquared < 1e-12f) return false;
+        // Within rounding of unit length it is kept bit for bit.
+        if (std::fabs(lengthSquared - 1.0f) > 1e-4f) v.Rotation = q.Normalized();
+        return true;
+    }
+    }
+    return false;
+}
+
 } // namespace
 
 const std::string& XRDevice::GetName() const { return IsValid() ? source_->GetName() : EmptyText(); }
@@ -19,7 +48,13 @@ InputDeviceCharacteristics XRDevice::GetCharacteristics() const {
 }
 
 bool XRDevice::Read(XRFeature feature, XRFeatureType type, XRFeatureValue& out) const {
-    return GetFeatureType(feature) == type && IsValid() && source_->ReadFeature(feature, out);
+    if (GetFeatureType(feature) != type || !IsValid() || !source_->ReadFeature(feature, out)) return false;
+    if (MakeUsable(type, out)) return true;
+    if (source_->FirstUnusableReading()) {
+        Log::Warning("XR device \"" + source_->GetName() + "\" reported an unusable " + std::string(GetFeatureName(feature)) +
+                     " reading (not a finite number, or a pose out of range); such readings of it are ignored");
+    }
+    return false;
 }
 
 bool XRDevice::TryGetFeatureValue(XRFeature feature, bool& value) const {

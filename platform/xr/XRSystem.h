@@ -1,7 +1,9 @@
 #pragma once
 // The XR device layer as behaviour code sees it: device look-ups, the runtime's facts, the input
-// subsystems and device notifications, over one backend. The system polls the backend in the
-// scene's poll phase, delivers the notifications there, then moves the pose drivers' anchors.
+// subsystems and device notifications, over one backend and any device providers added beside it
+// (devices a program drives in place of the runtime, such as the desktop emulator's controllers).
+// The system polls them in the scene's poll phase, delivers the notifications there, then moves the
+// pose drivers' anchors.
 //
 // A scene without an XRSystem has no XR devices; behaviours look the system up with
 // scene.GetSystem<eng::XRSystem>() and treat nullptr that way.
@@ -33,8 +35,14 @@ public:
 
     void Poll(Scene& scene) override;
 
+    // Devices beside the backend's: listed after them, in the order added, polled with them. A
+    // provider removed goes at once, devices and all; its owner disconnects them first so that
+    // listeners hear of it.
+    void AddDeviceProvider(std::shared_ptr<XRDeviceProvider> provider);
+    void RemoveDeviceProvider(const XRDeviceProvider& provider);
+
     // Connected devices whose characteristics include every flag of `required` (None: every connected
-    // device), replacing the list's contents, in the backend's order.
+    // device), replacing the list's contents: the backend's in its order, then the providers'.
     void GetDevices(InputDeviceCharacteristics required, std::vector<XRDevice>& out) const;
     // The first of those, or an invalid handle.
     XRDevice GetFirstDevice(InputDeviceCharacteristics required) const;
@@ -42,6 +50,9 @@ public:
     const std::string& GetRuntimeName() const { return backend_->GetRuntimeName(); }
     float GetDisplayRefreshRate() const { return backend_->GetDisplayRefreshRate(); }
     bool IsDisplayActive() const { return backend_->IsDisplayActive(); }
+    // A headset is connected and worn: its user-presence reading, or, when it cannot tell, whether
+    // the display is active.
+    bool IsHeadsetWorn() const;
     // The running input subsystems (replacing the list's contents).
     void GetInputSubsystems(std::vector<XRInputSubsystem*>& out) const;
 
@@ -56,8 +67,11 @@ public:
 
 private:
     bool HasListener(int id) const;
+    // Calls `visit` with each device of the backend, then of the providers, until it returns true.
+    template <class Visit> void VisitDevices(Visit&& visit) const;
 
     std::unique_ptr<XRBackend> backend_;
+    std::vector<std::shared_ptr<XRDeviceProvider>> providers_;
     std::vector<XRDeviceEvent> pending_;
     std::vector<std::pair<int, DeviceListener>> listeners_;
     int nextListenerId_ = 1;
