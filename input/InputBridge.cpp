@@ -119,30 +119,27 @@ void InputBridge::UpdateDeviceActive() {
 
 void InputBridge::UpdateInputs() {
     if (InputSource == XRInputSource::OVRInput) return;
-    const eng::XRSystem* xr = GetXR();
-    PollHand(xr, LeftHeld, left_);
-    PollHand(xr, RightHeld, right_);
-    PublishFields();
+    FindControllers(GetXR());
+    const HandInput::PollRules rules{downThreshold_, ThumbstickDeadzoneX, ThumbstickDeadzoneY, SupportsBothTouchPadAndJoystick};
+    left_.Poll(leftControllers_, rules);
+    right_.Poll(rightControllers_, rules);
+    InputFieldTable::Publish(*this, left_, right_);
     if (InputSource == XRInputSource::SteamVR) UpdateSteamInput();
 }
 
-void InputBridge::PollHand(const eng::XRSystem* xr, InputDeviceCharacteristics side, HandInput& hand) {
-    if (xr) xr->GetDevices(side, handControllers_);
-    hand.Poll(handControllers_, {downThreshold_, ThumbstickDeadzoneX, ThumbstickDeadzoneY, SupportsBothTouchPadAndJoystick});
-    // Scratch only: holding the handles would keep gone devices alive.
-    handControllers_.clear();
-}
-
-void InputBridge::PublishFields() {
-    for (const InputField& field : InputFieldTable::Fields()) {
-        const ControlState& control = GetHand(field.Hand).*field.Control;
-        if (field.Pull) {
-            this->*field.Pull = control.Value;
-        } else {
-            this->*field.Flag = InputFieldTable::ReadFlag(control, field.Reading);
-        }
+void InputBridge::FindControllers(const eng::XRSystem* xr) {
+    if (!xr) {
+        leftControllers_.clear();
+        rightControllers_.clear();
+        controllersGeneration_.reset();
+        return;
     }
-    for (const AxisField& axis : InputFieldTable::Axes()) this->*axis.Field = GetHand(axis.Hand).*axis.Axis;
+    if (controllersGeneration_ == xr->GetDeviceGeneration()) return;
+    // Looked up again after every notification, so a device that has gone reads as nothing until its
+    // notification and no handle is kept past it.
+    xr->GetDevices(LeftHeld, leftControllers_);
+    xr->GetDevices(RightHeld, rightControllers_);
+    controllersGeneration_ = xr->GetDeviceGeneration();
 }
 
 void InputBridge::UpdateSteamInput() {}

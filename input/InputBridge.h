@@ -29,6 +29,8 @@
 #include "platform/xr/TrackingOriginMode.h"
 #include "platform/xr/XRDevice.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,8 +161,8 @@ public:
 
 private:
     eng::XRSystem* GetXR() const;
-    void PollHand(const eng::XRSystem* xr, eng::InputDeviceCharacteristics side, HandInput& hand);
-    void PublishFields();
+    // The controllers held in each hand, looked up again only when the XR system's devices change.
+    void FindControllers(const eng::XRSystem* xr);
     void RefreshDeviceProperties();
     eng::Routine ChangeTrackingOriginMode(eng::TrackingOriginMode mode);
 
@@ -169,7 +171,9 @@ private:
     float downThreshold_ = 0.2f;
     HandInput left_;
     HandInput right_;
-    std::vector<eng::XRDevice> handControllers_;  // scratch list of one hand's poll
+    std::vector<eng::XRDevice> leftControllers_;
+    std::vector<eng::XRDevice> rightControllers_;
+    std::optional<std::uint64_t> controllersGeneration_;  // the XR system's device generation they were found at
     SDKProvider loadedSDK_ = SDKProvider::Unknown;
     bool isOculusDevice_ = false;
     bool isOculusQuest_ = false;

@@ -3,6 +3,7 @@
 #include "input/InputBridge.h"
 
 #include <array>
+#include <utility>
 
 namespace Orvo {
 namespace {
@@ -89,6 +90,29 @@ constexpr bool EveryBindingHasAField() {
 }
 static_assert(EveryBindingHasAField(), "every controller binding names a field of the table");
 
+// One row written: unrolled over the table, so each becomes a plain copy from a hand's state.
+template <std::size_t Row>
+void PublishRow(InputBridge& bridge, const HandInput& left, const HandInput& right) {
+    constexpr InputField field = FieldRows[Row];
+    const ControlState& control = (field.Hand == ControllerHand::Left ? left : right).*field.Control;
+    if constexpr (field.Reading == R::Value) {
+        bridge.*field.Pull = control.Value;
+    } else if constexpr (field.Reading == R::Pressed) {
+        bridge.*field.Flag = control.Pressed;
+    } else if constexpr (field.Reading == R::JustPressed) {
+        bridge.*field.Flag = control.JustPressed;
+    } else if constexpr (field.Reading == R::JustReleased) {
+        bridge.*field.Flag = control.JustReleased;
+    } else {
+        bridge.*field.Flag = control.Value == 0.0f;
+    }
+}
+
+template <std::size_t... Rows>
+void PublishRows(InputBridge& bridge, const HandInput& left, const HandInput& right, std::index_sequence<Rows...>) {
+    (PublishRow<Rows>(bridge, left, right), ...);
+}
+
 } // namespace
 
 std::span<const InputField> InputFieldTable::Fields() { return FieldRows; }
@@ -107,15 +131,9 @@ const AxisField* InputFieldTable::Find(InputAxis axis) {
     return nullptr;
 }
 
-bool InputFieldTable::ReadFlag(const ControlState& control, ControlReading reading) {
-    switch (reading) {
-    case ControlReading::Pressed: return control.Pressed;
-    case ControlReading::JustPressed: return control.JustPressed;
-    case ControlReading::JustReleased: return control.JustReleased;
-    case ControlReading::AtRest: return control.Value == 0.0f;
-    case ControlReading::Value: break;
-    }
-    return false;
+void InputFieldTable::Publish(InputBridge& bridge, const HandInput& left, const HandInput& right) {
+    PublishRows(bridge, left, right, std::make_index_sequence<FieldRows.size()>());
+    for (const AxisField& axis : AxisRows) bridge.*axis.Field = (axis.Hand == ControllerHand::Left ? left : right).*axis.Axis;
 }
 
 } // namespace Orvo

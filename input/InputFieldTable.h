@@ -52,8 +52,8 @@ public:
     // The field a binding or an axis names; null for None and unknown values.
     static const InputField* Find(ControllerBinding binding);
     static const AxisField* Find(InputAxis axis);
-    // The reading the field shows of a control.
-    static bool ReadFlag(const ControlState& control, ControlReading reading);
+    // Writes every field of the bridge from the two hands' states.
+    static void Publish(InputBridge& bridge, const HandInput& left, const HandInput& right);
 };
 
 } // namespace Orvo

@@ -7,8 +7,11 @@ namespace Orvo {
 namespace {
 
 bool BindingHolds(const InputBridge& bridge, ControllerBinding binding, bool pressed) {
-    const InputField* field = InputFieldTable::Find(binding);
-    if (pressed && field && field->Pull) return bridge.*field->Pull > ControllerPress::ReleasePull;
+    if (pressed) {
+        if (const InputField* field = InputFieldTable::Find(binding); field && field->Pull) {
+            return bridge.*field->Pull > ControllerPress::ReleasePull;
+        }
+    }
     return bridge.GetControllerBindingValue(binding);
 }
 

@@ -16,21 +16,12 @@ bool Finite(float v) { return std::isfinite(v); }
 
 bool WithinReach(float v) { return Finite(v) && std::fabs(v) <= XRDevice::MaxTrackedDistance; }
 
-// Whether the reading of this type can be used, normalising a rotation that is off unit length.
-bool MakeUsable(XRFeatureType type, XRFeatureValue& v) {
-    switch (type) {
-    case XRFeatureType::Bool: return true;
-    case XRFeatureType::Float: return Finite(v.Float);
-    case XRFeatureType::Axis2D: return Finite(v.Axis2D.x) && Finite(v.Axis2D.y);
-    case XRFeatureType::Position: return WithinReach(v.Position.x) && WithinReach(v.Position.y) && WithinReach(v.Position.z);
-    case XRFeatureType::Rotation: {
-        const Quat q = v.Rotation;
-        const float lengthSquared = Quat::Dot(q, q);
-        if (!Finite(lengthSquared) || lengthSquared < 1e-12f) return false;
-        // Within rounding of unit length it is kept bit for bit.
-        if (std::fabs(lengthSquared - 1.0f) > 1e-4f) v.Rotation = q.Normalized();
-        return true;
-    }
+// A reading no device can mean: the device is reported, once, and the read fails. Out of the read
+// path, which runs every frame.
+[[gnu::noinline, gnu::cold]] bool Refuse(XRDeviceSource& source, XRFeature feature) {
+    if (source.FirstUnusableReading()) {
+        Log::Warning("XR device \"" + source.GetName() + "\" reported an unusable " + std::string(GetFeatureName(feature)) +
+                     " reading (not a finite number, or a pose out of range); such readings of it are ignored");
     }
     return false;
 }
@@ -48,13 +39,7 @@ InputDeviceCharacteristics XRDevice::GetCharacteristics() const {
 }
 
 bool XRDevice::Read(XRFeature feature, XRFeatureType type, XRFeatureValue& out) const {
-    if (GetFeatureType(feature) != type || !IsValid() || !source_->ReadFeature(feature, out)) return false;
-    if (MakeUsable(type, out)) return true;
-    if (source_->FirstUnusableReading()) {
-        Log::Warning("XR device \"" + source_->GetName() + "\" reported an unusable " + std::string(GetFeatureName(feature)) +
-                     " reading (not a finite number, or a pose out of range); such readings of it are ignored");
-    }
-    return false;
+    return GetFeatureType(feature) == type && IsValid() && source_->ReadFeature(feature, out);
 }
 
 bool XRDevice::TryGetFeatureValue(XRFeature feature, bool& value) const {
@@ -67,6 +52,7 @@ bool XRDevice::TryGetFeatureValue(XRFeature feature, bool& value) const {
 bool XRDevice::TryGetFeatureValue(XRFeature feature, float& value) const {
     XRFeatureValue v;
     if (!Read(feature, XRFeatureType::Float, v)) return false;
+    if (!Finite(v.Float)) return Refuse(*source_, feature);
     value = v.Float;
     return true;
 }
@@ -74,6 +60,7 @@ bool XRDevice::TryGetFeatureValue(XRFeature feature, float& value) const {
 bool XRDevice::TryGetFeatureValue(XRFeature feature, Vec2& value) const {
     XRFeatureValue v;
     if (!Read(feature, XRFeatureType::Axis2D, v)) return false;
+    if (!Finite(v.Axis2D.x) || !Finite(v.Axis2D.y)) return Refuse(*source_, feature);
     value = v.Axis2D;
     return true;
 }
@@ -81,14 +68,20 @@ bool XRDevice::TryGetFeatureValue(XRFeature feature, Vec2& value) const {
 bool XRDevice::TryGetFeatureValue(XRFeature feature, Vec3& value) const {
     XRFeatureValue v;
     if (!Read(feature, XRFeatureType::Position, v)) return false;
-    value = v.Position;
+    const Vec3 p = v.Position;
+    if (!WithinReach(p.x) || !WithinReach(p.y) || !WithinReach(p.z)) return Refuse(*source_, feature);
+    value = p;
     return true;
 }
 
 bool XRDevice::TryGetFeatureValue(XRFeature feature, Quat& value) const {
     XRFeatureValue v;
     if (!Read(feature, XRFeatureType::Rotation, v)) return false;
-    value = v.Rotation;
+    const Quat q = v.Rotation;
+    const float lengthSquared = Quat::Dot(q, q);
+    if (!Finite(lengthSquared) || lengthSquared < 1e-12f) return Refuse(*source_, feature);
+    // Within rounding of unit length it is kept bit for bit.
+    value = std::fabs(lengthSquared - 1.0f) > 1e-4f ? q.Normalized() : q;
     return true;
 }
 

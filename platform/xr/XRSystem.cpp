@@ -25,6 +25,7 @@ void XRSystem::Poll(Scene&) {
     pending_.clear();
     backend_->Poll(pending_);
     for (const auto& provider : providers_) provider->Poll(pending_);
+    if (!pending_.empty()) ++deviceGeneration_;
     // Listeners may add or remove listeners; each event goes to a snapshot of the list, skipping those
     // removed meanwhile.
     for (const XRDeviceEvent& event : pending_) {
@@ -39,11 +40,13 @@ void XRSystem::Poll(Scene&) {
 }
 
 void XRSystem::AddDeviceProvider(std::shared_ptr<XRDeviceProvider> provider) {
-    if (provider) providers_.push_back(std::move(provider));
+    if (!provider) return;
+    providers_.push_back(std::move(provider));
+    ++deviceGeneration_;
 }
 
 void XRSystem::RemoveDeviceProvider(const XRDeviceProvider& provider) {
-    std::erase_if(providers_, [&](const auto& p) { return p.get() == &provider; });
+    if (std::erase_if(providers_, [&](const auto& p) { return p.get() == &provider; }) > 0) ++deviceGeneration_;
 }
 
 void XRSystem::GetDevices(InputDeviceCharacteristics required, std::vector<XRDevice>& out) const {

@@ -13,6 +13,7 @@
 #include "platform/xr/XRBackend.h"
 #include "platform/xr/XRDevice.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,11 @@ public:
     // listeners hear of it.
     void AddDeviceProvider(std::shared_ptr<XRDeviceProvider> provider);
     void RemoveDeviceProvider(const XRDeviceProvider& provider);
+
+    // Grows whenever the set of devices may have changed: when notifications are delivered and when a
+    // provider is added or removed. A list of devices kept from frame to frame is looked up again
+    // when it grows.
+    std::uint64_t GetDeviceGeneration() const { return deviceGeneration_; }
 
     // Connected devices whose characteristics include every flag of `required` (None: every connected
     // device), replacing the list's contents: the backend's in its order, then the providers'.
@@ -75,6 +81,7 @@ private:
     std::vector<XRDeviceEvent> pending_;
     std::vector<std::pair<int, DeviceListener>> listeners_;
     int nextListenerId_ = 1;
+    std::uint64_t deviceGeneration_ = 0;
     std::vector<Ref<XRPoseDriver>> poseDrivers_;
 };
 
