@@ -91,39 +91,25 @@ TEST(XRDevice, ReadingsNoDeviceCanMeanFailAndEachDeviceIsReportedOnce) {
     const XRDevice device = s.xr->GetFirstDevice(C::Right);
     testing_support::LogCapture log;
 
-    struct FloatCase {
-        float reading;
-        bool usable;
+    // Reads `reading` back when it can be used; otherwise the read fails and leaves its output alone.
+    const auto expectRead = [&](XRFeature feature, auto reading, bool usable) {
+        SCOPED_TRACE(testing::Message() << GetFeatureName(feature) << (usable ? " usable" : " unusable"));
+        d.SetFeature(feature, reading);
+        decltype(reading) read{};
+        EXPECT_EQ(device.TryGetFeatureValue(feature, read), usable);
+        EXPECT_EQ(read, usable ? reading : decltype(reading){});
     };
-    for (const FloatCase& c : {FloatCase{NaN, false}, FloatCase{Inf, false}, FloatCase{-Inf, false},
-                               FloatCase{1e37f, true}, FloatCase{-3e38f, true}}) {
-        SCOPED_TRACE(c.reading);
-        d.SetFeature(XRFeature::Trigger, c.reading);
-        float f = 0.25f;
-        EXPECT_EQ(device.TryGetFeatureValue(XRFeature::Trigger, f), c.usable);
-        EXPECT_EQ(f, c.usable ? c.reading : 0.25f);
-    }
-    struct AxisCase {
-        Vec2 reading;
-        bool usable;
-    };
-    for (const AxisCase& c : {AxisCase{{NaN, 0.5f}, false}, AxisCase{{0.5f, -Inf}, false}, AxisCase{{1e37f, -2.0f}, true}}) {
-        d.SetFeature(XRFeature::Primary2DAxis, c.reading);
-        Vec2 v;
-        EXPECT_EQ(device.TryGetFeatureValue(XRFeature::Primary2DAxis, v), c.usable);
-    }
-    struct PositionCase {
-        Vec3 reading;
-        bool usable;
-    };
+    for (float f : {NaN, Inf, -Inf}) expectRead(XRFeature::Trigger, f, false);
+    for (float f : {1e37f, -3e38f}) expectRead(XRFeature::Trigger, f, true);  // finite: the bridge clamps it
+    expectRead(XRFeature::Primary2DAxis, Vec2{NaN, 0.5f}, false);
+    expectRead(XRFeature::Primary2DAxis, Vec2{0.5f, -Inf}, false);
+    expectRead(XRFeature::Primary2DAxis, Vec2{1e37f, -2.0f}, true);
     const float far = XRDevice::MaxTrackedDistance;
-    for (const PositionCase& c : {PositionCase{{3e38f, 1.0f, 0.0f}, false}, PositionCase{{0.0f, NaN, 0.0f}, false},
-                                  PositionCase{{0.0f, 0.0f, -far * 1.01f}, false}, PositionCase{{far, -far, 0.5f}, true}}) {
-        SCOPED_TRACE(testing::Message() << c.reading.x << ", " << c.reading.y << ", " << c.reading.z);
-        d.SetFeature(XRFeature::DevicePosition, c.reading);
-        Vec3 p;
-        EXPECT_EQ(device.TryGetFeatureValue(XRFeature::DevicePosition, p), c.usable);
-    }
+    expectRead(XRFeature::DevicePosition, Vec3{3e38f, 1.0f, 0.0f}, false);
+    expectRead(XRFeature::DevicePosition, Vec3{0.0f, NaN, 0.0f}, false);
+    expectRead(XRFeature::DevicePosition, Vec3{0.0f, 0.0f, -far * 1.01f}, false);
+    expectRead(XRFeature::DevicePosition, Vec3{far, -far, 0.5f}, true);
+
     struct RotationCase {
         Quat reading;
         bool usable;
