@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,6 +50,13 @@ eng::SimulatedDevice& LoadRoom(eng::Scene& scene) {
 double HeapMegabytes() {
     const struct mallinfo2 heap = mallinfo2();
     return static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The CPU time this thread has run, in milliseconds.
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // The most memory the process has held (resident) since ResetPeakMemory, in megabytes (Linux).
@@ -97,13 +105,14 @@ BENCHMARK(CommandRoomStep)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond)
 
 // The board built from a reply of N records the way the fetch builds it once the reply has
 // arrived, until its commands are on the board and the first page is laid out: the time of the
-// whole build, and as counters the frames it took, the longest of them (wall clock, each whole
-// Scene::Step), the heap the board holds after it, and the most the process held (resident)
-// during it above what it held before.
+// whole build, and as counters the frames it took, the longest of them (each whole Scene::Step, on
+// the wall clock and in the main thread's own CPU time, which a busy machine does not stretch), the
+// heap the board holds after it, and the most the process held (resident) during it above what it
+// held before.
 void CommandRoomBuild(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const auto reply = std::make_shared<const std::string>(CommandListReply(count));
-    double longest = 0.0, held = 0.0, peak = 0.0;
+    double longest = 0.0, longestCpu = 0.0, held = 0.0, peak = 0.0;
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -118,6 +127,7 @@ void CommandRoomBuild(benchmark::State& state) {
 
         using Clock = std::chrono::steady_clock;
         Clock::time_point start = Clock::now();
+        double startCpu = ThreadMilliseconds();
         eng::RoutineHandle build = board->ReadCommands(reply, "benchmark-token");
         frames = 0;
         bool done = false;
@@ -125,8 +135,11 @@ void CommandRoomBuild(benchmark::State& state) {
             done = !build.IsRunning();  // one more frame lays out what the last one made
             scene->Step(kFrameSeconds);
             const Clock::time_point end = Clock::now();
+            const double endCpu = ThreadMilliseconds();
             longest = std::max(longest, std::chrono::duration<double, std::milli>(end - start).count());
+            longestCpu = std::max(longestCpu, endCpu - startCpu);
             start = end;
+            startCpu = endCpu;
             ++frames;
         }
 
@@ -139,6 +152,7 @@ void CommandRoomBuild(benchmark::State& state) {
     }
     state.counters["frames"] = frames;
     state.counters["longest_frame_ms"] = longest;
+    state.counters["longest_frame_cpu_ms"] = longestCpu;
     state.counters["heap_held_mb"] = held;
     state.counters["peak_resident_mb"] = peak;
 }

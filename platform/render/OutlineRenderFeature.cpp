@@ -6,12 +6,14 @@
 #include "platform/scene/GameObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 namespace {
 
 constexpr int kEraserCode = 4;
 constexpr int kMaskDepthBits = 16;
+constexpr int kMaxLinePixels = 32;  // the farthest the line program looks for a shape
 // What each code writes into the mask: channels 0 to 3, then the eraser, which clears.
 const std::array<Color, 5> kCodeColors{Color(1, 0, 0, 0), Color(0, 1, 0, 0), Color(0, 0, 1, 0), Color(0, 0, 0, 1), Color(0, 0, 0, 0)};
 constexpr std::array<const char*, 4> kLineColorNames{"_LineColor1", "_LineColor2", "_LineColor3", "_LineColor4"};
@@ -33,20 +35,49 @@ std::shared_ptr<Material> MakeFlatMask(Color code) {
     return material;
 }
 
-// A full-screen pass of the outline program over `target` (null: the output) within its viewport.
-RenderPass OutlinePass(const Texture& mask, const Material& material, int programPass, const RenderTexture* target, int targetWidth,
-                       int targetHeight) {
+} // namespace
+
+OutlineRenderFeature::PixelBox OutlineRenderFeature::PixelBox::Within(const PixelBox& o) const {
+    return {std::max(X0, o.X0), std::max(Y0, o.Y0), std::min(X1, o.X1), std::min(Y1, o.Y1)};
+}
+
+OutlineRenderFeature::PixelBox OutlineRenderFeature::PixelBox::With(const PixelBox& o) const {
+    if (IsEmpty()) return o;
+    return {std::min(X0, o.X0), std::min(Y0, o.Y0), std::max(X1, o.X1), std::max(Y1, o.Y1)};
+}
+
+OutlineRenderFeature::PixelBox OutlineRenderFeature::CoveredPixels(const Bounds& box, const Mat4& toClip, int width, int height) {
+    float lowX = 1.0f, lowY = 1.0f, highX = -1.0f, highY = -1.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p{corner & 1 ? box.Max.x : box.Min.x, corner & 2 ? box.Max.y : box.Min.y, corner & 4 ? box.Max.z : box.Min.z};
+        const float w = toClip.At(3, 0) * p.x + toClip.At(3, 1) * p.y + toClip.At(3, 2) * p.z + toClip.At(3, 3);
+        if (w <= 1e-6f) return {0, 0, width, height};
+        const Vec3 ndc = toClip.MultiplyPoint(p);
+        lowX = std::min(lowX, ndc.x);
+        lowY = std::min(lowY, ndc.y);
+        highX = std::max(highX, ndc.x);
+        highY = std::max(highY, ndc.y);
+    }
+    auto pixels = [](float ndc, int size) { return (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
+    return {static_cast<int>(std::floor(pixels(lowX, width))), static_cast<int>(std::floor(pixels(lowY, height))),
+            static_cast<int>(std::ceil(pixels(highX, width))), static_cast<int>(std::ceil(pixels(highY, height)))};
+}
+
+RenderPass OutlineRenderFeature::OutlinePass(const Texture& mask, const Material& material, int programPass, const RenderTexture* target,
+                                             int targetWidth, int targetHeight, int x, int y, const PixelBox& box) {
     RenderPass pass;
     pass.Target = target;
-    pass.TargetWidth = pass.ViewportWidth = targetWidth;
-    pass.TargetHeight = pass.ViewportHeight = targetHeight;
+    pass.TargetWidth = targetWidth;
+    pass.TargetHeight = targetHeight;
+    pass.ViewportX = x + box.X0;
+    pass.ViewportY = y + box.Y0;
+    pass.ViewportWidth = box.X1 - box.X0;
+    pass.ViewportHeight = box.Y1 - box.Y0;
     pass.BlitSource = &mask;
     pass.BlitMaterial = &material;
     pass.BlitPass = programPass;
     return pass;
 }
-
-} // namespace
 
 void OutlineRenderFeature::BeginFrame(Scene&, DrawableRegistry& drawables) {
     ++frame_;
@@ -77,7 +108,14 @@ void OutlineRenderFeature::DrawOutline(OutlineSource& source, RenderView& view) 
     source.DescribeOutline(width, height, style, renderers_);
     ViewResources& resources = ResourcesFor(width, height);
     lastDrawn_ = frame_;
-    AddMaskPass(style, renderers_, view, *resources.Mask);
+    const PixelBox shapes = AddMaskPass(style, renderers_, view, *resources.Mask);
+    // The program runs only where it can draw: around the shapes, as far as a line reaches (and the
+    // gapped mask as far again, which the lines read). Read upside down, or with nothing drawn into
+    // it, the mask is looked at everywhere.
+    const PixelBox whole{0, 0, width, height};
+    const int reach = std::min(static_cast<int>(std::ceil(style.LinePixels)), kMaxLinePixels) + 1;
+    const PixelBox lined = style.FlipY || shapes.IsEmpty() ? whole : shapes.Grown(reach).Within(whole);
+    const PixelBox gapped = lined.Grown(reach).Within(whole);
 
     Material& lines = *resources.Lines;
     lines.SetFloat("_LineThicknessX", style.LinePixels / static_cast<float>(width));
@@ -88,28 +126,28 @@ void OutlineRenderFeature::DrawOutline(OutlineSource& source, RenderView& view) 
     lines.SetFloat("_FlipY", Flag(style.FlipY));
     lines.SetFloat("_Dark", Flag(!style.Additive));
     lines.SetFloat("_CornerOutlines", Flag(style.CornerOutlines));
+    lines.SetFloat("_ViewOriginX", static_cast<float>(camera.ViewportX));
+    lines.SetFloat("_ViewOriginY", static_cast<float>(camera.ViewportY));
     // Premultiplied: a line covers the image by its alpha (none when additive, which only adds).
     lines.SetInt("_SrcBlend", static_cast<int>(BlendFactor::One));
     lines.SetInt("_DstBlend", static_cast<int>(BlendFactor::OneMinusSrcAlpha));
     lines.SetTexture("_OutlineSource", resources.Mask);
     if (style.LinesBetweenColors) {
-        // The gapped mask is written as it is, not blended; the lines then read it.
+        // The gapped mask is written as it is, not blended, and read by the lines in its place.
         *resources.Gaps = lines;
         resources.Gaps->SetInt("_DstBlend", static_cast<int>(BlendFactor::Zero));
-        const RenderTexture& gapped = *resources.GappedMask;
-        view.Frame.Passes.push_back(OutlinePass(*resources.Mask, *resources.Gaps, 0, &gapped, gapped.GetWidth(), gapped.GetHeight()));
+        resources.Gaps->SetFloat("_ViewOriginX", 0.0f);
+        resources.Gaps->SetFloat("_ViewOriginY", 0.0f);
+        const RenderTexture& target = *resources.GappedMask;
+        view.Frame.Passes.push_back(OutlinePass(*resources.Mask, *resources.Gaps, 0, &target, width, height, 0, 0, gapped));
         lines.SetTexture("_OutlineSource", resources.GappedMask);
     }
-    RenderPass over = OutlinePass(*resources.Mask, lines, 1, camera.Target, camera.TargetWidth, camera.TargetHeight);
-    over.ViewportX = camera.ViewportX;
-    over.ViewportY = camera.ViewportY;
-    over.ViewportWidth = width;
-    over.ViewportHeight = height;
-    view.Frame.Passes.push_back(std::move(over));
+    view.Frame.Passes.push_back(OutlinePass(*resources.Mask, lines, 1, camera.Target, camera.TargetWidth, camera.TargetHeight,
+                                            camera.ViewportX, camera.ViewportY, lined));
 }
 
-void OutlineRenderFeature::AddMaskPass(const OutlineStyle& style, const std::vector<OutlinedRenderer>& renderers, const RenderView& view,
-                                       const RenderTexture& mask) {
+OutlineRenderFeature::PixelBox OutlineRenderFeature::AddMaskPass(const OutlineStyle& style, const std::vector<OutlinedRenderer>& renderers,
+                                           const RenderView& view, const RenderTexture& mask) {
     RenderPass pass;
     pass.Target = &mask;
     pass.TargetWidth = pass.ViewportWidth = mask.GetWidth();
@@ -120,6 +158,7 @@ void OutlineRenderFeature::AddMaskPass(const OutlineStyle& style, const std::vec
     pass.Projection = view.Pass.Projection;
     pass.CameraPosition = view.Pass.CameraPosition;
     const float culling = static_cast<float>(static_cast<int>(style.BackfaceCulling ? CullMode::Back : CullMode::Off));
+    PixelBox covered;
     for (const OutlinedRenderer& outlined : renderers) {
         const MeshRenderer* renderer = outlined.Renderer;
         if (!renderer) continue;
@@ -129,6 +168,7 @@ void OutlineRenderFeature::AddMaskPass(const OutlineStyle& style, const std::vec
         if (!mesh) continue;
         const int code = outlined.Eraser ? kEraserCode : (outlined.Channel >= 0 && outlined.Channel < 4 ? outlined.Channel : 0);
         const Mat4& model = object.GetTransform().GetLocalToWorldMatrix();
+        covered = covered.With(CoveredPixels(mesh->GetBounds(), view.ViewProjection * model, mask.GetWidth(), mask.GetHeight()));
         auto draw = [&](const Material& surface) {
             Material& material = MaskMaterial(code, surface.GetMainTexture());
             material.SetFloat("_Culling", culling);
@@ -143,6 +183,7 @@ void OutlineRenderFeature::AddMaskPass(const OutlineStyle& style, const std::vec
         }
     }
     view.Frame.Passes.push_back(std::move(pass));
+    return covered;
 }
 
 Material& OutlineRenderFeature::MaskMaterial(int code, const std::shared_ptr<Texture>& mainTexture) {

@@ -36,6 +36,15 @@ public:
     std::vector<std::shared_ptr<Material>> GetTexturedMaskMaterials() const;
 
 private:
+    // A rectangle of a view's pixels, from the lower left, the upper bounds excluded.
+    struct PixelBox {
+        int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+
+        bool IsEmpty() const { return X1 <= X0 || Y1 <= Y0; }
+        PixelBox Grown(int by) const { return {X0 - by, Y0 - by, X1 + by, Y1 + by}; }
+        PixelBox Within(const PixelBox& o) const;
+        PixelBox With(const PixelBox& o) const;  // the box around both
+    };
     // What one view of a frame draws its outline with.
     struct ViewResources {
         std::shared_ptr<RenderTexture> Mask;
@@ -55,12 +64,19 @@ private:
     };
 
     void DrawOutline(OutlineSource& source, RenderView& view);
-    void AddMaskPass(const OutlineStyle& style, const std::vector<OutlinedRenderer>& renderers, const RenderView& view,
-                     const RenderTexture& mask);
+    // The pixels the mask's shapes may cover (none when nothing is drawn into it).
+    PixelBox AddMaskPass(const OutlineStyle& style, const std::vector<OutlinedRenderer>& renderers, const RenderView& view,
+                         const RenderTexture& mask);
     // The mask material of a code for a surface with this main texture (none: the flat one).
     Material& MaskMaterial(int code, const std::shared_ptr<Texture>& mainTexture);
     ViewResources& ResourcesFor(int width, int height);
     void ReleaseAll();
+    // The pixels of a `width` x `height` view that a box in a mesh's space, placed by `toClip`, can
+    // cover; the whole view when part of it lies behind the eye.
+    static PixelBox CoveredPixels(const Bounds& box, const Mat4& toClip, int width, int height);
+    // A pass of the outline program over `box` of a view that starts at (x, y) of `target` (null: the output).
+    static RenderPass OutlinePass(const Texture& mask, const Material& material, int programPass, const RenderTexture* target,
+                                  int targetWidth, int targetHeight, int x, int y, const PixelBox& box);
 
     std::int64_t frame_ = 0;      // frames begun
     std::int64_t lastDrawn_ = -1; // the last frame that drew an outline

@@ -183,10 +183,12 @@ void main() {
 // image, for blending with (one, one minus source alpha). Pass 0 writes a mask again, with a
 // one-pixel gap wherever two shapes of different colours touch, so that pass 1 then draws a line
 // between them too. Without "_CornerOutlines" the search runs along the axes only, which leaves the
-// corners of shapes notched.
+// corners of shapes notched. A pixel's place in the mask is its place in the target less the view's
+// origin there ("_ViewOriginX", "_ViewOriginY"), so a pass may cover any part of the view.
 const char* const kOutline = R"(#version 330 core
-in vec2 v_UV;
 uniform sampler2D _OutlineSource;
+uniform float _ViewOriginX;
+uniform float _ViewOriginY;
 uniform int u_Pass;
 uniform float _LineThicknessX;
 uniform float _LineThicknessY;
@@ -253,7 +255,7 @@ int NearestCode(ivec2 p, vec2 radius) {
 
 void main() {
     maskSize = textureSize(_OutlineSource, 0);
-    ivec2 p = ivec2(v_UV * vec2(maskSize));
+    ivec2 p = ivec2(gl_FragCoord.xy) - ivec2(int(_ViewOriginX), int(_ViewOriginY));
     flipMask = u_Pass != 0 && _FlipY > 0.5;
     int here = CodeAt(p);
     if (u_Pass == 0) {

@@ -108,6 +108,27 @@ TEST(OutlineRender, TheOutlineIsARingOfItsColourAroundTheSilhouetteAndNothingEls
     }
 }
 
+TEST(OutlineRender, ACameraThatDrawsIntoPartOfTheImageHasItsOutlineInThatPart) {
+    RENDER_TEST_OFFSCREEN_OR_SKIP(backend, kSize, kSize);
+    OutlinedCube scene(std::move(backend));
+    scene.t.Camera->Viewport = {0.5f, 0.25f, 0.5f, 0.5f};  // the right half, a quarter up from the bottom
+    scene.outline->style.LinePixels = 3;
+    scene.t.Draw();  // the camera learns its pixel size
+    const Bitmap image = scene.t.Draw();
+    // Where the camera's own image lies in the output: from the left, and rows from the top.
+    const int left = kSize / 2, top = kSize / 4;
+    const render_test::PixelRect s = render_test::Project(*scene.t.Camera, {{-0.5f, -0.5f, 4.5f}, {0.5f, 0.5f, 4.5f}});
+    const int midX = left + (s.X0 + s.X1) / 2, midY = top + (s.Y0 + s.Y1) / 2;
+    EXPECT_TRUE(ColorNear(image.GetPixel(midX, midY), kCube, 2));
+    for (int d = 0; d < 2; ++d) {  // two pixels of the three: the silhouette's edge rounds either way
+        EXPECT_TRUE(ColorNear(image.GetPixel(left + s.X1 + d, midY), kLine, 2)) << "right, " << d;
+        EXPECT_TRUE(ColorNear(image.GetPixel(left + s.X0 - 1 - d, midY), kLine, 2)) << "left, " << d;
+        EXPECT_TRUE(ColorNear(image.GetPixel(midX, top + s.Y0 - 1 - d), kLine, 2)) << "top, " << d;
+        EXPECT_TRUE(ColorNear(image.GetPixel(midX, top + s.Y1 + d), kLine, 2)) << "bottom, " << d;
+    }
+    EXPECT_TRUE(ColorNear(image.GetPixel(left + s.X1 + 5, midY), kBackground32, 2));
+}
+
 TEST(OutlineRender, LinesCoverTheImageByTheirIntensityOrAddToItAndTheFillTintsTheShape) {
     RENDER_TEST_OFFSCREEN_OR_SKIP(backend, kSize, kSize);
     OutlinedCube scene(std::move(backend));
