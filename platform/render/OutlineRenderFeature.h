@@ -9,6 +9,8 @@
 //  3. the lines: where the mask has no code but one lies within the line thickness, the nearest
 //     code's line colour, and inside a shape a tint of its own, blended over the camera's image
 //     (OutlineShader, pass 1, whose colours are premultiplied by how much they cover).
+// Passes 2 and 3 run only over the part of the view that the outlined meshes' bounds, grown by as far
+// as a line reaches, can touch.
 // A textured surface leaves its mark through its main texture's alpha: its mask material is a copy
 // of the flat one with that texture, made once per texture and code and kept while it is drawn
 // with. All the feature makes for outlines goes once a frame is drawn without one.
