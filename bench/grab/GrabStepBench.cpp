@@ -51,7 +51,7 @@ void GrabStep(benchmark::State& state) {
     Orvo::Grabbable& held = HeldCube(rig, rig.right, Orvo::GrabPhysics::PhysicsJoint);
     rig.left.controller->SetPosition({-0.6f, 0.9f, 0.2f});
     rig.Step(50);
-    if (!held.BeingHeld || rig.left.tracker->NearbyGrabbables.Size() < 2) {
+    if (!held.BeingHeld() || rig.left.tracker->NearbyGrabbables.Size() < 2) {
         state.SkipWithError("the scene is not as meant: the right hand holds nothing or the left reaches no cubes");
         return;
     }
@@ -63,7 +63,7 @@ void GrabStep(benchmark::State& state) {
         rig.Step();
         benchmark::ClobberMemory();
     }
-    if (!held.BeingHeld) state.SkipWithError("the held cube was dropped");
+    if (!held.BeingHeld()) state.SkipWithError("the held cube was dropped");
 }
 BENCHMARK(GrabStep)->Unit(benchmark::kMicrosecond);
 
@@ -75,7 +75,7 @@ void HeldObjects(benchmark::State& state) {
     Orvo::Grabbable& leftHeld = HeldCube(rig, rig.left, Orvo::GrabPhysics::Velocity);
     Orvo::Grabbable& rightHeld = HeldCube(rig, rig.right, Orvo::GrabPhysics::Velocity);
     rig.Step(100);  // held, and the table's cubes come to rest
-    if (!leftHeld.BeingHeld || !rightHeld.BeingHeld) {
+    if (!leftHeld.BeingHeld() || !rightHeld.BeingHeld()) {
         state.SkipWithError("a hand holds nothing");
         return;
     }
@@ -87,7 +87,7 @@ void HeldObjects(benchmark::State& state) {
         rig.Step();
         benchmark::ClobberMemory();
     }
-    if (!leftHeld.BeingHeld || !rightHeld.BeingHeld) state.SkipWithError("a held cube was dropped");
+    if (!leftHeld.BeingHeld() || !rightHeld.BeingHeld()) state.SkipWithError("a held cube was dropped");
 }
 BENCHMARK(HeldObjects)->Unit(benchmark::kMicrosecond);
 
