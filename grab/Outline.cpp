@@ -2,7 +2,6 @@
 
 #include "grab/OutlineEffect.h"
 #include "platform/reflect/TypeBuilder.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace Orvo {
@@ -17,7 +16,6 @@ const std::vector<std::shared_ptr<eng::Material>>& Outline::SharedMaterials() {
 
 void Outline::Awake() {
     renderer_ = GetComponent<eng::Renderer>();
-    meshFilter_ = GetComponent<eng::MeshFilter>();
     meshRenderer_ = GetComponent<eng::MeshRenderer>();
 }
 

@@ -12,7 +12,6 @@
 namespace eng {
 template <class T> class TypeBuilder;
 class Material;
-class MeshFilter;
 class MeshRenderer;
 class Renderer;
 } // namespace eng
@@ -24,10 +23,9 @@ public:
     int color = 0;               // colour index 0 to 3: the effect's lineColor0 to lineColor3
     bool eraseRenderer = false;  // cut outlines away where this renderer covers them
 
-    // The renderer and mesh filter on the same object, found at creation; the renderer as the mesh
-    // renderer that is outlined, when it is one.
+    // The renderer on the same object, found at creation, and the same as the mesh renderer that is
+    // outlined, when it is one.
     eng::Renderer* Renderer() const { return renderer_.Get(); }
-    eng::MeshFilter* MeshFilter() const { return meshFilter_.Get(); }
     eng::MeshRenderer* MeshRenderer() const { return meshRenderer_.Get(); }
     // The renderer's shared materials, read the first time they are asked for and kept.
     const std::vector<std::shared_ptr<eng::Material>>& SharedMaterials();
@@ -40,7 +38,6 @@ public:
 
 private:
     eng::Ref<eng::Renderer> renderer_;
-    eng::Ref<eng::MeshFilter> meshFilter_;
     eng::Ref<eng::MeshRenderer> meshRenderer_;
     std::vector<std::shared_ptr<eng::Material>> sharedMaterials_;
     bool sharedMaterialsRead_ = false;

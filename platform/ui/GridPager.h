@@ -25,8 +25,7 @@ public:
     // (first item, number of items) of the page to show now.
     EventList<int, int> OnPageShown;
 
-    int GetItemCount() const { return items_; }
-    // The page shown stays where it is while it still exists.
+    // The list now has `count` items; the page shown stays where it is while it still exists.
     void SetItemCount(int count);
 
     int GetPage() const { return page_; }          // from 0
