@@ -3,11 +3,14 @@
 // overrides the ones it needs (overrides are public). Which per-frame operations a component takes
 // part in is fixed when it is made, from what its class overrides (FramePhasesOf): one it does not
 // override costs nothing, and calling an inherited Base::Update() from an override is ordinary C++.
+// Its class's identity (ComponentClass) and update band (UpdateBand.h) are fixed then too.
 
 #include "platform/scene/Clock.h"
+#include "platform/scene/ComponentClass.h"
 #include "platform/scene/FramePhases.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Routine.h"
+#include "platform/scene/UpdateBand.h"
 
 #include <array>
 #include <type_traits>
@@ -25,8 +28,11 @@ template <class T> class TypeBuilder;
 
 class Component : public Object {
 public:
-    Component() = default;
+    Component();
     ~Component() override;
+
+    // The class it was made as (Component until it is handed to an object).
+    const ComponentClass& GetClass() const { return *class_; }
 
     GameObject& GetGameObject() const { return *gameObject_; }
     Transform& GetTransform() const;
@@ -76,6 +82,8 @@ private:
     friend class NewComponent;
 
     void RefreshEnabledState();  // delivers Awake / OnEnable / OnDisable as the state requires
+    // Records what is fixed by its class T, which must be the class it was made as.
+    template <class T> void MadeAs();
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
@@ -85,7 +93,10 @@ private:
     bool destroying_ = false;
     int startQueueIndex_ = -1;        // place in the scene's start queue while waiting for Start
     bool isTransform_ = false;
-    FramePhases phases_;  // set by the one who made it, from its class
+    // Set by the one who made it, from its class.
+    const ComponentClass* class_;
+    FramePhases phases_;
+    UpdateBand band_ = UpdateBand::Default;
     std::array<int, FramePhaseCount> phaseIndex_{-1, -1, -1};
 };
 
@@ -99,6 +110,21 @@ template <class T> constexpr FramePhases FramePhasesOf() {
         .With(FramePhase::Update, !std::is_same_v<decltype(&T::Update), Operation>)
         .With(FramePhase::FixedUpdate, !std::is_same_v<decltype(&T::FixedUpdate), Operation>)
         .With(FramePhase::LateUpdate, !std::is_same_v<decltype(&T::LateUpdate), Operation>);
+}
+
+template <class T> void Component::MadeAs() {
+    class_ = &ComponentClass::Of<T>();
+    phases_ = FramePhasesOf<T>();
+    band_ = UpdateBandOf<T>();
+}
+
+// `component` as a T when its class is T or derives from it, else nullptr: the class-identity
+// counterpart of dynamic_cast for component classes.
+template <class T> T* ComponentCast(Component* component) {
+    return component && component->GetClass().IsA(ComponentClass::Of<T>()) ? static_cast<T*>(component) : nullptr;
+}
+template <class T> const T* ComponentCast(const Component* component) {
+    return component && component->GetClass().IsA(ComponentClass::Of<T>()) ? static_cast<const T*>(component) : nullptr;
 }
 
 } // namespace eng
