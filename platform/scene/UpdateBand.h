@@ -14,12 +14,11 @@
 namespace eng {
 
 enum class UpdateBand : std::uint8_t {
-    InputSource,  // plays input into the devices (a desktop emulator standing in for the controllers)
-    Input,        // reads the devices and publishes the frame's input (the input bridge)
-    Sensing,      // gathers what this frame's decisions rest on (what lies within a hand's reach)
-    Default,      // every other behaviour
+    Input,    // reads the devices and publishes the frame's input (the input bridge)
+    Sensing,  // gathers what this frame's decisions rest on (what lies within a hand's reach)
+    Default,  // every other behaviour
 };
-inline constexpr int UpdateBandCount = 4;
+inline constexpr int UpdateBandCount = 3;
 
 template <class T> constexpr UpdateBand UpdateBandOf() {
     if constexpr (requires { T::UpdateOrder; }) {

@@ -32,10 +32,6 @@ class Bridge : public Logger {
 public:
     static constexpr auto UpdateOrder = UpdateBand::Input;
 };
-class Emulator : public Logger {
-public:
-    static constexpr auto UpdateOrder = UpdateBand::InputSource;
-};
 class SpecialBridge : public Bridge {};
 
 std::vector<std::string> Expected(const std::vector<std::string>& names) {
@@ -63,13 +59,12 @@ TEST(UpdateBands, ComponentsRunByBandThenInCreationOrder) {
     room.AddComponent<Bridge>().name = "bridge";
     Bridge& late = scene.CreateObject("Late").AddComponent<Bridge>();
     late.name = "late bridge";
-    room.AddComponent<Emulator>().name = "emulator";
     room.AddComponent<Reader>().name = "second reader";
 
     scene.Step(0.02f);  // starts them
     calls.clear();
     scene.Step(0.02f);
-    EXPECT_EQ(calls, Expected({"emulator", "special bridge", "bridge", "late bridge", "tracker", "reader", "second reader"}));
+    EXPECT_EQ(calls, Expected({"special bridge", "bridge", "late bridge", "tracker", "reader", "second reader"}));
 
     // One that goes leaves the others in order; one made now joins the end of its band.
     scene.DestroyImmediate(&late);
@@ -77,5 +72,5 @@ TEST(UpdateBands, ComponentsRunByBandThenInCreationOrder) {
     scene.Step(0.02f);
     calls.clear();
     scene.Step(0.02f);
-    EXPECT_EQ(calls, Expected({"emulator", "special bridge", "bridge", "newest bridge", "tracker", "reader", "second reader"}));
+    EXPECT_EQ(calls, Expected({"special bridge", "bridge", "newest bridge", "tracker", "reader", "second reader"}));
 }
