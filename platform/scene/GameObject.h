@@ -53,7 +53,7 @@ public:
         }
         return ref;
     }
-    // Adds a component made elsewhere (a type's factory), with the phases that came with it.
+    // Adds a component made elsewhere (a type's factory), with what its class fixes recorded in it.
     Component& AddComponent(NewComponent component);
 
     // The first component that is a T and is not being destroyed. A component class is found by its

@@ -232,7 +232,7 @@ template <class T> T* ServiceRegistry::Get() {
             EntryFor(TypeKeyOf<T>()).missingAt = scene_.GetHierarchyVersion();
             return nullptr;
         }
-        Record(TypeKeyOf<T>(), *service);
+        Record(TypeKeyOf<T>(), *service, false);
         return service;
     } else {
         std::shared_ptr<T> made = std::make_shared<T>();

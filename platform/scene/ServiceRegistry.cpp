@@ -16,9 +16,9 @@ ServiceRegistry::Entry& ServiceRegistry::EntryFor(TypeKey key) {
     return entries_.emplace_back(Entry{key, nullptr, nullptr});
 }
 
-bool ServiceRegistry::Record(TypeKey key, Component& service) {
+bool ServiceRegistry::Record(TypeKey key, Component& service, bool replace) {
     Entry& entry = EntryFor(key);
-    if (Component* recorded = entry.component.Get(); recorded && recorded != &service) return false;
+    if (Component* recorded = entry.component.Get(); recorded && recorded != &service && !replace) return false;
     entry.component = &service;
     entry.missingAt = ~std::uint64_t{0};
     return true;

@@ -6,7 +6,8 @@
 // How a service of type T comes to exist depends on T:
 // - A component service (T derives from Component) lives on a scene object like any component. It
 //   is the one that offered itself with Provide (a service's Awake does, and goes away when it is
-//   refused as a second one), else the first T on an active object in the scene, else the one that
+//   refused as a second one) or took the place with Replace, else the first T on an active object
+//   in the scene, else the one that
 //   `static T* MakeService(eng::Scene&)` makes when T declares it (a hub that puts itself on an
 //   object of its own), else there is none. Once it is destroyed, the next Get looks again.
 // - Any other type is owned by the registry: made by its default constructor on first use and
@@ -43,7 +44,12 @@ public:
     // Offers `service` as this scene's T. False when the scene has another live one, which stays.
     template <class T> bool Provide(T& service) {
         static_assert(std::is_base_of_v<Component, T>, "only a component offers itself as a service");
-        return Record(TypeKeyOf<T>(), service);
+        return Record(TypeKeyOf<T>(), service, false);
+    }
+    // Makes `service` this scene's T in place of any other (for a service the last one made wins).
+    template <class T> void Replace(T& service) {
+        static_assert(std::is_base_of_v<Component, T>, "only a component offers itself as a service");
+        Record(TypeKeyOf<T>(), service, true);
     }
 
 private:
@@ -59,7 +65,7 @@ private:
 
     const Entry* FindEntry(TypeKey key) const;
     Entry& EntryFor(TypeKey key);  // found or added
-    bool Record(TypeKey key, Component& service);
+    bool Record(TypeKey key, Component& service, bool replace);
     bool CanMake() const;
     // Called by the scene: Close as it starts unloading, Clear once its objects are gone.
     void Close() { closed_ = true; }

@@ -113,11 +113,15 @@ TEST(SceneServices, AComponentServiceIsTheOneOfferedOrFoundElseTheOneItsRuleMake
     EXPECT_EQ(scene.GetServices().Get<Hub>(), made);
     EXPECT_EQ(scene.FindObjectsOfType<Hub>().size(), 1u);
 
-    // A service with no rule is only found, and found once it is there.
+    // A service with no rule is only found, and found once it is there; a later one may take its place.
     EXPECT_EQ(scene.GetServices().Get<Effect>(), nullptr);
     EXPECT_EQ(scene.GetServices().Get<Effect>(), nullptr);
     Effect& effect = scene.CreateObject("Effect").AddComponent<Effect>();
     EXPECT_EQ(scene.GetServices().Get<Effect>(), &effect);
+    Effect& newer = scene.CreateObject("NewerEffect").AddComponent<Effect>();
+    EXPECT_FALSE(scene.GetServices().Provide(newer));
+    scene.GetServices().Replace(newer);
+    EXPECT_EQ(scene.GetServices().Get<Effect>(), &newer);
 }
 
 TEST(SceneServices, ASceneBeingUnloadedMakesNoServiceButKeepsItsOwnUntilItsObjectsAreGone) {
