@@ -85,18 +85,19 @@ private:
     // Records what is fixed by its class T, which must be the class it was made as.
     template <class T> void MadeAs();
 
+    // Packed so that a component costs no more than it did before it knew its class: a derived
+    // class's first member still fits in the padding at the end.
     GameObject* gameObject_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool enabledDelivered_ = false;   // OnEnable delivered and not yet matched by OnDisable
-    bool destroying_ = false;
-    int startQueueIndex_ = -1;        // place in the scene's start queue while waiting for Start
-    bool isTransform_ = false;
-    // Set by the one who made it, from its class.
-    const ComponentClass* class_;
+    const ComponentClass* class_;  // set by the one who made it, as are the phases and the band
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool enabledDelivered_ : 1 = false;  // OnEnable delivered and not yet matched by OnDisable
+    bool destroying_ : 1 = false;
+    bool isTransform_ : 1 = false;
     FramePhases phases_;
     UpdateBand band_ = UpdateBand::Default;
+    int startQueueIndex_ = -1;  // place in the scene's start queue while waiting for Start
     std::array<int, FramePhaseCount> phaseIndex_{-1, -1, -1};
 };
 
