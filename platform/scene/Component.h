@@ -85,8 +85,8 @@ private:
     // Records what is fixed by its class T, which must be the class it was made as.
     template <class T> void MadeAs();
 
-    // Packed so that a component costs no more than it did before it knew its class: a derived
-    // class's first member still fits in the padding at the end.
+    // Packed (the flags as bits) so that a derived class's first member fits in the padding at the
+    // end: small components stay small, which the frame loop's pass over them feels.
     GameObject* gameObject_ = nullptr;
     const ComponentClass* class_;  // set by the one who made it, as are the phases and the band
     bool enabled_ : 1 = true;

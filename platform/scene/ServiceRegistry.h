@@ -7,9 +7,9 @@
 // - A component service (T derives from Component) lives on a scene object like any component. It
 //   is the one that offered itself with Provide (a service's Awake does, and goes away when it is
 //   refused as a second one) or took the place with Replace, else the first T on an active object
-//   in the scene, else the one that
-//   `static T* MakeService(eng::Scene&)` makes when T declares it (a hub that puts itself on an
-//   object of its own), else there is none. Once it is destroyed, the next Get looks again.
+//   in the scene, else the one that `static T* MakeService(eng::Scene&)` makes when T declares it
+//   (a hub that puts itself on an object of its own), else there is none. Once it is destroyed,
+//   the next Get looks again.
 // - Any other type is owned by the registry: made by its default constructor on first use and
 //   destroyed with the scene, after the scene's objects, so their OnDisable and OnDestroy may still
 //   use it.
