@@ -17,7 +17,7 @@ void HandleGFXHelper::Start() { initialRot = GetTransform().GetLocalEulerAngles(
 
 void HandleGFXHelper::Update() {
     Grabbable* handle = HandleGrabbable.Get();
-    Grabber* holder = handle && handle->BeingHeld ? handle->GetPrimaryGrabber() : nullptr;
+    Grabber* holder = handle && handle->BeingHeld() ? handle->GetPrimaryGrabber() : nullptr;
     const eng::Transform* rest = LookAt.Get();
     if (!holder && !rest) return;
     eng::Transform& transform = GetTransform();

@@ -31,7 +31,7 @@ void HandleHelper::Start() {
 void HandleHelper::FixedUpdate() {
     Grabbable* grab = thisGrab.Get();
     if (!grab) return;
-    if (grab->BeingHeld) {
+    if (grab->BeingHeld()) {
         didRelease = false;
         const eng::Transform* home = HandleTransform.Get();
         if (home && grab->BreakDistance > 0.0f &&

@@ -35,8 +35,8 @@ void HingeHelper::Start() { rigid = GetComponent<eng::Rigidbody>(); }
 void HingeHelper::Update() {
     float degrees = GetTransform().GetLocalEulerAngles().y;
     if (degrees == 360.0f) degrees = 0.0f;
-    if (degrees != _lastDegrees) OnHingeChange(degrees);
-    _lastDegrees = degrees;
+    if (degrees != lastDegrees) OnHingeChange(degrees);
+    lastDegrees = degrees;
 
     // A step that is not positive has no detents (the division would give infinities or NaN).
     const bool detents = SnapDegrees > 0.0f && std::isfinite(SnapDegrees);
@@ -44,8 +44,8 @@ void HingeHelper::Update() {
     if (detents) {
         snapped = eng::Mathf::RoundHalfEven(degrees / SnapDegrees) * SnapDegrees;
         if (snapped == 360.0f) snapped = 0.0f;
-        if (SnapToDegrees && snapped != _lastSnapDegrees) OnSnapChange(snapped);
-        if (SnapToDegrees) _lastSnapDegrees = snapped;
+        if (SnapToDegrees && snapped != lastSnapDegrees) OnSnapChange(snapped);
+        if (SnapToDegrees) lastSnapDegrees = snapped;
     }
     if (eng::Text* label = LabelToUpdate.Get()) label->SetText(WholeWithGroups(SnapToDegrees ? snapped : degrees));
 }
@@ -60,7 +60,7 @@ void HingeHelper::OnSnapChange(float yAngle) {
     PlayControlSound(*this, SnapSound, RandomizePitch);
     const Grabbable* part = grab.Get();
     const Grabber* hand = thisGrabber.Get();
-    if (part && part->BeingHeld && hand && SnapHaptics > 0.0f) {
+    if (part && part->BeingHeld() && hand && SnapHaptics > 0.0f) {
         if (InputBridge* bridge = InputBridge::Instance()) bridge->VibrateController(PulseFrequency, SnapHaptics, PulseSeconds, hand->HandSide);
     }
     onHingeSnapChange.Invoke(yAngle);
@@ -86,8 +86,8 @@ void HingeHelper::Reflect(eng::TypeBuilder<HingeHelper>& t) {
         .Field("LabelToUpdate", &T::LabelToUpdate)
         .Field("onHingeChange", &T::onHingeChange)
         .Field("onHingeSnapChange", &T::onHingeSnapChange)
-        .State("_lastDegrees", &T::_lastDegrees)
-        .State("_lastSnapDegrees", &T::_lastSnapDegrees);
+        .State("_lastDegrees", &T::lastDegrees)
+        .State("_lastSnapDegrees", &T::lastSnapDegrees);
 }
 
 } // namespace Orvo

@@ -44,8 +44,8 @@ public:
 
 private:
     eng::Ref<eng::Rigidbody> rigid;
-    float _lastDegrees = 0.0f;
-    float _lastSnapDegrees = 0.0f;
+    float lastDegrees = 0.0f;
+    float lastSnapDegrees = 0.0f;
 };
 
 } // namespace Orvo

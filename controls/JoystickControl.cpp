@@ -23,7 +23,7 @@ void JoystickControl::Start() {
     rb = GetComponent<eng::Rigidbody>();
 }
 
-bool JoystickControl::IsHeld() const { return grab && grab->BeingHeld; }
+bool JoystickControl::IsHeld() const { return grab && grab->BeingHeld(); }
 
 void JoystickControl::Update() {
     if (eng::Rigidbody* body = rb.Get()) body->IsKinematic = KinematicWhileInactive && !IsHeld();

@@ -33,7 +33,7 @@ void Lever::Start() {
     if (!audioSource && (SwitchOnSound || SwitchOffSound)) audioSource = &GetGameObject().AddComponent<eng::AudioSource>();
 }
 
-bool Lever::IsHeld() const { return grab && grab->BeingHeld; }
+bool Lever::IsHeld() const { return grab && grab->BeingHeld(); }
 
 float Lever::Travel() const {
     if (const eng::HingeJoint* hinge = hingeJoint.Get()) return hinge->Limits.Max - hinge->Limits.Min;

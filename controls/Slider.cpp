@@ -24,14 +24,14 @@ void Slider::Start() {
 void Slider::Update() {
     // A travel of no length has no percentages: it stays at 0 and says nothing.
     if (!(std::fabs(slideRange) > 0.0f)) {
-        _slidePercentage = lastSliderPercentage = 0.0f;
+        slidePercentage = lastSliderPercentage = 0.0f;
         return;
     }
     // Measured from the lower end, which also holds for a travel that is not centred on 0.
     const float fraction = (GetTransform().GetLocalPosition().x - EndSlack - slideRangeLow) / slideRange;
-    _slidePercentage = std::ceil(fraction * 100.0f) + 0.0f;  // + 0 turns the ceiling's -0 into 0
-    if (_slidePercentage != lastSliderPercentage) OnSliderChange(_slidePercentage);
-    lastSliderPercentage = _slidePercentage;
+    slidePercentage = std::ceil(fraction * 100.0f) + 0.0f;  // + 0 turns the ceiling's -0 into 0
+    if (slidePercentage != lastSliderPercentage) OnSliderChange(slidePercentage);
+    lastSliderPercentage = slidePercentage;
 }
 
 void Slider::OnSliderChange(float percentage) { onSliderChange.Invoke(percentage); }
@@ -41,7 +41,7 @@ void Slider::Reflect(eng::TypeBuilder<Slider>& t) {
     t.Field("onSliderChange", &T::onSliderChange)
         .Field("slideRangeLow", &T::slideRangeLow)
         .Field("slideRangeHigh", &T::slideRangeHigh)
-        .State("_slidePercentage", &T::_slidePercentage)
+        .State("_slidePercentage", &T::slidePercentage)
         .State("lastSliderPercentage", &T::lastSliderPercentage)
         .State("slideRange", &T::slideRange)
         .Property("SlidePercentage", [](const T& s) { return s.SlidePercentage(); });

@@ -21,7 +21,7 @@ public:
     float slideRangeLow = -0.15f;
     float slideRangeHigh = 0.15f;
 
-    float SlidePercentage() const { return _slidePercentage; }
+    float SlidePercentage() const { return slidePercentage; }
 
     virtual void OnSliderChange(float percentage);
 
@@ -31,7 +31,7 @@ public:
     static void Reflect(eng::TypeBuilder<Slider>& t);
 
 private:
-    float _slidePercentage = 0.0f;
+    float slidePercentage = 0.0f;
     float lastSliderPercentage = 0.0f;
     float slideRange = 0.0f;
 };

@@ -36,6 +36,34 @@ void GrabPoint::UpdatePreviewTransforms() {
     PlacePreview(rightPreview, previewModelOffsetRight);
 }
 
+eng::Transform* GrabPoint::Choose(const std::vector<eng::Ref<eng::Transform>>& points, const Grabber& grabber) {
+    const eng::Transform& hand = grabber.GetTransform();
+    eng::Transform* best = nullptr;
+    float bestDistance = 9999.0f;
+    float bestAngle = 360.0f;
+    for (const eng::Ref<eng::Transform>& entry : points) {
+        eng::Transform* point = entry.Get();
+        if (!point) continue;
+        const float distance = eng::Vec3::Distance(point->GetPosition(), hand.GetPosition());
+        if (distance > bestDistance) continue;  // ties let the later point compete
+        const GrabPoint* settings = point->GetComponent<GrabPoint>();
+        if (!settings) {
+            best = point;
+            bestDistance = distance;
+            continue;
+        }
+        if (grabber.HandSide == ControllerHand::Left && !settings->LeftHandIsValid) continue;
+        if (grabber.HandSide == ControllerHand::Right && !settings->RightHandIsValid) continue;
+        const float angle = eng::Quat::Angle(hand.GetRotation(), point->GetRotation());
+        if (angle > settings->MaxDegreeDifferenceAllowed) continue;
+        if (angle > bestAngle && settings->MaxDegreeDifferenceAllowed != 360.0f) continue;
+        best = point;
+        bestDistance = distance;
+        bestAngle = angle;
+    }
+    return best;
+}
+
 void GrabPoint::Reflect(eng::TypeBuilder<GrabPoint>& t) {
     using C = GrabPoint;
     t.Field("HandPose", &C::HandPose)

@@ -9,6 +9,8 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 
+#include <vector>
+
 namespace eng {
 class Transform;
 template <class T> class TypeBuilder;
@@ -32,6 +34,12 @@ public:
     float IndexBlendMax = 0.0f;
     float ThumbBlendMin = 0.0f;
     float ThumbBlendMax = 0.0f;
+
+    // Of `points` (child transforms, with or without this component), the one `grabber` takes: the
+    // nearest its hand may use within the allowed angle, the later of equal distances unless it is
+    // turned further from the hand than the earlier one and its allowed angle is not 360; none
+    // when every point is ruled out.
+    static eng::Transform* Choose(const std::vector<eng::Ref<eng::Transform>>& points, const Grabber& grabber);
 
     // Places the editor's preview hands ("LeftHandModelsEditorPreview", "RightHandModelsEditorPreview")
     // where the scene's grabbers would show their hand models.

@@ -1,37 +1,40 @@
 #pragma once
-// Makes a scene object something a hand can pick up. It holds the object's grab settings (which
+// Makes a scene object something a hand can pick up. It keeps the object's grab settings (which
 // button, how the hold works, how the held object follows the hand, whether it may be pulled from
-// afar, how hard it is thrown), keeps the list of grabbers that hold it, and runs the grab and release
-// sequences: it chooses the grab point and hand pose, links the object to the hand in its physics mode
-// and steers it there every fixed step, borrows the hand model, forwards the holding hands' input to
-// its GrabbableEvents receivers, and on release restores its body and throws it with the hand's
-// averaged velocity.
+// afar, how hard it is thrown), the body's state from before any hold, and its receivers: the
+// GrabbableEvents components on its object, found as they are at the time of each call. What exists
+// only while the object is held lives in its Hold; the operations and state below that speak of a
+// hold (BeingHeld, GrabItem, DropItem, GetPrimaryGrabber, ActiveGrabPoint, ...) are views onto it.
 //
 // The object carries a collider and usually a rigid body (its own or its parent's); its receivers
-// sit on the same scene object, its grab points are child transforms listed in GrabPoints.
+// sit on the same scene object, its grab points are child transforms listed in GrabPoints. Code that
+// must act when a hand takes hold or lets go (climbing) listens to OnTakeHold and OnLetGo.
 
 #include "grab/GrabButton.h"
 #include "grab/GrabPhysics.h"
+#include "grab/GrabPoint.h"
 #include "grab/GrabType.h"
+#include "grab/GrabbableEvents.h"
 #include "grab/HandPoseId.h"
+#include "grab/Hold.h"
 #include "grab/HoldType.h"
 #include "grab/OtherGrabBehavior.h"
 #include "input/ControllerHand.h"
-#include "platform/core/Quat.h"
+#include "platform/core/ListenerList.h"
 #include "platform/core/Vec3.h"
 #include "platform/physics/JointTypes.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
-#include "platform/scene/Routine.h"
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace eng {
 class Collider;
-class ConfigurableJoint;
 class Transform;
 struct Collision;
 template <class T> class TypeBuilder;
@@ -39,18 +42,17 @@ template <class T> class TypeBuilder;
 
 namespace Orvo {
 
-class GrabPoint;
 class Grabber;
-class GrabbableEvents;
 class InputBridge;
-class OrvoPlayerController;
+class PlayerMotion;
 
 class Grabbable : public eng::Component {
+    // First, beside the settings the candidate tests read with it every frame.
+    std::unique_ptr<Hold> hold;  // the hold of now, or an ended one until the next frame step
+
 public:
     Grabbable();
     ~Grabbable() override;
-
-    bool BeingHeld = false;  // state: from GrabItem until the drop
 
     // The members named after their types are declared with the namespace, as C++ asks.
     Orvo::GrabButton GrabButton = Orvo::GrabButton::Inherit;
@@ -90,27 +92,39 @@ public:
     float LastDropTime = 0.0f;  // state: game time of the last drop
     bool AddControllerVelocityOnDrop = true;
 
-    eng::Ref<GrabPoint> ActiveGrabPoint;             // state: the chosen point's GrabPoint, or none
-    eng::Ref<eng::Transform> SecondaryLookAtTransform;  // state: aim target of the two-handed look
-    std::vector<eng::Ref<eng::Transform>> GrabPoints;   // candidate grab points
+    std::vector<eng::Ref<eng::Transform>> GrabPoints;  // candidate grab points
 
-    // Properties.
-    float OriginalScale() const { return originalScale_; }  // local x scale at creation
-    // World position of the chosen grab point, or of the object when there is none.
-    eng::Vec3 grabPosition() const;
+    // Raised when a grabber begins to take hold, before the grab sequence, and when a grabber (or,
+    // for a drop without one, none) begins to let go, before the release sequence.
+    eng::ListenerList<Grabber&> OnTakeHold;
+    eng::ListenerList<Grabber*> OnLetGo;
+
+    // Views onto the hold.
+    bool BeingHeld() const { return hold && hold->Held(); }  // from a grab until the next drop
+    GrabPoint* ActiveGrabPoint() const { return hold ? hold->GetActiveGrabPoint() : nullptr; }
+    eng::Transform* SecondaryLookAtTransform() const { return hold ? hold->GetLookAtTarget() : nullptr; }
+    eng::Transform* GetGrabPoint() const { return hold ? hold->GetGrabPoint() : nullptr; }
     // Local position and Euler angles (degrees) of the chosen grab point; zero when there is none.
-    eng::Vec3 GrabPositionOffset() const;
-    eng::Vec3 GrabRotationOffset() const;
-    // The marker that shows where the held object should be; made on first use as a hidden child
-    // "Grab Transform", and a child of the holding grabber during a hold.
-    eng::Transform& grabTransform();
-    bool CanBeMoved() const { return _canBeMoved; }  // no joint of any kind on the object
-    bool DidParentHands() const { return didParentHands; }
+    eng::Vec3 GrabPositionOffset() const { return hold ? hold->GrabPositionOffset() : eng::Vec3::Zero(); }
+    eng::Vec3 GrabRotationOffset() const { return hold ? hold->GrabRotationOffset() : eng::Vec3::Zero(); }
+    bool DidParentHands() const { return hold && hold->HandModelBorrowed(); }
+    // The first holding grabber whose HeldGrabbable is this object.
+    Grabber* GetPrimaryGrabber() const { return hold ? hold->GetPrimaryGrabber() : nullptr; }
 
+    float OriginalScale() const { return originalScale; }  // local x scale at creation
+    bool CanBeMoved() const { return canBeMoved; }          // no joint of any kind on the object
+    static ControllerHand GetControllerHand(const Grabber* g);
+
+    // The grab and the release: thin operations over the hold (see Hold for their order).
+    void GrabItem(Grabber* grabbedBy);
+    void GrabRemoteItem(Grabber* grabbedBy);
+    // The full release; `droppedBy` may be missing.
+    void DropItem(Grabber* droppedBy, bool resetVelocity, bool resetParent);
+    void DropItem(Grabber* droppedBy);                     // with a throw, parent restored
+    void DropItem(bool resetVelocity, bool resetParent);  // from the primary grabber
     // Ends a remote pull and restores the kinematic flag.
     void ResetGrabbing();
-    eng::Transform* GetGrabPoint() const;
-    static ControllerHand GetControllerHand(const Grabber* g);
+
     void ResetScale();
     void ResetParent();
     void UpdateOriginalParent(eng::Transform* parent);
@@ -124,111 +138,58 @@ public:
     void OnCollisionStay(const eng::Collision& collision) override;
     void OnCollisionExit(const eng::Collision& collision) override;
 
-    // Virtual operations, in slot order.
     virtual bool IsGrabbable();
-    virtual void UpdateFixedJoints();
-    virtual void UpdatePhysicsJoints();
-    virtual void UpdateKinematicPhysics();
-    virtual void UpdateVelocityPhysics();
-    virtual void GrabItem(Grabber* grabbedBy);
-
-protected:
-    virtual void setupConfigJointGrab(Grabber* grabbedBy, GrabType grabType);
-    virtual void setupFixedJointGrab(Grabber* grabbedBy, GrabType grabType);
-    virtual void setupKinematicGrab(Grabber* grabbedBy, GrabType grabType);
-    virtual void setupVelocityGrab(Grabber* grabbedBy, GrabType grabType);
-
-public:
-    virtual void GrabRemoteItem(Grabber* grabbedBy);
-    // The full release; `droppedBy` may be missing.
-    virtual void DropItem(Grabber* droppedBy, bool resetVelocity, bool resetParent);
-    virtual void DropItem(Grabber* droppedBy);                     // with a throw, parent restored
-    virtual void DropItem(bool resetVelocity, bool resetParent);  // from the primary grabber
-    // The first holding grabber whose HeldGrabbable is this object.
-    virtual Grabber* GetPrimaryGrabber();
-    // Of the grabbers that have this object as their closest candidate, the nearest to grabPosition.
-    virtual Grabber* GetClosestGrabber();
-    virtual eng::Transform* GetClosestGrabPoint(Grabber* grabber);
+    // Of the grabbers that have this object as their closest candidate, the nearest to the grab point.
+    Grabber* GetClosestGrabber() const;
+    // The grab point that `grabber` would take: the nearest allowed for its hand and its rotation.
+    eng::Transform* GetClosestGrabPoint(Grabber* grabber) const {
+        return grabber ? GrabPoint::Choose(GrabPoints, *grabber) : nullptr;
+    }
     virtual bool IsValidCollision(const eng::Collision& collision);
     virtual bool IsValidCollision(eng::Collider& collider);
-    virtual OrvoPlayerController* GetOrvoPlayerController();
+    // The player rig's motion: the first PlayerMotion under the object tagged "Player", else any.
+    PlayerMotion* GetPlayerMotion();
     // Keeps a PhysicsJoint hold in its soft collision setting until at least game time + seconds.
-    virtual void RequestSpringTime(float seconds);
-    virtual void AddValidGrabber(Grabber* grabber);
-    virtual void RemoveValidGrabber(Grabber* grabber);
+    void RequestSpringTime(float seconds);
+    float GetRequestedSpringTime() const { return requestSpringTime; }
+    void AddValidGrabber(Grabber* grabber);
+    void RemoveValidGrabber(Grabber* grabber);
+
+    // Calls `call` on every receiver on the object as it is now, in component order.
+    template <class F> void ForEachReceiver(F&& call) const {
+        for (GrabbableEvents* receiver : GetGameObject().GetComponents<GrabbableEvents>()) call(*receiver);
+    }
 
     static void Reflect(eng::TypeBuilder<Grabbable>& t);
 
-protected:
-    OrvoPlayerController* player() { return GetOrvoPlayerController(); }
-
-    std::vector<eng::Ref<Grabber>> heldByGrabbers;  // in the order they took hold
-    std::vector<eng::Ref<GrabbableEvents>> events;   // the receivers found at creation
-
 private:
-    bool grabbingTwoHands() const;
-    // Where the object goes so that its grab point for `grabber` sits on the grabber.
-    eng::Vec3 grabberWithOffsetPosition(Grabber& grabber);
-    eng::Vec3 remotePosition(Grabber* grabber);
-    void moveObjectTo(eng::Vec3 position);
-    void rotateObjectTo(eng::Quat rotation);
-    void setJointDrives(float spring, float damper, float slerpSpring, float slerpDamper);
-    void setJointMotion(eng::ConfigurableJointMotion x, eng::ConfigurableJointMotion y, eng::ConfigurableJointMotion z,
-                        eng::ConfigurableJointMotion angularX, eng::ConfigurableJointMotion angularY,
-                        eng::ConfigurableJointMotion angularZ);
-    void parentToPrimaryGrabber();
-    void unparent();
-    void moveWithVelocity();
-    void rotateWithVelocity();
-    void rotateGrabber(bool ease);
-    void updateRemoteFlight();
-    void removeStaleCollision();
-    void updateCollisionTimes();
-    void updateTeleportCheck();
-    // Break distance, dependent objects and input events per holding grabber (a drop ends the walk).
-    void updateHoldingGrabbers();
-    bool checkBreakDistance(Grabber& grabber);
-    void sendInputEvents(Grabber& grabber);
-    void checkParentHands(Grabber* grabber);
-    void parentHandGraphics(Grabber& grabber);
-    void placeHandGraphics(Grabber* grabber);
-    void updateTwoHandedLook();
-    void removeLookAtTransform();
-    void releaseJointOf(Grabber* droppedBy);
-    void discreteWhileKinematic();
-    void addCollision(const eng::Collision& collision);
-    // The release routine: the throw now and again after the next fixed step.
-    eng::Routine Release(eng::Vec3 velocity, eng::Vec3 angularVelocity);
+    friend class Hold;
 
+    void addContact(const eng::Collision& collision);
+    // Lets an ended hold go once no call of it can be running.
+    void dropEndedHolds();
+
+    std::vector<std::unique_ptr<Hold>> endedHolds;  // ended during a call of their own
+    HoldRecord holdRecord;  // what the last hold left for the next
     std::vector<eng::Ref<Grabber>> validGrabbers;  // grabbers that have this object as closest
+    // The body as it was at creation, restored on every drop.
     bool wasKinematic = false;
     bool usedGravity = false;
     eng::CollisionDetectionMode initialCollisionMode = eng::CollisionDetectionMode::Discrete;
     eng::RigidbodyInterpolation initialInterpolationMode = eng::RigidbodyInterpolation::None;
-    bool remoteGrabbing = false;  // flying towards a hand
     HandPoseId initialHandPoseId = HandPoseId::Default;
-    float journeyLength = 0.0f;   // grab point to hand at grab time
-    float originalScale_ = 1.0f;
-    std::vector<eng::Ref<eng::Collider>> collisions;  // colliders touching the held object
-    float lastCollisionSeconds = 0.0f;    // game time of the last frame that saw a touching collider
-    float lastNoCollisionSeconds = 0.0f;  // seconds without any touching collider
-    float requestSpringTime = 0.0f;
-    eng::Ref<eng::Transform> primaryGrabOffset;  // the grab point of the current grab, or none
-    eng::Ref<eng::Transform> _grabTransform;
-    bool _canBeMoved = true;
+    float originalScale = 1.0f;
+    float requestSpringTime = 0.0f;  // game time until which a joint hold stays soft
+    // The marker a hold places (a hidden child "Grab Transform", made on first use); it stays under
+    // the last hand that held or pulled the object, to be reused by the next hold.
+    eng::Ref<eng::Transform> marker;
+    bool canBeMoved = true;
     eng::Ref<eng::Transform> originalParent;
     eng::Ref<InputBridge> input;
-    eng::Ref<eng::ConfigurableJoint> connectedJoint;  // the grabber's joint that holds this object
-    eng::Vec3 previousPosition;
-    float lastItemTeleportTime = -1.0f;  // game time of the last jump of more than 0.1 m in a frame
-    bool recentlyTeleported = false;
-    eng::Ref<OrvoPlayerController> _player;
-    std::uint64_t playerSearchVersion_ = std::numeric_limits<std::uint64_t>::max();  // last search that found none
+    eng::Ref<PlayerMotion> playerMotion;
+    std::uint64_t playerSearchVersion = std::numeric_limits<std::uint64_t>::max();  // last search that found none
     eng::Ref<eng::Collider> col;
     eng::Ref<eng::Rigidbody> rigid;
-    eng::Ref<Grabber> flyingTo;
-    bool didParentHands = false;
-    bool quitting = false;
 };
 
 } // namespace Orvo

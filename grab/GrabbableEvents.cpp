@@ -40,8 +40,4 @@ void GrabbableEvents::Reflect(eng::TypeBuilder<GrabbableEvents>& t) {
     t.State("grab", &C::grab).State("thisGrabber", &C::thisGrabber);
 }
 
-void ForEachReceiverOn(Grabbable& grabbable, const std::function<void(GrabbableEvents&)>& call) {
-    for (GrabbableEvents* receiver : grabbable.GetGameObject().GetComponents<GrabbableEvents>()) call(*receiver);
-}
-
 } // namespace Orvo

@@ -8,8 +8,6 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 
-#include <functional>
-
 namespace eng {
 template <class T> class TypeBuilder;
 }
@@ -60,9 +58,5 @@ protected:
     eng::Ref<Grabber> thisGrabber;  // the grabber of the last OnGrab
     eng::Ref<InputBridge> input;
 };
-
-// Calls `call` on every receiver on the grabbable's object as it is now (not the list the grabbable
-// collected when it started), in component order.
-void ForEachReceiverOn(Grabbable& grabbable, const std::function<void(GrabbableEvents&)>& call);
 
 } // namespace Orvo

@@ -36,7 +36,7 @@ void GrabbableHaptics::OnBecomesClosestRemoteGrabbable(ControllerHand touchingHa
 
 void GrabbableHaptics::OnCollisionEnter(const eng::Collision&) {
     const Grabber* holder = currentGrabber.Get();
-    if (!HapticsOnCollision || !holder || !grab || !grab->BeingHeld) return;
+    if (!HapticsOnCollision || !holder || !grab || !grab->BeingHeld()) return;
     vibrate(holder->HandSide, kCollisionFrequency, kCollisionAmplitude, kCollisionDuration);
 }
 

@@ -1,6 +1,7 @@
 #include "grab/GrabbableMap.h"
 
 #include "grab/Grabbable.h"
+#include "grab/SnapZone.h"
 #include "platform/physics/Collider.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ bool GrabbableMap::Contains(const eng::Collider* collider) const {
 
 bool GrabbableMap::Add(eng::Collider* collider, Grabbable* grabbable) {
     if (Contains(collider)) return false;
-    entries_.push_back({collider, grabbable});
+    entries_.push_back({collider, grabbable, grabbable ? grabbable->GetComponent<SnapZone>() : nullptr});
     return true;
 }
 

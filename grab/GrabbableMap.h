@@ -1,6 +1,8 @@
 #pragma once
 // Colliders and the grabbable each stands for, kept in the order they were added. One object with
-// several colliders has one entry per collider; a collider is a key at most once.
+// several colliders has one entry per collider; a collider is a key at most once. Each entry also
+// keeps the snap zone its grabbable carries, looked up once when the entry is added, so the
+// per-frame validity pass needs no component look-up.
 
 #include "platform/scene/Object.h"
 
@@ -14,10 +16,12 @@ class Collider;
 namespace Orvo {
 
 class Grabbable;
+class SnapZone;
 
 struct GrabbableEntry {
     eng::Ref<eng::Collider> Collider;
     eng::Ref<Orvo::Grabbable> Grabbable;
+    eng::Ref<Orvo::SnapZone> Zone;  // the grabbable's own snap zone, or none
 };
 
 class GrabbableMap {
@@ -36,12 +40,15 @@ public:
     template <class Keep> void KeepIf(Keep keep) {
         std::erase_if(entries_, [&keep](const GrabbableEntry& e) { return !keep(e); });
     }
-    // Becomes the entries of `source` for which keep(entry) is true, in order (its storage is reused).
-    template <class Keep> void AssignIf(const GrabbableMap& source, Keep keep) {
-        entries_.clear();
-        for (const GrabbableEntry& e : source.entries_) {
-            if (keep(e)) entries_.push_back(e);
-        }
+    // Keeps only the entries for which keep(entry) is true, in order, and makes `chosen` the kept
+    // entries for which choose(entry) is true, in order (its storage is reused): one walk for both.
+    template <class Keep, class Choose> void KeepIf(Keep keep, GrabbableMap& chosen, Choose choose) {
+        chosen.entries_.clear();
+        std::erase_if(entries_, [&](const GrabbableEntry& e) {
+            if (!keep(e)) return true;
+            if (choose(e)) chosen.entries_.push_back(e);
+            return false;
+        });
     }
 
     std::size_t Size() const { return entries_.size(); }

@@ -12,12 +12,18 @@ namespace Orvo {
 namespace {
 
 // A snap zone counts as a candidate only while it holds an item.
-bool IsEmptySnapZone(const Grabbable& grab) {
-    const auto* zone = grab.GetComponent<SnapZone>();
+bool IsEmptySnapZone(const GrabbableEntry& entry) {
+    const SnapZone* zone = entry.Zone.Get();
     return zone && !zone->HeldItem;
 }
 
 bool IsUsable(const eng::Collider* collider) { return collider && collider->GetEnabled(); }
+
+// Whether `at`'s object is within the grabbable's break distance of `here` (always, without one).
+// The break distance comes first: most objects have none, and then `at` is not looked at.
+bool WithinBreakDistance(const Grabbable& grab, const eng::Component& at, eng::Vec3 here) {
+    return grab.BreakDistance <= 0.0f || eng::Vec3::Distance(at.GetTransform().GetPosition(), here) <= grab.BreakDistance;
+}
 
 } // namespace
 
@@ -36,30 +42,36 @@ void GrabbablesInTrigger::OnTriggerExit(eng::Collider& other) {
 }
 
 void GrabbablesInTrigger::Update() {
-    cleanUpNearby();
-    updateValidGrabbables();
-    ClosestGrabbable = GetClosestGrabbable(ValidGrabbables, false);
+    ClosestGrabbable = updateCandidates();
     ClosestRemoteGrabbable = ClosestGrabbable ? nullptr : GetClosestGrabbable(ValidRemoteGrabbables, true);
 }
 
-bool GrabbablesInTrigger::withinBreakDistance(const Grabbable& grab, eng::Vec3 position) const {
-    return grab.BreakDistance <= 0.0f ||
-           eng::Vec3::Distance(position, GetTransform().GetPosition()) <= grab.BreakDistance;
-}
-
-void GrabbablesInTrigger::cleanUpNearby() {
-    NearbyGrabbables.KeepIf([this](const GrabbableEntry& entry) {
+Grabbable* GrabbablesInTrigger::updateCandidates() {
+    // One walk: the clean-up of the nearby entries, the validity test of those kept, and the closest
+    // search over the valid ones (which have just passed the search's own tests: grabbable, active
+    // and enabled): the nearest, the earliest of equal distances.
+    Grabbable* closest = nullptr;
+    float closestDistance = 9999.0f;
+    const eng::Vec3 here = GetTransform().GetPosition();
+    const Grabbable* previousClosest = ClosestGrabbable.Get();
+    const auto stillNear = [here](const GrabbableEntry& entry) {
         const eng::Collider* collider = entry.Collider.Get();
         const Grabbable* grab = entry.Grabbable.Get();
-        return IsUsable(collider) && grab && grab->IsActiveAndEnabled() &&
-               withinBreakDistance(*grab, collider->GetTransform().GetPosition());
-    });
-}
-
-void GrabbablesInTrigger::updateValidGrabbables() {
-    ValidGrabbables.AssignIf(NearbyGrabbables, [this](const GrabbableEntry& entry) {
-        return isValidGrabbale(entry.Collider.Get(), entry.Grabbable.Get());
-    });
+        return IsUsable(collider) && grab && grab->IsActiveAndEnabled() && WithinBreakDistance(*grab, *collider, here);
+    };
+    // Kept entries have a usable collider and an active grabbable: the rest of the validity test.
+    const auto valid = [&](const GrabbableEntry& entry) {
+        Grabbable* grab = entry.Grabbable.Get();
+        if (IsEmptySnapZone(entry) || !stillGrabbable(*grab, previousClosest, here)) return false;
+        const float distance = eng::Vec3::Distance(grab->GetTransform().GetPosition(), here);
+        if (distance < closestDistance) {
+            closest = grab;
+            closestDistance = distance;
+        }
+        return true;
+    };
+    NearbyGrabbables.KeepIf(stillNear, ValidGrabbables, valid);
+    return closest;
 }
 
 Grabbable* GrabbablesInTrigger::GetClosestGrabbable(const GrabbableMap& grabbables, bool remoteOnly) {
@@ -80,10 +92,13 @@ Grabbable* GrabbablesInTrigger::GetClosestGrabbable(const GrabbableMap& grabbabl
 
 bool GrabbablesInTrigger::isValidGrabbale(eng::Collider* col, Grabbable* grab) {
     if (!col || !grab || !grab->IsActiveAndEnabled() || !col->GetEnabled()) return false;
-    if (!grab->IsGrabbable() || IsEmptySnapZone(*grab)) return false;
+    return stillGrabbable(*grab, ClosestGrabbable.Get(), GetTransform().GetPosition());
+}
+
+bool GrabbablesInTrigger::stillGrabbable(Grabbable& grab, const Grabbable* previousClosest, eng::Vec3 here) {
+    if (!grab.IsGrabbable()) return false;
     // The closest candidate carried out of reach stops being valid at its break distance.
-    if (ClosestGrabbable == grab) return withinBreakDistance(*grab, grab->GetTransform().GetPosition());
-    return true;
+    return &grab != previousClosest || WithinBreakDistance(grab, grab, here);
 }
 
 void GrabbablesInTrigger::AddNearbyGrabbable(eng::Collider* col, Grabbable* grabObject) {

@@ -33,13 +33,15 @@ public:
     void OnTriggerEnter(eng::Collider& other) override;
     void OnTriggerExit(eng::Collider& other) override;
 
-    // Virtual operations, in slot order.
+    // Operations a derived tracker may replace.
     // The closest entry to this tracker, the earliest of equal distances; `remoteOnly` also asks for
     // remote grabbing within the object's RemoteGrabDistance.
     virtual Grabbable* GetClosestGrabbable(const GrabbableMap& grabbables, bool remoteOnly);
 
 protected:
-    virtual bool isValidGrabbale(eng::Collider* col, Grabbable* grab);
+    // Whether `grab` may be grabbed now through `col`. Whether its object is an empty snap zone
+    // (never a candidate) is kept with the entry and tested in the validity pass.
+    bool isValidGrabbale(eng::Collider* col, Grabbable* grab);
 
 public:
     virtual void AddNearbyGrabbable(eng::Collider* col, Grabbable* grabObject);
@@ -54,9 +56,11 @@ public:
 private:
     // The grabbable that `collider` stands for: its own, or its GrabbableChild's parent.
     static Grabbable* grabbableOf(eng::Collider& collider);
-    bool withinBreakDistance(const Grabbable& grab, eng::Vec3 position) const;
-    void cleanUpNearby();
-    void updateValidGrabbables();
+    // The validity test past the collider and the component: grabbable now, and last frame's closest
+    // candidate still within its break distance of the tracker at `here`.
+    static bool stillGrabbable(Grabbable& grab, const Grabbable* previousClosest, eng::Vec3 here);
+    // Cleans up NearbyGrabbables, rebuilds ValidGrabbables and answers the closest of them.
+    Grabbable* updateCandidates();
 };
 
 } // namespace Orvo

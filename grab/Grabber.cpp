@@ -3,6 +3,7 @@
 #include "grab/Grabbable.h"
 #include "grab/GrabbableEvents.h"
 #include "grab/GrabbablesInTrigger.h"
+#include "grab/Hold.h"
 #include "input/InputBridge.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
@@ -42,7 +43,6 @@ eng::Vec3 AngularVelocityBetween(eng::Quat previous, eng::Quat current, float se
     return axis * (degrees * eng::Mathf::Deg2Rad / seconds);
 }
 
-// The receivers present on the object now, not those it collected when it was made.
 } // namespace
 
 void Grabber::Start() {
@@ -65,8 +65,8 @@ void Grabber::Start() {
         handsGraphicsParent = HandsGraphics->GetParent();
         handsGraphicsPosition = HandsGraphics->GetLocalPosition();
         handsGraphicsRotation = HandsGraphics->GetLocalRotation();
-        handsGraphicsGrabberOffset_ = HandsGraphics->GetPosition() - GetTransform().GetPosition();
-        handsGraphicsGrabberOffsetRotation_ = GetTransform().GetLocalEulerAngles();
+        handsGraphicsGrabberOffset = HandsGraphics->GetPosition() - GetTransform().GetPosition();
+        handsGraphicsGrabberOffsetRotation = GetTransform().GetLocalEulerAngles();
     }
 
     playSpace = GetScene().Find("TrackingSpace");
@@ -142,11 +142,11 @@ void Grabber::notifyClosestChange(Grabbable* previous, Grabbable* current,
                                   const std::function<void(GrabbableEvents&)>& enter) {
     if (current == previous) return;
     if (previous) {
-        ForEachReceiverOn(*previous, leave);
+        previous->ForEachReceiver(leave);
         previous->RemoveValidGrabber(this);
     }
     if (current && !HoldingItem()) {
-        ForEachReceiverOn(*current, enter);
+        current->ForEachReceiver(enter);
         current->AddValidGrabber(this);
     }
 }
@@ -234,7 +234,7 @@ bool Grabber::TryGrab() {
     Grabbable* remote = grabsInTrigger->ClosestRemoteGrabbable.Get();
     if (remote && !flyingGrabbable) {
         flyingGrabbable = remote;
-        remote->GrabRemoteItem(this);
+        Hold::Pull(*remote, *this);
     }
     return false;
 }
@@ -247,19 +247,19 @@ void Grabber::GrabGrabbable(Grabbable* item) {
     FreshGrip = false;
     HeldGrabbable = item;
     onGrabEvent.Invoke(item);
-    item->GrabItem(this);
+    Hold::Take(*item, *this);
 }
 
 void Grabber::resetFlyingGrabbable() {
     if (Grabbable* flying = flyingGrabbable.Get()) {
-        flying->ResetGrabbing();
+        Hold::EndPull(*flying);
         flyingGrabbable = nullptr;
         flyingTime = 0.0f;
     }
 }
 
 void Grabber::TryRelease() {
-    if (Grabbable* held = HeldGrabbable.Get(); held && held->CanBeDropped) held->DropItem(this);
+    if (Grabbable* held = HeldGrabbable.Get(); held && held->CanBeDropped) Hold::Release(*held, this, true, true);
     resetFlyingGrabbable();
 }
 
@@ -322,9 +322,9 @@ void Grabber::Reflect(eng::TypeBuilder<Grabber>& t) {
         .State("LastDropTime", &C::LastDropTime)
         .State("flyingGrabbable", &C::flyingGrabbable)
         .State("flyingTime", &C::flyingTime)
-        .Property("handsGraphicsGrabberOffset", [](const C& c) { return c.handsGraphicsGrabberOffset(); })
+        .Property("handsGraphicsGrabberOffset", [](const C& c) { return c.HandsGraphicsGrabberOffset(); })
         .Property("handsGraphicsGrabberOffsetRotation",
-                  [](const C& c) { return c.handsGraphicsGrabberOffsetRotation(); })
+                  [](const C& c) { return c.HandsGraphicsGrabberOffsetRotation(); })
         .Field("ForceGrab", &C::ForceGrab)
         .Field("ForceRelease", &C::ForceRelease)
         .State("PreviousPosition", &C::PreviousPosition)

@@ -7,9 +7,9 @@
 // thrown, and owns the hand model's rest pose so that a held object can borrow the hand model and
 // the grabber can put it back.
 //
-// The grabber never moves the held object: the held Grabbable does. The grabber records what it holds
-// (HeldGrabbable, set before the object's GrabItem runs, cleared by DidDrop, which the object's
-// DropItem calls) and calls GrabItem, GrabRemoteItem and DropItem on it.
+// The grabber never moves the held object: the object's Hold does. The grabber turns input into
+// intent: it records what it holds (HeldGrabbable, set before the hold's grab sequence runs, cleared
+// by DidDrop, which the hold calls when this hand lets go) and asks the hold to take, pull or release.
 
 #include "grab/GrabButton.h"
 #include "grab/GrabEventLists.h"
@@ -59,8 +59,8 @@ public:
 
     // The hand model's world position minus the grabber's, and the grabber's own local Euler angles,
     // both taken at start.
-    eng::Vec3 handsGraphicsGrabberOffset() const { return handsGraphicsGrabberOffset_; }
-    eng::Vec3 handsGraphicsGrabberOffsetRotation() const { return handsGraphicsGrabberOffsetRotation_; }
+    eng::Vec3 HandsGraphicsGrabberOffset() const { return handsGraphicsGrabberOffset; }
+    eng::Vec3 HandsGraphicsGrabberOffsetRotation() const { return handsGraphicsGrabberOffsetRotation; }
 
     bool ForceGrab = false;     // while true, try to grab every frame regardless of input
     bool ForceRelease = false;  // while true (and ForceGrab false), release every frame
@@ -77,9 +77,10 @@ public:
     bool RemoteGrabbingItem() const { return static_cast<bool>(flyingGrabbable); }
 
     void Start() override;
+    // Reads this frame's candidates: the GrabbablesInTrigger's update band runs before this one.
     void Update() override;
 
-    // Virtual operations, in slot order.
+    // Operations a derived grabber may replace.
 protected:
     // The grab input says "take hold now" for the candidate of this frame.
     virtual bool inputCheckGrab();
@@ -91,7 +92,7 @@ public:
     virtual bool TryGrab();
     // Takes hold of `item` at once; ignored while a pull of another object runs.
     virtual void GrabGrabbable(Grabbable* item);
-    // Called back by the held object's DropItem once it has let go of its physics link.
+    // Called back by the hold once it has let go of this hand's physics link.
     virtual void DidDrop();
     virtual void HideHandGraphics();
     virtual void ResetHandGraphics();
@@ -130,8 +131,8 @@ private:
     eng::Ref<GrabbablesInTrigger> grabsInTrigger;
     eng::Ref<Grabbable> flyingGrabbable;  // the object being pulled towards the hand
     float flyingTime = 0.0f;              // seconds since the current pull began
-    eng::Vec3 handsGraphicsGrabberOffset_;
-    eng::Vec3 handsGraphicsGrabberOffsetRotation_;
+    eng::Vec3 handsGraphicsGrabberOffset;
+    eng::Vec3 handsGraphicsGrabberOffsetRotation;
     eng::Vec3 previousPosition;
     eng::Vec3 velocity;
     float averageVelocityCount = 3.0f;  // the histories never hold this many samples between frames

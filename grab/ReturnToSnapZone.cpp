@@ -16,9 +16,9 @@ void ReturnToSnapZone::Awake() {
 
 void ReturnToSnapZone::Update() {
     Grabbable* item = grab.Get();
-    if (item && item->BeingHeld) currentDelay = 0.0f;
+    if (item && item->BeingHeld()) currentDelay = 0.0f;
     SnapZone* zone = ReturnTo.Get();
-    if (!item || !zone || zone->HeldItem || item->BeingHeld) return;
+    if (!item || !zone || zone->HeldItem || item->BeingHeld()) return;
 
     currentDelay += GetClock().DeltaTime;
     if (currentDelay < ReturnDelay) return;

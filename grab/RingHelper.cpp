@@ -24,8 +24,8 @@ void RingHelper::Start() {
         eng::Log::Warning("No Text Component Found on RingHelper");
         return;
     }
-    _initalOpacity = text->Color.a;
-    _currentOpacity = _initalOpacity;
+    initialOpacity = text->Color.a;
+    currentOpacity = initialOpacity;
     // The rig's hands: the last grabber found for each side.
     if (const eng::GameObject* player = GetScene().FindWithTag("Player")) {
         for (Grabber* grabber : player->GetComponentsInChildren<Grabber>()) {
@@ -56,7 +56,7 @@ void RingHelper::Update() {
         if (ringCanvas) ringCanvas->SetEnabled(shown);
     };
     Grabbable* g = grabbable.Get();
-    if (!g || g->BeingHeld || !g->IsActiveAndEnabled()) {
+    if (!g || g->BeingHeld() || !g->IsActiveAndEnabled()) {
         show(false);
         return;
     }
@@ -70,17 +70,17 @@ void RingHelper::Update() {
     if (!handsFull && inRange) {
         show(true);
         showInRange(*g);
-        _currentOpacity = std::min(_currentOpacity + step, _initalOpacity);
+        currentOpacity = std::min(currentOpacity + step, initialOpacity);
     } else {
-        _currentOpacity -= step;
-        if (_currentOpacity <= 0.0f) {
-            _currentOpacity = 0.0f;
+        currentOpacity -= step;
+        if (currentOpacity <= 0.0f) {
+            currentOpacity = 0.0f;
             show(false);
             return;
         }
         show(true);
     }
-    label->Color.a = _currentOpacity;
+    label->Color.a = currentOpacity;
 }
 
 void RingHelper::showInRange(Grabbable& g) {
@@ -107,8 +107,8 @@ void RingHelper::Reflect(eng::TypeBuilder<RingHelper>& t) {
         .Field("HideIfHandsAreFull", &R::HideIfHandsAreFull)
         .Field("RingFadeSpeed", &R::RingFadeSpeed)
         .State("handsFull", &R::handsFull)
-        .State("_initalOpacity", &R::_initalOpacity)
-        .State("_currentOpacity", &R::_currentOpacity)
+        .State("_initalOpacity", &R::initialOpacity)
+        .State("_currentOpacity", &R::currentOpacity)
         .State("closestGrabber", &R::closestGrabber);
 }
 

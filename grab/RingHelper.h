@@ -47,8 +47,8 @@ private:
     eng::Ref<Grabber> leftGrabber;
     eng::Ref<Grabber> rightGrabber;
     bool handsFull = false;
-    float _initalOpacity = 1.0f;
-    float _currentOpacity = 1.0f;
+    float initialOpacity = 1.0f;
+    float currentOpacity = 1.0f;
     eng::Ref<eng::Transform> mainCam;
     eng::Ref<Grabber> closestGrabber;
     bool started = false;  // Start found the text; without it the ring does nothing

@@ -31,7 +31,7 @@ constexpr float kSoundVolume = 0.75f;
 
 void SnapZone::Start() {
     gZone = GetComponent<GrabbablesInTrigger>();
-    _scaleTo = ScaleItem;
+    scaleTo = ScaleItem;
     if (Grabbable* authored = HeldItem.Get()) GrabGrabbable(authored);
 }
 
@@ -55,7 +55,7 @@ Grabbable* SnapZone::getClosestGrabbable() const {
         if (grab->OtherGrabbableMustBeGrabbed || grab->GetComponent<SnapZone>() || !grab->CanBeSnappedToSnapZone) continue;
         if (!acceptsName(grab->GetGameObject().GetName())) continue;
         // One lying here is taken only just after its drop; one still in a hand is the candidate.
-        if (!grab->BeingHeld && now - grab->LastDropTime >= MaxDropTime) continue;
+        if (!grab->BeingHeld() && now - grab->LastDropTime >= MaxDropTime) continue;
         closest = grab;
         best = distance;
     }
@@ -66,13 +66,13 @@ void SnapZone::Update() {
     ClosestGrabbable = getClosestGrabbable();
     Grabbable* candidate = ClosestGrabbable.Get();
     // An object held over the zone is taken only once it is let go.
-    if (!HeldItem && candidate && !candidate->BeingHeld) GrabGrabbable(candidate);
+    if (!HeldItem && candidate && !candidate->BeingHeld()) GrabGrabbable(candidate);
 
     if (Grabbable* held = HeldItem.Get()) {
-        if (!held->BeingHeld && held->GetTransform().GetParent() == &GetTransform()) {
-            if (tookHeldItem_) {
+        if (!held->BeingHeld() && held->GetTransform().GetParent() == &GetTransform()) {
+            if (tookHeldItem) {
                 const float t = eng::Mathf::Clamp01(GetClock().DeltaTime * kScaleEaseRate);
-                const eng::Vec3 target = eng::Vec3::One() * (held->OriginalScale() * _scaleTo);
+                const eng::Vec3 target = eng::Vec3::One() * (held->OriginalScale() * scaleTo);
                 held->GetTransform().SetLocalScale(eng::Vec3::Lerp(held->GetTransform().GetLocalScale(), target, t));
                 // Other code switched the object back on: off again.
                 const eng::Collider* firstCollider = disabledColliders.empty() ? nullptr : disabledColliders.front().Get();
@@ -84,7 +84,7 @@ void SnapZone::Update() {
     }
 
     Grabbable* tracked = trackedItem.Get();
-    if (!CanDropItem && tracked && !HeldItem && !tracked->BeingHeld) GrabGrabbable(tracked);
+    if (!CanDropItem && tracked && !HeldItem && !tracked->BeingHeld()) GrabGrabbable(tracked);
 }
 
 void SnapZone::GrabGrabbable(Grabbable* grab) {
@@ -95,7 +95,7 @@ void SnapZone::GrabGrabbable(Grabbable* grab) {
     if (HeldItem) ReleaseAll();
 
     HeldItem = grab;
-    tookHeldItem_ = true;
+    tookHeldItem = true;
     heldItemRigid = grab->GetComponent<eng::Rigidbody>();
     heldItemWasKinematic = false;
     if (eng::Rigidbody* body = heldItemRigid.Get()) {
@@ -104,7 +104,7 @@ void SnapZone::GrabGrabbable(Grabbable* grab) {
     }
     item.SetParent(&GetTransform());
     const SnapZoneScale* scale = grab->GetComponent<SnapZoneScale>();
-    _scaleTo = scale ? scale->Scale : ScaleItem;
+    scaleTo = scale ? scale->Scale : ScaleItem;
     offset = grab->GetComponent<SnapZoneOffset>();
     if (!offset) offset = &grab->GetGameObject().AddComponent<SnapZoneOffset>();
     item.SetLocalPosition(offset->LocalPositionOffset);
@@ -112,7 +112,7 @@ void SnapZone::GrabGrabbable(Grabbable* grab) {
     disableItem(*grab);
 
     OnSnapEvent.Invoke(grab);
-    ForEachReceiverOn(*grab, [](GrabbableEvents& r) { r.OnSnapZoneEnter(); });
+    grab->ForEachReceiver([](GrabbableEvents& r) { r.OnSnapZoneEnter(); });
     playAtZone(SoundOnSnap);
 }
 
@@ -144,9 +144,9 @@ void SnapZone::ReleaseAll() {
     held->GetTransform().SetParent(nullptr);
     playAtZone(SoundOnUnsnap);
     OnDetachEvent.Invoke(held);
-    ForEachReceiverOn(*held, [](GrabbableEvents& r) { r.OnSnapZoneExit(); });
+    held->ForEachReceiver([](GrabbableEvents& r) { r.OnSnapZoneExit(); });
     HeldItem = nullptr;
-    tookHeldItem_ = false;
+    tookHeldItem = false;
 }
 
 void SnapZone::GrabEquipped(Grabber* grabber) {

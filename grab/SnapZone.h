@@ -66,14 +66,14 @@ private:
     void disableItem(Grabbable& grab);
     void playAtZone(const std::shared_ptr<const eng::AudioClip>& clip) const;
 
-    float _scaleTo = 1.0f;
+    float scaleTo = 1.0f;
     std::vector<eng::Ref<eng::Collider>> disabledColliders;
     eng::Ref<GrabbablesInTrigger> gZone;
     eng::Ref<eng::Rigidbody> heldItemRigid;
     bool heldItemWasKinematic = false;
     eng::Ref<Grabbable> trackedItem;
     eng::Ref<SnapZoneOffset> offset;
-    bool tookHeldItem_ = false;  // the zone took HeldItem itself (an authored child is left alone)
+    bool tookHeldItem = false;  // the zone took HeldItem itself (an authored child is left alone)
 };
 
 } // namespace Orvo

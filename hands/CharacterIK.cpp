@@ -69,10 +69,10 @@ void CharacterIK::Start() {
     rightHandJoint = body->GetBoneTransform(eng::HumanBodyBones::RightHand);
     leftShoulderJoint = body->GetBoneTransform(eng::HumanBodyBones::LeftShoulder);
     rightShoulderJoint = body->GetBoneTransform(eng::HumanBodyBones::RightShoulder);
-    ikPass_.Listen(*body, [this](eng::Animator& a) { OnAnimatorIK(a); });
+    ikPass.Listen(*body, [this](eng::Animator& a) { OnAnimatorIK(a); });
 }
 
-void CharacterIK::OnDestroy() { ikPass_.Reset(); }
+void CharacterIK::OnDestroy() { ikPass.Reset(); }
 
 void CharacterIK::Update() {
     Shrink(headBone.Get(), HideHead, kHidden);

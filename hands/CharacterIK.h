@@ -52,7 +52,7 @@ public:
 private:
     void OnAnimatorIK(eng::Animator& body);
 
-    IKPassSubscription ikPass_;
+    IKPassSubscription ikPass;
 };
 
 } // namespace Orvo

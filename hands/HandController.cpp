@@ -33,11 +33,11 @@ void HandController::Reflect(eng::TypeBuilder<HandController>& t) {
         .Field("HandAnimator", &HandController::HandAnimator)
         .Field("grabber", &HandController::grabber)
         .Field("GripAmount", &HandController::GripAmount)
-        .State("_prevGrip", &HandController::_prevGrip)
+        .State("_prevGrip", &HandController::prevGrip)
         .Field("PointAmount", &HandController::PointAmount)
-        .State("_prevPoint", &HandController::_prevPoint)
+        .State("_prevPoint", &HandController::prevPoint)
         .Field("ThumbAmount", &HandController::ThumbAmount)
-        .State("_prevThumb", &HandController::_prevThumb)
+        .State("_prevThumb", &HandController::prevThumb)
         .Field("PoseId", &HandController::PoseId)
         .Field("HandAnimationSpeed", &HandController::HandAnimationSpeed)
         .State("input", &HandController::input);
@@ -87,12 +87,12 @@ void HandController::updateAnimimationStates() {
     if (!Usable(animator) || !animator->HasController()) return;
 
     const float t = std::clamp(GetClock().DeltaTime * HandAnimationSpeed, 0.0f, 1.0f);
-    _prevGrip = eng::Mathf::Lerp(_prevGrip, GripAmount, t);
-    _prevThumb = eng::Mathf::Lerp(_prevThumb, ThumbAmount, t);
-    _prevPoint = eng::Mathf::Lerp(_prevPoint, PointAmount, t);
-    animator->SetFloat("Flex", _prevGrip);
-    animator->SetLayerWeight(kThumbLayer, _prevThumb);
-    animator->SetLayerWeight(kIndexLayer, _prevPoint);
+    prevGrip = eng::Mathf::Lerp(prevGrip, GripAmount, t);
+    prevThumb = eng::Mathf::Lerp(prevThumb, ThumbAmount, t);
+    prevPoint = eng::Mathf::Lerp(prevPoint, PointAmount, t);
+    animator->SetFloat("Flex", prevGrip);
+    animator->SetLayerWeight(kThumbLayer, prevThumb);
+    animator->SetLayerWeight(kIndexLayer, prevPoint);
 
     const Grabbable* held = grabber ? grabber->HeldGrabbable.Get() : nullptr;
     if (!held) {
@@ -101,7 +101,7 @@ void HandController::updateAnimimationStates() {
     }
     for (int layer = 0; layer <= kIndexLayer; ++layer) animator->SetLayerWeight(layer, 0.0f);
     PoseId = static_cast<int>(held->CustomHandPose);
-    if (const GrabPoint* point = held->ActiveGrabPoint.Get()) {
+    if (const GrabPoint* point = held->ActiveGrabPoint()) {
         // The raw targets, so that fingers on a grab point follow the sensors without lag.
         animator->SetLayerWeight(kIndexLayer, point->IndexBlendMin + (point->IndexBlendMax - point->IndexBlendMin) * PointAmount);
         animator->SetLayerWeight(kThumbLayer, point->ThumbBlendMin + (point->ThumbBlendMax - point->ThumbBlendMin) * ThumbAmount);

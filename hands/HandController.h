@@ -43,9 +43,9 @@ private:
     void readInputs(const Grabber& hand);
     void updateAnimimationStates();
 
-    float _prevGrip = 0.0f;   // the smoothed values the animator receives
-    float _prevPoint = 0.0f;
-    float _prevThumb = 0.0f;
+    float prevGrip = 0.0f;   // the smoothed values the animator receives
+    float prevPoint = 0.0f;
+    float prevThumb = 0.0f;
 };
 
 } // namespace Orvo

@@ -44,7 +44,7 @@ void HandModelSelector::Reflect(eng::TypeBuilder<HandModelSelector>& t) {
         .Field("RightThumbstickToggleHands", &HandModelSelector::RightThumbstickToggleHands)
         .Field("LeftHandGFXHolder", &HandModelSelector::LeftHandGFXHolder)
         .Field("RightHandGFXHolder", &HandModelSelector::RightHandGFXHolder)
-        .State("_selectedHandGFX", &HandModelSelector::_selectedHandGFX)
+        .State("_selectedHandGFX", &HandModelSelector::selectedHandGFX)
         .Field("IKBody", &HandModelSelector::IKBody)
         .State("uiPoint", &HandModelSelector::uiPoint);
 }
@@ -70,24 +70,24 @@ int HandModelSelector::storedSelection() {
 void HandModelSelector::Update() {
     if (!RightThumbstickToggleHands) return;
     const InputBridge* input = InputBridge::Instance();
-    if (input && input->RightThumbstickDown) ChangeHandsModel(_selectedHandGFX + 1, LoadHandSelectionFromPrefs);
+    if (input && input->RightThumbstickDown) ChangeHandsModel(selectedHandGFX + 1, LoadHandSelectionFromPrefs);
 }
 
 void HandModelSelector::ChangeHandsModel(int childIndex, bool save) {
     const eng::Transform* left = LeftHandGFXHolder.Get();
     const eng::Transform* right = RightHandGFXHolder.Get();
     const int sets = left ? left->GetChildCount() : 0;
-    SetShown(left, _selectedHandGFX, false);
-    SetShown(right, _selectedHandGFX, false);
+    SetShown(left, selectedHandGFX, false);
+    SetShown(right, selectedHandGFX, false);
 
-    _selectedHandGFX = childIndex >= 0 && childIndex < sets ? childIndex : 0;
-    SetShown(left, _selectedHandGFX, true);
-    SetShown(right, _selectedHandGFX, true);
+    selectedHandGFX = childIndex >= 0 && childIndex < sets ? childIndex : 0;
+    SetShown(left, selectedHandGFX, true);
+    SetShown(right, selectedHandGFX, true);
 
     HandController* leftHand = ControllerAbove(left);
     HandController* rightHand = ControllerAbove(right);
-    eng::GameObject* leftModel = ChildAt(left, _selectedHandGFX);
-    eng::GameObject* rightModel = ChildAt(right, _selectedHandGFX);
+    eng::GameObject* leftModel = ChildAt(left, selectedHandGFX);
+    eng::GameObject* rightModel = ChildAt(right, selectedHandGFX);
     if (leftHand && rightHand) {
         leftHand->HandAnimator = leftModel ? leftModel->GetComponentInChildren<eng::Animator>() : nullptr;
         rightHand->HandAnimator = rightModel ? rightModel->GetComponentInChildren<eng::Animator>() : nullptr;
@@ -95,11 +95,11 @@ void HandModelSelector::ChangeHandsModel(int childIndex, bool save) {
     if (CharacterIK* body = IKBody.Get()) {
         body->GetGameObject().SetActive(leftModel && leftModel->GetName().find("IK") != std::string::npos);
     }
-    if (leftModel) fitPointer(leftModel->GetTransform(), _selectedHandGFX);
+    if (leftModel) fitPointer(leftModel->GetTransform(), selectedHandGFX);
 
     if (save) {
         if (eng::SettingsStore* settings = GetScene().GetSystem<eng::SettingsStore>()) {
-            settings->SetInt(SelectionKey, _selectedHandGFX, eng::SettingsStore::Durability::Flush);
+            settings->SetInt(SelectionKey, selectedHandGFX, eng::SettingsStore::Durability::Flush);
         }
     }
 }

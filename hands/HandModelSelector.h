@@ -30,7 +30,7 @@ public:
     eng::Ref<CharacterIK> IKBody;           // shown only with a set named with "IK"
     eng::Ref<UIPointer> uiPoint;            // found among the children at start
 
-    int GetSelectedHandGFX() const { return _selectedHandGFX; }
+    int GetSelectedHandGFX() const { return selectedHandGFX; }
 
     void Start() override;
     void Update() override;
@@ -45,7 +45,7 @@ private:
     int storedSelection();
     void fitPointer(const eng::Transform& leftModel, int index);
 
-    int _selectedHandGFX = 0;
+    int selectedHandGFX = 0;
 };
 
 } // namespace Orvo

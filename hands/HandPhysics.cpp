@@ -90,6 +90,28 @@ void HandPhysics::Start() {
         localHandOffsetRotation = HandModel->GetLocalEulerAngles();
     }
     collectHandColliders();
+    listenToGrabber();
+}
+
+void HandPhysics::listenToGrabber() {
+    Grabber* grabber = ThisGrabber.Get();
+    if (!grabber) return;
+    listenedGrabber = grabber;
+    // Removed again in OnDestroy, so `this` outlives every call.
+    grabListener = grabber->onGrabEvent.AddListener([this](Grabbable* grabbed) { grabberTook(grabbed); });
+    releaseListener = grabber->onReleaseEvent.AddListener([this](Grabbable* released) { OnReleasedObject(released); });
+}
+
+void HandPhysics::OnDestroy() {
+    if (Grabber* grabber = listenedGrabber.Get()) {
+        grabber->onGrabEvent.RemoveListener(grabListener);
+        grabber->onReleaseEvent.RemoveListener(releaseListener);
+    }
+}
+
+void HandPhysics::grabberTook(Grabbable* grabbed) {
+    if (heldGrabbable && heldGrabbable != grabbed) OnReleasedObject(heldGrabbable.Get());
+    OnGrabbedObject(grabbed);
 }
 
 void HandPhysics::makeAnchor() {
@@ -182,8 +204,11 @@ void HandPhysics::Update() {
         return;
     }
     updateParent();
-    detectGrabEdges();
-    wasHoldingObject = HoldingObject();
+    const bool holding = HoldingObject();
+    // A grabber destroyed while holding tells no release: the hand lets go without it.
+    if (wasHoldingObject && !listenedGrabber) OnReleasedObject(heldGrabbable.Get());
+    if (holding && MovePosition) GetTransform().SetPositionAndRotation(AttachTo->GetPosition(), AttachTo->GetRotation());
+    wasHoldingObject = holding;
 }
 
 void HandPhysics::placeHandModel() {
@@ -216,19 +241,6 @@ void HandPhysics::updateParent() {
     const bool free = !ParentToAttachPoint || (!collisions.empty() && !HoldingObject());
     eng::Transform* parent = free ? nullptr : AttachTo.Get();
     if (hand.GetParent() != parent) hand.SetParent(parent, true);
-}
-
-void HandPhysics::detectGrabEdges() {
-    const bool holding = HoldingObject();
-    if (holding && wasHoldingObject && ThisGrabber->HeldGrabbable != heldGrabbable) {
-        // The grabber went from one object to another within a frame: release the first, take the next.
-        OnReleasedObject(heldGrabbable.Get());
-        OnGrabbedObject(ThisGrabber->HeldGrabbable.Get());
-    } else if (holding && !wasHoldingObject) {
-        OnGrabbedObject(ThisGrabber->HeldGrabbable.Get());
-    }
-    if (holding && MovePosition) GetTransform().SetPositionAndRotation(AttachTo->GetPosition(), AttachTo->GetRotation());
-    if (!holding && wasHoldingObject) OnReleasedObject(heldGrabbable.Get());
 }
 
 // ---- Each physics step ----

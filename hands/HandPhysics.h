@@ -8,8 +8,8 @@
 //
 // With the hand's Grabber: on a grab the hand's colliders go off (or only stop meeting the held
 // object's colliders), and come back on release (the ignore is lifted 0.1 s later); the chase pauses
-// while the held object carries the hand model. Grab and release are noticed by comparing what the
-// grabber holds from frame to frame. While this component is enabled the physical hand's grabbers
+// while the held object carries the hand model. Grab and release are heard from the grabber's grab and
+// release events as they happen. While this component is enabled the physical hand's grabbers
 // work and the other hand set's grabbers are off; disabling it swaps them back.
 //
 // The joint's drives and limits and the body's mass and drag are authored with the scene.
@@ -76,6 +76,7 @@ public:
     void OnDisable() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     void FixedUpdate() override;
     void OnCollisionEnter(const eng::Collision& collision) override;
     void OnCollisionStay(const eng::Collision& collision) override;
@@ -88,13 +89,19 @@ private:
     void placeHandModel();
     void drawGap();
     void updateParent();
-    void detectGrabEdges();
+    void listenToGrabber();
+    // The grabber took hold of `grabbed`; one it held until now (a switch within a frame) goes first.
+    void grabberTook(Grabbable* grabbed);
     void steerLinear(float step);
     void steerAngular(float step);
     void addCollision(const eng::Collision& collision);
     void setHandCollidersEnabled(bool enabled);
     void switchGrabbers(bool physical);
     eng::Routine UnignoreLater(eng::Ref<Grabbable> grab);
+
+    eng::Ref<Grabber> listenedGrabber;  // the grabber whose events the listeners below hear
+    int grabListener = 0;
+    int releaseListener = 0;
 };
 
 } // namespace Orvo

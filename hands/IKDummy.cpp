@@ -30,7 +30,7 @@ void IKDummy::Start() {
     animator = GetComponentInChildren<eng::Animator>();
     if (eng::Animator* body = animator.Get()) {
         headBone = body->GetBoneTransform(eng::HumanBodyBones::Head);
-        ikPass_.Listen(*body, [this](eng::Animator& a) { OnAnimatorIK(a); });
+        ikPass.Listen(*body, [this](eng::Animator& a) { OnAnimatorIK(a); });
     }
     auto makeTarget = [this](const char* name) {
         eng::Transform& target = GetScene().CreateObject(name).GetTransform();
@@ -42,7 +42,7 @@ void IKDummy::Start() {
     lookatDummy = makeTarget("LookAtDummy");
 }
 
-void IKDummy::OnDestroy() { ikPass_.Reset(); }
+void IKDummy::OnDestroy() { ikPass.Reset(); }
 
 void IKDummy::MirrorOffset(eng::Transform& target, const eng::Transform& follow, const eng::Transform& player) {
     localPos = player.InverseTransformPoint(follow.GetPosition());

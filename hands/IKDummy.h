@@ -45,7 +45,7 @@ private:
     void MirrorOffset(eng::Transform& target, const eng::Transform& follow, const eng::Transform& player);
     void OnAnimatorIK(eng::Animator& body);
 
-    IKPassSubscription ikPass_;
+    IKPassSubscription ikPass;
 };
 
 } // namespace Orvo

@@ -15,8 +15,8 @@
 #include "platform/ui/UiTypes.h"
 #include "platform/xr/XRTypes.h"
 #include "player/PlayerTypes.h"
-#include "player/climbing/ClimbingTypes.h"
-#include "player/gadgets/GadgetTypes.h"
+#include "climbing/ClimbingTypes.h"
+#include "gadgets/GadgetTypes.h"
 #include "scene/SceneUtilityTypes.h"
 #include "ui/VRUITypes.h"
 

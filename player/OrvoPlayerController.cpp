@@ -246,7 +246,7 @@ void OrvoPlayerController::ToggleGravity(bool gravityOn) {
     GravityAmount = gravityOn ? _initialGravityModifier : 0.0f;
 }
 
-void OrvoPlayerController::AddClimber(Climbable* climbable, Grabber* grab) { climbing->AddClimber(climbable, grab); }
+void OrvoPlayerController::AddClimber(Grabbable* climbable, Grabber* grab) { climbing->AddClimber(climbable, grab); }
 
 void OrvoPlayerController::RemoveClimber(Grabber* grab) { climbing->RemoveClimber(grab); }
 

@@ -16,7 +16,7 @@
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
 #include "platform/physics/RaycastHit.h"
-#include "platform/scene/Component.h"
+#include "grab/PlayerMotion.h"
 #include "platform/scene/Transform.h"
 #include "player/LocomotionType.h"
 #include "player/PlayerClimbing.h"
@@ -30,13 +30,13 @@ template <class T> class TypeBuilder;
 
 namespace Orvo {
 
-class Climbable;
+class Grabbable;
 class Grabber;
 class PlayerRotation;
 class PlayerTeleport;
 class SmoothLocomotion;
 
-class OrvoPlayerController : public eng::Component {
+class OrvoPlayerController : public PlayerMotion {
 public:
     OrvoPlayerController();
     ~OrvoPlayerController() override;
@@ -75,19 +75,19 @@ public:
     bool IsGrounded() const;
     // Gravity on at its strength at start, or off (strength 0).
     void ToggleGravity(bool gravityOn);
-    void AddClimber(Climbable* climbable, Grabber* grab);
+    void AddClimber(Grabbable* climbable, Grabber* grab);
     void RemoveClimber(Grabber* grab);
 
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
 
-    // Steps of the per-frame work and the questions others ask, in slot order.
+    // Steps of the per-frame work and the questions others ask; a derived controller may replace them.
     virtual void UpdateDistanceFromGround();
     virtual void RotateTrackingSpaceToCamera();
     virtual void UpdateLastSnapTime();
     // The player moved, teleported, walked or turned within the last moments.
-    virtual bool RecentlyMoved();
+    bool RecentlyMoved() override;
     virtual void UpdateCameraRigPosition();
     virtual void UpdateCharacterHeight();
     virtual void UpdateCameraHeight();

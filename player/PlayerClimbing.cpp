@@ -7,7 +7,7 @@ PlayerClimbing::Maker installedMaker = nullptr;
 
 } // namespace
 
-void PlayerClimbing::AddClimber(Climbable*, Grabber*) {}
+void PlayerClimbing::AddClimber(Grabbable*, Grabber*) {}
 void PlayerClimbing::RemoveClimber(Grabber*) {}
 bool PlayerClimbing::UpdateGripping() { return false; }
 eng::Vec3 PlayerClimbing::PullOfThisFrame() const { return eng::Vec3::Zero(); }

@@ -2,10 +2,10 @@
 // The player's climbing: the hands that hold climbable objects, in the order they took hold, and the
 // pull they put on the body each frame. The player controller asks it every frame.
 //
-// Climbable objects are grabbables, which stand above the player rig, so the rules that read the
-// hands live with them: the climbing library installs its kind with SetMaker when its types are
-// registered, and every controller made afterwards climbs by it. Without that library this base is
-// what a controller gets: no hand is ever listed, so the player never climbs.
+// The climbing library, which stands above both the player rig and the grab system, holds the rules
+// that read the hands: it installs its kind with SetMaker when its types are registered, and every
+// controller made afterwards climbs by it. Without that library this base is what a controller gets:
+// no hand is ever listed, so the player never climbs.
 
 #include "platform/core/Vec3.h"
 
@@ -13,7 +13,7 @@
 
 namespace Orvo {
 
-class Climbable;
+class Grabbable;
 class Grabber;
 
 class PlayerClimbing {
@@ -21,7 +21,7 @@ public:
     virtual ~PlayerClimbing() = default;
 
     // Lists `grab` (once) as holding `climbable` at the hand's current position.
-    virtual void AddClimber(Climbable* climbable, Grabber* grab);
+    virtual void AddClimber(Grabbable* climbable, Grabber* grab);
     virtual void RemoveClimber(Grabber* grab);
 
     // A listed hand still holds something; when none does any more, the list is emptied.

@@ -95,11 +95,11 @@ TEST_P(HandleStray, HandleFarFromItsPlaceIsLetGoOnlyWithABreakDistance) {
     rig.grab.BreakDistance = GetParam().breakDistance;
     rig.Hold(rig.hand, rig.grab);
     rig.Step();
-    ASSERT_TRUE(rig.grab.BeingHeld);
+    ASSERT_TRUE(rig.grab.BeingHeld());
     // The handle is pulled 0.3 m from where it belongs, the hand with it.
     rig.home.GetTransform().SetPosition({0.3f, 1.2f, 0});
     rig.Step(3);
-    EXPECT_EQ(rig.grab.BeingHeld, GetParam().stillHeld);
+    EXPECT_EQ(rig.grab.BeingHeld(), GetParam().stillHeld);
     EXPECT_EQ(rig.hand.HoldingItem(), GetParam().stillHeld);
 }
 

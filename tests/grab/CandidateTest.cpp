@@ -246,7 +246,7 @@ TEST(CandidateTest, APulledObjectFliesAFractionOfTheWayEachFrameAndIsHeldOnArriv
     }
     EXPECT_TRUE(sawNearFactor);
     EXPECT_EQ(rig.right.grabber->HeldGrabbable, &far);
-    EXPECT_TRUE(far.BeingHeld);
+    EXPECT_TRUE(far.BeingHeld());
 }
 
 } // namespace

@@ -96,8 +96,8 @@ TEST(GrabLifecycleTest, AGrabAtAPointTakesItsOffsetsAndPoseAndTheDropPutsThemBac
     cube.GrabPoints[0]->GetComponent<Orvo::GrabPoint>()->HandPose = Orvo::HandPoseId::PistolGrip;
     rig.SetGrip(rig.right, 1.0f);
     rig.Step(2);
-    ASSERT_TRUE(cube.BeingHeld);
-    EXPECT_EQ(cube.ActiveGrabPoint.Get(), cube.GrabPoints[0]->GetComponent<Orvo::GrabPoint>());
+    ASSERT_TRUE(cube.BeingHeld());
+    EXPECT_EQ(cube.ActiveGrabPoint(), cube.GrabPoints[0]->GetComponent<Orvo::GrabPoint>());
     EXPECT_EQ(cube.CustomHandPose, Orvo::HandPoseId::PistolGrip);
     EXPECT_NEAR(cube.GrabPositionOffset().z, 0.03f, 1e-5f);
     EXPECT_NEAR(cube.GrabRotationOffset().y, 30.0f, 1e-3f);
@@ -106,9 +106,10 @@ TEST(GrabLifecycleTest, AGrabAtAPointTakesItsOffsetsAndPoseAndTheDropPutsThemBac
 
     rig.SetGrip(rig.right, 0.0f);
     rig.Step();
-    EXPECT_FALSE(cube.BeingHeld);
+    EXPECT_FALSE(cube.BeingHeld());
     EXPECT_EQ(cube.CustomHandPose, Orvo::HandPoseId::Generic);
     EXPECT_EQ(cube.GetGrabPoint(), nullptr);
+    EXPECT_EQ(cube.ActiveGrabPoint(), nullptr) << "no grab point is active once the hold has ended";
     EXPECT_EQ(rig.right.grabber->GetTransform().GetLocalEulerAngles(), eng::Vec3::Zero());
 }
 
@@ -131,7 +132,7 @@ TEST(GrabLifecycleTest, ReleaseRestoresParentKinematicFlagGravityInterpolationAn
         auto* body = cube.GetComponent<eng::Rigidbody>();
         rig.SetGrip(rig.right, 1.0f);
         rig.Step();
-        ASSERT_TRUE(cube.BeingHeld);
+        ASSERT_TRUE(cube.BeingHeld());
         // Whatever the hold changed, and a pull's discrete mode.
         body->IsKinematic = true;
         body->UseGravity = true;
@@ -142,7 +143,7 @@ TEST(GrabLifecycleTest, ReleaseRestoresParentKinematicFlagGravityInterpolationAn
 
         rig.SetGrip(rig.right, 0.0f);
         rig.Step();
-        ASSERT_FALSE(cube.BeingHeld);
+        ASSERT_FALSE(cube.BeingHeld());
         EXPECT_EQ(cube.GetTransform().GetParent(), &shelf);
         EXPECT_FALSE(body->IsKinematic);
         EXPECT_FALSE(body->UseGravity);
@@ -170,7 +171,7 @@ TEST(GrabLifecycleTest, AThrownCubeLeavesWithTheHandsAveragedVelocityTimesTheMul
         });
         rig.SetGrip(rig.right, 1.0f);
         rig.Step(3);
-        ASSERT_TRUE(cube.BeingHeld);
+        ASSERT_TRUE(cube.BeingHeld());
         // The last two frames move the hand at 1 m/s and then 2 m/s along x.
         eng::Transform& hand = *rig.right.controller;
         hand.SetPosition(hand.GetPosition() + eng::Vec3{0.02f, 0, 0});
@@ -178,7 +179,7 @@ TEST(GrabLifecycleTest, AThrownCubeLeavesWithTheHandsAveragedVelocityTimesTheMul
         hand.SetPosition(hand.GetPosition() + eng::Vec3{0.04f, 0, 0});
         rig.SetGrip(rig.right, 0.0f);
         rig.Step();
-        ASSERT_FALSE(cube.BeingHeld);
+        ASSERT_FALSE(cube.BeingHeld());
         const float expected = c.addVelocity ? 1.5f * c.multiplier : 0.0f;
         EXPECT_NEAR(BodyVelocity(cube).x, expected, 1e-3f) << "at once";
         rig.Step();
@@ -205,9 +206,33 @@ TEST(GrabLifecycleTest, ASecondHandTakesASwapObjectOverWithoutAThrow) {
     rig.Step(2);
     EXPECT_EQ(rig.right.grabber->HeldGrabbable, &cube);
     EXPECT_FALSE(rig.left.grabber->HoldingItem()) << "the first hand's DidDrop ran";
-    EXPECT_TRUE(cube.BeingHeld);
+    EXPECT_TRUE(cube.BeingHeld());
     EXPECT_EQ(cube.GetPrimaryGrabber(), rig.right.grabber);
     EXPECT_EQ(BodyVelocity(cube), eng::Vec3::Zero()) << "no throw on a hand-over";
+}
+
+TEST(GrabLifecycleTest, TheHoldsListenersHearEachHandTakeHoldAndLetGoBeforeTheSequencesRun) {
+    GrabRig rig;
+    const eng::Vec3 between{0.0f, 1.0f, 0.0f};
+    Orvo::Grabbable& cube = rig.AddCube("Cube", between, [](eng::GameObject&, Orvo::Grabbable& g) {
+        g.SecondaryGrabBehavior = Orvo::OtherGrabBehavior::SwapHands;
+        g.GrabPhysics = Orvo::GrabPhysics::None;
+    });
+    std::vector<std::string> heard;
+    const auto side = [](const Orvo::Grabber* g) { return !g ? "none" : g->HandSide == Orvo::ControllerHand::Left ? "left" : "right"; };
+    cube.OnTakeHold.Add([&](Orvo::Grabber& g) { heard.push_back(std::string("take ") + side(&g) + (cube.BeingHeld() ? " held" : " free")); });
+    cube.OnLetGo.Add([&](Orvo::Grabber* g) { heard.push_back(std::string("let go ") + side(g) + (cube.BeingHeld() ? " held" : " free")); });
+
+    rig.left.controller->SetPosition(between);
+    rig.SetGrip(rig.left, 1.0f);
+    rig.Step(2);
+    rig.right.controller->SetPosition(between);
+    rig.SetGrip(rig.right, 1.0f);
+    rig.Step(2);  // the right hand takes the object over from the left
+    cube.DropItem(false, false);
+    cube.DropItem(nullptr, false, false);  // a drop without a hand
+    EXPECT_EQ(heard, (std::vector<std::string>{"take left free", "let go left held", "take right free", "let go right held",
+                                               "let go none free"}));
 }
 
 TEST(GrabLifecycleTest, ADualGrabKeepsBothHandsAndTheReleasedHandLetsGoOfTheObjectEntirely) {
@@ -233,7 +258,7 @@ TEST(GrabLifecycleTest, ADualGrabKeepsBothHandsAndTheReleasedHandLetsGoOfTheObje
     rig.SetGrip(rig.left, 0.0f);
     rig.Step();
     EXPECT_FALSE(rig.left.grabber->HoldingItem());
-    EXPECT_FALSE(rod.BeingHeld) << "one hand letting go ends BeingHeld";
+    EXPECT_FALSE(rod.BeingHeld()) << "one hand letting go ends BeingHeld";
     EXPECT_EQ(leftJoint->ConnectedBody.Get(), nullptr) << "nothing of the released hand stays attached";
     EXPECT_EQ(rightJoint->ConnectedBody.Get(), body) << "the other hand keeps its link";
     EXPECT_EQ(rod.GetPrimaryGrabber(), rig.right.grabber);
@@ -277,7 +302,7 @@ TEST(GrabLifecycleTest, ReceiversHearTheGrabAfterTheSetUpAndEachHeldFramesInputI
     });
     rig.SetGrip(rig.right, 1.0f);
     rig.Step(2);
-    ASSERT_TRUE(cube.BeingHeld);
+    ASSERT_TRUE(cube.BeingHeld());
     EXPECT_TRUE(recorder->sawJointOnGrab);
     EXPECT_EQ(recorder->LastGrabber(), rig.right.grabber);
 
@@ -328,7 +353,7 @@ TEST(GrabLifecycleTest, DestroyingAHeldObjectReleasesItWithoutAThrow) {
     rig.right.grabber->onReleaseEvent.AddListener([&](Orvo::Grabbable*) { ++released; });
     rig.SetGrip(rig.right, 1.0f);
     rig.Step(2);
-    ASSERT_TRUE(cube.BeingHeld);
+    ASSERT_TRUE(cube.BeingHeld());
     rig.scene->Destroy(&cube.GetGameObject());
     rig.Step();
     EXPECT_FALSE(rig.right.grabber->HoldingItem());
@@ -353,12 +378,12 @@ TEST(GrabLifecycleTest, APreciseGrabPutsTheHandModelOnTheGrabPointAndTheDropPuts
     GrabRig rig;
     eng::Transform& model = AddHandModel(rig);
     rig.Step();  // the grabber remembers the model's rest pose on its first frame
-    ASSERT_NEAR(rig.right.grabber->handsGraphicsGrabberOffset().z, 0.05f, 1e-5f);
+    ASSERT_NEAR(rig.right.grabber->HandsGraphicsGrabberOffset().z, 0.05f, 1e-5f);
     Orvo::Grabbable& cube = CubeWithPoints(rig, rig.right.controller->GetPosition(), {{"Handle", {0, 0.02f, 0}}});
     cube.GrabMechanic = Orvo::GrabType::Precise;
     rig.SetGrip(rig.right, 1.0f);
     rig.Step(2);
-    ASSERT_TRUE(cube.BeingHeld);
+    ASSERT_TRUE(cube.BeingHeld());
     EXPECT_EQ(model.GetParent(), cube.GrabPoints[0].Get());
     EXPECT_NEAR(model.GetLocalPosition().z, 0.05f, 1e-5f);
 
@@ -394,7 +419,7 @@ TEST(GrabLifecycleTest, AJointedObjectSnappedIntoTheHandTakesTheHandModelOnceWit
     ASSERT_FALSE(lever.CanBeMoved());
     rig.SetGrip(rig.right, 1.0f);
     rig.Step(2);
-    ASSERT_TRUE(lever.BeingHeld);
+    ASSERT_TRUE(lever.BeingHeld());
     EXPECT_TRUE(lever.DidParentHands());
     EXPECT_EQ(model.GetParent(), &lever.GetTransform());
     EXPECT_NEAR(model.GetLocalPosition().z, 0.05f, 1e-5f) << "placed at the grabber's offset";
@@ -407,7 +432,7 @@ TEST(GrabLifecycleTest, TheEquippedObjectIsInTheHandOnTheFirstFrame) {
     rig.SetGrip(rig.right, 1.0f);
     rig.Step();
     EXPECT_EQ(rig.right.grabber->HeldGrabbable, &tool);
-    EXPECT_TRUE(tool.BeingHeld);
+    EXPECT_TRUE(tool.BeingHeld());
 }
 
 TEST(GrabLifecycleTest, ForceGrabAndForceReleaseActWithoutInput) {
@@ -450,17 +475,17 @@ TEST(GrabLifecycleTest, AJointedPartDropsWhenTheObjectItNeedsIsLetGo) {
     rig.right.controller->SetPosition(slide.GetTransform().GetPosition());
     rig.SetGrip(rig.right, 1.0f);
     rig.Step(2);
-    EXPECT_FALSE(slide.BeingHeld) << "not a candidate while the body is not held";
+    EXPECT_FALSE(slide.BeingHeld()) << "not a candidate while the body is not held";
     rig.SetGrip(rig.right, 0.0f);
     rig.SetGrip(rig.left, 1.0f);
     rig.Step(2);
     rig.SetGrip(rig.right, 1.0f);
     rig.Step(2);
-    ASSERT_TRUE(body.BeingHeld);
-    ASSERT_TRUE(slide.BeingHeld);
+    ASSERT_TRUE(body.BeingHeld());
+    ASSERT_TRUE(slide.BeingHeld());
     rig.SetGrip(rig.left, 0.0f);
     rig.Step(2);
-    EXPECT_FALSE(slide.BeingHeld);
+    EXPECT_FALSE(slide.BeingHeld());
     EXPECT_FALSE(rig.right.grabber->HoldingItem());
 }
 
@@ -476,8 +501,8 @@ TEST(GrabLifecycleTest, GrabbingAnotherObjectFirstReleasesTheOneInTheHand) {
     rig.Step(2);
     ASSERT_EQ(rig.right.grabber->HeldGrabbable, &first);
     rig.right.grabber->GrabGrabbable(&second);
-    EXPECT_FALSE(first.BeingHeld);
-    EXPECT_TRUE(second.BeingHeld);
+    EXPECT_FALSE(first.BeingHeld());
+    EXPECT_TRUE(second.BeingHeld());
     EXPECT_EQ(rig.right.grabber->HeldGrabbable, &second);
 }
 

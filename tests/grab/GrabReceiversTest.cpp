@@ -58,6 +58,27 @@ std::shared_ptr<eng::Material> Paint(eng::Color color) {
 
 } // namespace
 
+TEST(GrabReceivers, AReceiverAddedAfterTheObjectStartedHearsEveryCallOfTheNextHold) {
+    GrabRig rig;
+    GrabHand& hand = rig.right;
+    Orvo::Grabbable& cube = rig.AddCube("Late", {0.5f, 1.0f, 0.6f}, HeldInPlace);
+    rig.Step(2);  // the grabbable has woken and run before the receiver exists
+    auto& log = cube.GetGameObject().AddComponent<CallLog>();
+
+    rig.MoveHand(hand, cube.GetTransform().GetPosition(), 1);
+    rig.SetGrip(hand, 0.95f);
+    rig.Step(2);
+    ASSERT_TRUE(cube.BeingHeld());
+    rig.SetGrip(hand, 0.0f);
+    rig.Step();
+    ASSERT_FALSE(cube.BeingHeld());
+
+    // A held object is no candidate, so the hand's closest changes once it holds it.
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"Becomes Right", "Becomes Right grabber", "Grab", "NoLonger Right",
+                                                   "NoLonger Right grabber", "Release"}));
+    EXPECT_EQ(log.grips, (std::vector<float>{0.95f, 0.95f}));  // once in each of the two held frames
+}
+
 TEST(GrabReceivers, AHoldingHandSendsNoBecomesClosestCallsButStillSendsNoLongerClosest) {
     GrabRig rig;
     GrabHand& hand = rig.right;
@@ -171,7 +192,7 @@ TEST(GrabAction, AGrabFiresOnceWithin0point2SecondsAndNeverLeavesTheObjectInTheH
     rig.Step();
     EXPECT_EQ(fired, (std::vector<Orvo::Grabber*>{hand.grabber}));
     EXPECT_FALSE(hand.grabber->HoldingItem());
-    EXPECT_FALSE(bell.BeingHeld);
+    EXPECT_FALSE(bell.BeingHeld());
 
     struct Grab {
         float after;  // seconds since the grab before
@@ -184,7 +205,7 @@ TEST(GrabAction, AGrabFiresOnceWithin0point2SecondsAndNeverLeavesTheObjectInTheH
         hand.grabber->GrabGrabbable(&bell);
         EXPECT_EQ(fired.size(), g.firedSoFar);
         EXPECT_FALSE(hand.grabber->HoldingItem());
-        EXPECT_FALSE(bell.BeingHeld);
+        EXPECT_FALSE(bell.BeingHeld());
     }
 }
 
@@ -229,7 +250,7 @@ TEST(GrabbableHaptics, VibratesTheHandOnApproachGrabAndTouchesWhileHeld) {
         hand.device->ClearImpulses();
         rig.SetGrip(hand, 1.0f);
         rig.Step();
-        ASSERT_TRUE(target.BeingHeld);
+        ASSERT_TRUE(target.BeingHeld());
         EXPECT_EQ(hand.device->GetImpulses(), std::vector<eng::HapticImpulse>(c.grab, setting));
 
         // A ball thrown at the held object knocks on the hand once.
@@ -288,7 +309,7 @@ TEST(GrabbableHighlightMaterial, DrawsTheClosestCandidateWithTheHighlightUntilIt
         rig.MoveHand(hand, {0.5f, 1.0f, 1.0f}, 1);
         rig.SetGrip(hand, 1.0f);
         rig.Step();
-        ASSERT_TRUE(target.BeingHeld);
+        ASSERT_TRUE(target.BeingHeld());
         EXPECT_EQ(drawnWith(), own);
     }
 }

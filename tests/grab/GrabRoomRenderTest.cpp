@@ -77,7 +77,7 @@ TEST_F(GrabRoomView, ACubeHeldUpInTheRightHandAndTheRingAroundTheFarBall) {
     room->Step(10);
     room->SetGrip(*room->right, 1.0f);
     room->Step(5);
-    ASSERT_TRUE(cube->GetComponent<Orvo::Grabbable>()->BeingHeld);
+    ASSERT_TRUE(cube->GetComponent<Orvo::Grabbable>()->BeingHeld());
     // Up into view, to the right of the ball; the room has faded in meanwhile.
     room->PlaceHand(*room->right, {0.15f, 1.45f, 0.6f});
     room->Step(30);

@@ -49,7 +49,7 @@ TEST_F(GrabRoom, EachCubeIsTakenFromTheTableAndAllButTheNoneCubeRiseWithTheHand)
         ASSERT_NE(cube, nullptr);
         const eng::Vec3 start = cube->GetTransform().GetPosition();
         GrabWith(room, *room.right, start);
-        ASSERT_TRUE(cube->BeingHeld);
+        ASSERT_TRUE(cube->BeingHeld());
         EXPECT_EQ(room.Find<Orvo::Grabber>(kRightGrabber)->HeldGrabbable.Get(), cube);
 
         room.PlaceHand(*room.right, start + eng::Vec3{0.0f, 0.2f, 0.0f});
@@ -67,8 +67,8 @@ TEST_F(GrabRoom, TheMugsGripPointServesTheLeftHandOnlyAndTheRightHandTakesItWith
         GrabRoomRig room;
         GrabWith(room, leftHand ? *room.left : *room.right, PositionOf(room, "LeftHandedMug/LeftGrip"));
         auto* mug = room.Find<Orvo::Grabbable>("LeftHandedMug");
-        ASSERT_TRUE(mug->BeingHeld);
-        EXPECT_EQ(mug->ActiveGrabPoint.Get() != nullptr, leftHand);
+        ASSERT_TRUE(mug->BeingHeld());
+        EXPECT_EQ(mug->ActiveGrabPoint() != nullptr, leftHand);
     }
 }
 
@@ -76,19 +76,19 @@ TEST_F(GrabRoom, TheRodHeldAtItsRearGripAimsAtTheLeftHandOnItsFrontHandle) {
     GrabRoomRig room;
     GrabWith(room, *room.right, PositionOf(room, "Rod/RearGrip"));
     auto* rod = room.Find<Orvo::Grabbable>("Rod");
-    ASSERT_TRUE(rod->BeingHeld);
+    ASSERT_TRUE(rod->BeingHeld());
     GrabWith(room, *room.left, PositionOf(room, "Rod/FrontHandle"));
     auto* handle = room.Find<Orvo::Grabbable>("Rod/FrontHandle");
-    ASSERT_TRUE(handle->BeingHeld);
+    ASSERT_TRUE(handle->BeingHeld());
     EXPECT_EQ(room.Find<Orvo::Grabber>(kLeftGrabber)->HeldGrabbable.Get(), handle);
     room.Step();
-    EXPECT_NE(rod->SecondaryLookAtTransform.Get(), nullptr);
+    EXPECT_NE(rod->SecondaryLookAtTransform(), nullptr);
 
     room.SetGrip(*room.left, 0.0f);
     room.Step(5);
-    EXPECT_FALSE(handle->BeingHeld);
-    EXPECT_EQ(rod->SecondaryLookAtTransform.Get(), nullptr);
-    EXPECT_TRUE(rod->BeingHeld);
+    EXPECT_FALSE(handle->BeingHeld());
+    EXPECT_EQ(rod->SecondaryLookAtTransform(), nullptr);
+    EXPECT_TRUE(rod->BeingHeld());
 }
 
 TEST_F(GrabRoom, TheSignalCubeLightsItsReadyLightForANearHandAndTheLampWhileHeld) {

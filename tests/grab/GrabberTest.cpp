@@ -44,7 +44,7 @@ TEST(GrabberTest, AGripSqueezedBeforeReachingTheObjectGrabsOnlyWithinItsFirstHal
         rig.MoveHand(rig.right, {0.5f, 1.0f, 1.0f}, 2);
         rig.Step(2);
         EXPECT_EQ(rig.right.grabber->HeldGrabbable == &cube, c.grabs);
-        EXPECT_EQ(cube.BeingHeld, c.grabs);
+        EXPECT_EQ(cube.BeingHeld(), c.grabs);
     }
 }
 

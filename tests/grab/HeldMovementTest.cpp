@@ -48,7 +48,7 @@ TEST(HeldMovementTest, EveryPhysicsModeKeepsTheObjectWithTheMovingHand) {
         SCOPED_TRACE(c.name);
         GrabRig rig;
         Orvo::Grabbable& cube = HeldCube(rig, c.mode, touch, c.mechanic);
-        ASSERT_TRUE(cube.BeingHeld);
+        ASSERT_TRUE(cube.BeingHeld());
         // Snap puts the object's origin in the hand; precise keeps where the hand touched it.
         const eng::Vec3 hold = c.mechanic == Orvo::GrabType::Snap ? eng::Vec3::Zero() : touch;
         rig.MoveHand(rig.right, rig.right.controller->GetPosition() + eng::Vec3{0.0f, 0.3f, 0.2f}, 25);
@@ -63,7 +63,7 @@ TEST(HeldMovementTest, WithNoPhysicsModeTheGrabDoesNotMoveTheObject) {
     Orvo::Grabbable& cube = HeldCube(rig, Orvo::GrabPhysics::None, {0.03f, 0, 0});
     const eng::Vec3 before = cube.GetTransform().GetPosition();
     rig.MoveHand(rig.right, rig.right.controller->GetPosition() + eng::Vec3{0, 0.3f, 0}, 10);
-    EXPECT_TRUE(cube.BeingHeld);
+    EXPECT_TRUE(cube.BeingHeld());
     EXPECT_EQ(cube.GetTransform().GetPosition(), before);
 }
 
@@ -160,7 +160,7 @@ TEST(HeldMovementTest, TheAngularDriveTurnsAHalfTurnPlusTenDegreesTheShortWay) {
     });
     rig.SetGrip(rig.right, 1.0f);
     rig.Step(20);
-    ASSERT_TRUE(cube.BeingHeld);
+    ASSERT_TRUE(cube.BeingHeld());
     // The hand turns 190 degrees about y: the object is driven -170 degrees, i.e. turning the other way.
     rig.right.controller->SetRotation(eng::Quat::AngleAxis(190.0f, eng::Vec3::Up()));
     rig.Step();
@@ -177,11 +177,11 @@ TEST(HeldMovementTest, PullingTheHandPastTheBreakDistanceDropsTheObjectUnlessItJ
     });
     rig.SetGrip(rig.right, 1.0f);
     rig.Step(15);
-    ASSERT_TRUE(cube.BeingHeld);
+    ASSERT_TRUE(cube.BeingHeld());
     rig.MoveHand(rig.right, hand + eng::Vec3{0.45f, 0, 0}, 9);
-    EXPECT_TRUE(cube.BeingHeld);
+    EXPECT_TRUE(cube.BeingHeld());
     rig.MoveHand(rig.right, hand + eng::Vec3{0.6f, 0, 0}, 3);
-    EXPECT_FALSE(cube.BeingHeld);
+    EXPECT_FALSE(cube.BeingHeld());
     EXPECT_FALSE(rig.right.grabber->HoldingItem());
     EXPECT_TRUE(log.Contains("Break Distance Exceeded. Dropping item."));
 
@@ -196,9 +196,9 @@ TEST(HeldMovementTest, PullingTheHandPastTheBreakDistanceDropsTheObjectUnlessItJ
     jumped.Step(15);
     carried.GetTransform().SetPosition(start + eng::Vec3{0, 0, 1.0f});
     jumped.Step(5);
-    EXPECT_TRUE(carried.BeingHeld) << "within 0.2 s of the jump";
+    EXPECT_TRUE(carried.BeingHeld()) << "within 0.2 s of the jump";
     jumped.Step(8);
-    EXPECT_FALSE(carried.BeingHeld);
+    EXPECT_FALSE(carried.BeingHeld());
 }
 
 } // namespace
@@ -242,15 +242,15 @@ TEST(HeldMovementTest, TheFirstHandAimsAtTheSecondHandleWhileBothAreHeld) {
     rig.left.controller->SetPosition(grip);
     rig.SetGrip(rig.left, 1.0f);
     rig.Step(2);
-    ASSERT_TRUE(rifle.BeingHeld);
+    ASSERT_TRUE(rifle.BeingHeld());
     // The second hand takes the handle 0.1 m to the side of straight ahead.
     const eng::Vec3 secondHand = grip + eng::Vec3{0.1f, 0.0f, 0.4f};
     rig.right.controller->SetPosition(secondHand);
     handle->GetTransform().SetPosition(secondHand);
     rig.SetGrip(rig.right, 1.0f);
     rig.Step(2);
-    ASSERT_TRUE(handle->BeingHeld);
-    eng::Transform* target = rifle.SecondaryLookAtTransform.Get();
+    ASSERT_TRUE(handle->BeingHeld());
+    eng::Transform* target = rifle.SecondaryLookAtTransform();
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->GetGameObject().GetName(), "LookAtTransformTemp");
     EXPECT_EQ(target->GetParent(), &rig.right.grabber->GetTransform()) << "it follows the second hand";
@@ -262,7 +262,7 @@ TEST(HeldMovementTest, TheFirstHandAimsAtTheSecondHandleWhileBothAreHeld) {
 
     rig.SetGrip(rig.right, 0.0f);
     rig.Step(2);
-    EXPECT_EQ(rifle.SecondaryLookAtTransform.Get(), nullptr);
+    EXPECT_EQ(rifle.SecondaryLookAtTransform(), nullptr);
     EXPECT_EQ(rig.scene->Find("LookAtTransformTemp"), nullptr) << "the temporary target is destroyed";
 }
 
@@ -301,7 +301,7 @@ TEST(HeldMovementTest, AGrabIsNotMistakenForAJumpSoTheBreakDistanceHoldsFromTheF
     rig.Step(15);
     rig.SetGrip(rig.right, 0.0f);
     rig.Step(15);
-    ASSERT_FALSE(cube.BeingHeld);
+    ASSERT_FALSE(cube.BeingHeld());
     // Picked up again a metre from where the last hold ended, then torn away at once.
     const eng::Vec3 elsewhere = hand + eng::Vec3{0, 0, 1.0f};
     cube.GetTransform().SetPosition(elsewhere);
@@ -309,9 +309,9 @@ TEST(HeldMovementTest, AGrabIsNotMistakenForAJumpSoTheBreakDistanceHoldsFromTheF
     rig.Step();
     rig.SetGrip(rig.right, 1.0f);
     rig.Step(2);
-    ASSERT_TRUE(cube.BeingHeld);
+    ASSERT_TRUE(cube.BeingHeld());
     rig.MoveHand(rig.right, elsewhere + eng::Vec3{0.6f, 0, 0}, 3);
-    EXPECT_FALSE(cube.BeingHeld);
+    EXPECT_FALSE(cube.BeingHeld());
 }
 
 } // namespace

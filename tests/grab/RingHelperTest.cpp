@@ -119,7 +119,7 @@ TEST_F(Ring, SitsOnTheGrabPointAndDrawsSmallerInRangeThanWhenAHandCanTakeIt) {
     rig.MoveHand(rig.right, kTargetAt, 1);
     rig.SetGrip(rig.right, 1.0f);
     rig.Step();
-    ASSERT_TRUE(target->BeingHeld);
+    ASSERT_TRUE(target->BeingHeld());
     rig.Step();
     EXPECT_FALSE(canvas->GetEnabled());
 }

@@ -68,7 +68,7 @@ TEST(SnapZoneRing, RestsWhileNothingCanBeSnapped) {
 TEST(SnapZoneRing, GrowsAndBrightensWhileAHandHoldsSomethingOverTheEmptyZone) {
     RingRig rig;
     Orvo::Grabbable& cube = rig.HoldCubeOverZone();
-    ASSERT_TRUE(cube.BeingHeld);
+    ASSERT_TRUE(cube.BeingHeld());
     ASSERT_EQ(rig.zone->ClosestGrabbable.Get(), &cube);
     rig.scaler->DynamicPixelsPerUnit = 1000.0f;
     rig.Step();

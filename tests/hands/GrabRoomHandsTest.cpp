@@ -39,7 +39,7 @@ TEST(GrabRoomHands, TheMugHeldAtItsGripTakesThePointsPoseAndHeldWithoutOneAFist)
         room.Step(10);
         room.SetGrip(device, 1.0f);
         room.Step(3);
-        ASSERT_TRUE(room.Find<Orvo::Grabbable>("LeftHandedMug")->BeingHeld);
+        ASSERT_TRUE(room.Find<Orvo::Grabbable>("LeftHandedMug")->BeingHeld());
         eng::Animator& model = *hand.HandAnimator;
         EXPECT_EQ(model.GetInteger("Pose"), leftHand ? 50 : 0);
         EXPECT_FLOAT_EQ(model.GetLayerWeight(2), leftHand ? 0.2f + 0.4f * hand.PointAmount : 0.0f);

@@ -1,4 +1,4 @@
-#include "player/gadgets/Zipline.h"
+#include "gadgets/Zipline.h"
 
 #include "grab/Grabber.h"
 #include "input/InputBridge.h"

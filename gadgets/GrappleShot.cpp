@@ -1,4 +1,4 @@
-#include "player/gadgets/GrappleShot.h"
+#include "gadgets/GrappleShot.h"
 
 #include "grab/Grabbable.h"
 #include "grab/Grabber.h"
@@ -14,7 +14,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "player/OrvoPlayerController.h"
-#include "player/climbing/Climbable.h"
+#include "climbing/Climbable.h"
 
 namespace Orvo {
 namespace {
@@ -38,7 +38,7 @@ eng::Transform& GrappleShot::muzzle() const {
 }
 
 void GrappleShot::LateUpdate() {
-    const bool held = grab && grab->BeingHeld;
+    const bool held = grab && grab->BeingHeld();
     if (grappling || !held || requireRelease) {
         hideGuide();
     } else {
@@ -93,7 +93,7 @@ void GrappleShot::updateGrappleLine() {
     eng::LineRenderer* line = GrappleLine.Get();
     if (!line) return;
     eng::Transform* marker = HitTargetTemplate.Get();
-    const bool show = grappling && validTargetFound && marker && grab && grab->BeingHeld;
+    const bool show = grappling && validTargetFound && marker && grab && grab->BeingHeld();
     line->SetEnabled(show);
     if (show) line->SetPositions({muzzle().GetPosition(), marker->GetPosition()});
 }

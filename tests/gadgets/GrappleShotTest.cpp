@@ -3,8 +3,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/LineRenderer.h"
-#include "player/gadgets/GrappleShot.h"
-#include "tests/player/gadgets/GadgetRig.h"
+#include "gadgets/GrappleShot.h"
+#include "tests/gadgets/GadgetRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "player/gadgets/HandJet.h"
+#include "gadgets/HandJet.h"
 
 #include "grab/Grabber.h"
 #include "input/InputBridge.h"

@@ -1,10 +1,10 @@
-#include "player/climbing/ClimberList.h"
+#include "climbing/ClimberList.h"
 
 #include "grab/Grabber.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
-#include "player/climbing/Climbable.h"
+#include "climbing/Climbable.h"
 
 #include <algorithm>
 
@@ -28,7 +28,7 @@ eng::Transform& GripPointOf(Grabber& grab) {
 
 std::unique_ptr<PlayerClimbing> ClimberList::Create() { return std::make_unique<ClimberList>(); }
 
-void ClimberList::AddClimber(Climbable* climbable, Grabber* grab) {
+void ClimberList::AddClimber(Grabbable* climbable, Grabber* grab) {
     if (!climbable || !grab) return;
     if (std::find(climbers.begin(), climbers.end(), grab) != climbers.end()) return;
     eng::Transform& gripPoint = GripPointOf(*grab);

@@ -1,8 +1,8 @@
-#include "player/climbing/ClimbingTypes.h"
+#include "climbing/ClimbingTypes.h"
 
 #include "platform/reflect/TypeRegistry.h"
-#include "player/climbing/Climbable.h"
-#include "player/climbing/ClimberList.h"
+#include "climbing/Climbable.h"
+#include "climbing/ClimberList.h"
 
 namespace Orvo {
 

@@ -6,7 +6,7 @@
 // Every library's types are registered, so the controller climbs.
 
 #include "grab/Grabber.h"
-#include "player/climbing/Climbable.h"
+#include "climbing/Climbable.h"
 #include "tests/player/PlayerRig.h"
 
 #include <string>

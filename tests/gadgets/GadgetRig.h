@@ -4,7 +4,7 @@
 // follows the hand. `configure` adds the gadget's own components before the object wakes.
 
 #include "grab/Grabbable.h"
-#include "tests/player/climbing/ClimbRig.h"
+#include "tests/climbing/ClimbRig.h"
 
 #include <functional>
 #include <string>

@@ -14,7 +14,7 @@ namespace Orvo {
 
 class ClimberList final : public PlayerClimbing {
 public:
-    void AddClimber(Climbable* climbable, Grabber* grab) override;
+    void AddClimber(Grabbable* climbable, Grabber* grab) override;
     void RemoveClimber(Grabber* grab) override;
     bool UpdateGripping() override;
     eng::Vec3 PullOfThisFrame() const override;

@@ -1,8 +1,8 @@
 // The hand jet held in the right hand of the player rig.
 
 #include "platform/render/ParticleSystem.h"
-#include "player/gadgets/HandJet.h"
-#include "tests/player/gadgets/GadgetRig.h"
+#include "gadgets/HandJet.h"
+#include "tests/gadgets/GadgetRig.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(HandJet, FiringMovesTheBodyAlongTheNozzleByForceFrameTimeAndTrigger) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Jet jet(c.rotation);
-        ASSERT_TRUE(jet.grabbable->BeingHeld);
+        ASSERT_TRUE(jet.grabbable->BeingHeld());
         jet.rig.right->SetFeature(eng::XRFeature::Trigger, c.trigger);
         jet.rig.Step();
         const eng::Vec3 before = jet.rig.Body().GetPosition();
@@ -76,7 +76,7 @@ TEST(HandJet, ThePlayerFloatsWhileItIsHeldAndFallsOnceLetGoWhileFiring) {
     jet.rig.Step(2);
     jet.rig.SetGrip(jet.rig.rightHand, 0.0f);
     jet.rig.Step(2);
-    EXPECT_FALSE(jet.grabbable->BeingHeld);
+    EXPECT_FALSE(jet.grabbable->BeingHeld());
     EXPECT_FALSE(jet.flame->IsPlaying());
     EXPECT_TRUE(jet.rig.player->GravityEnabled);
     EXPECT_EQ(jet.rig.player->GravityAmount, 7.1f);

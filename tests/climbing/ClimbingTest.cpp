@@ -1,8 +1,8 @@
 // Climbing on a real rig: Bullet's capsule mover, grabbers on simulated controllers, static holds.
 
 #include "grab/Grabbable.h"
-#include "player/climbing/Climbable.h"
-#include "tests/player/climbing/ClimbRig.h"
+#include "climbing/Climbable.h"
+#include "tests/climbing/ClimbRig.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,7 @@ TEST(Climbing, AHandThatDropsItsHoldByAnyDropLeavesTheClimbers) {
 
         // The left hand then holds an ordinary object; once the right hand lets go, nothing climbs.
         if (!wall.rig.leftHand.grabber->HoldingItem()) wall.rig.leftHand.grabber->GrabGrabbable(&PlainCube(wall));
-        ASSERT_FALSE(wall.leftHold->BeingHeld);
+        ASSERT_FALSE(wall.leftHold->BeingHeld());
         wall.Release(wall.rig.rightHand);
         EXPECT_FALSE(wall.rig.player->GrippingClimbable);
 

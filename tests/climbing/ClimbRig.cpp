@@ -1,4 +1,4 @@
-#include "tests/player/climbing/ClimbRig.h"
+#include "tests/climbing/ClimbRig.h"
 
 #include "grab/GrabbablesInTrigger.h"
 #include "modules/Modules.h"

@@ -1,4 +1,4 @@
-#include "tests/player/gadgets/GadgetRig.h"
+#include "tests/gadgets/GadgetRig.h"
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,7 +1,7 @@
 // The zipline trolley held through a Climbable on the same object, so the player rides along.
 
-#include "player/gadgets/Zipline.h"
-#include "tests/player/climbing/ClimbRig.h"
+#include "gadgets/Zipline.h"
+#include "tests/climbing/ClimbRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "player/gadgets/GadgetTypes.h"
+#include "gadgets/GadgetTypes.h"
 
 #include "platform/reflect/TypeRegistry.h"
-#include "player/gadgets/GrappleShot.h"
-#include "player/gadgets/HandJet.h"
-#include "player/gadgets/Zipline.h"
+#include "gadgets/GrappleShot.h"
+#include "gadgets/HandJet.h"
+#include "gadgets/Zipline.h"
 
 namespace Orvo {
 

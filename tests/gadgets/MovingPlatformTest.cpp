@@ -1,7 +1,7 @@
 // Riding a platform: the player standing on a collider whose object carries the marker moves with it.
 
 #include "player/MovingPlatform.h"
-#include "tests/player/climbing/ClimbRig.h"
+#include "tests/climbing/ClimbRig.h"
 
 #include <gtest/gtest.h>
 
