@@ -118,6 +118,14 @@ private:
     void release(Grabber* droppedBy, bool resetVelocity, bool resetParent);
     void endPull();
     void clearContacts() { contacts_.clear(); }
+    // The marker under `grabber`: on the object where it was touched for a precise grab, on the grab
+    // point's offset (unturned) for a snap grab.
+    void placeMarker(Grabber& grabber);
+    // The body's flags as they were at creation, once no hand holds the object any more.
+    void restoreBody() const;
+    // The other hand of a dual grab holds on alone after one let go: its grab point, pose and marker,
+    // and the follow mode steering the object to it as a hold of that hand alone. No receiver hears it.
+    void holdOn(Grabber& hand);
     void releaseJointOf(Grabber* droppedBy);
     void forgetHolder(Grabber* droppedBy);
     void throwFrom(Grabber& droppedBy) const;
@@ -138,7 +146,7 @@ private:
 
     Grabbable& grabbable_;
     HoldRecord& record_;  // the grabbable's
-    bool held_ = false;  // the grabbable's BeingHeld: from a grab until the next drop
+    bool held_ = false;  // the grabbable's BeingHeld: from a grab until no hand holds it any more
     std::vector<eng::Ref<Grabber>> grabbers_;  // in the order they took hold
     eng::Ref<eng::Transform> grabPoint_;     // the grab point of the latest grab, or none
     eng::Ref<GrabPoint> activeGrabPoint_;    // its GrabPoint component, or none
