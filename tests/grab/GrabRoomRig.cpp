@@ -9,7 +9,7 @@
 
 namespace testing_support {
 
-GrabRoomRig::GrabRoomRig(const std::function<void(eng::Scene&)>& before) {
+GrabRoomRig::GrabRoomRig(const std::function<void(eng::Scene&)>& before, const std::string& room) : scene(room) {
     auto xr = std::make_unique<eng::SimulatedXRBackend>();
     left = &xr->AddController(eng::InputDeviceCharacteristics::Left, "Oculus Touch Controller", "Oculus");
     right = &xr->AddController(eng::InputDeviceCharacteristics::Right, "Oculus Touch Controller", "Oculus");
@@ -19,7 +19,7 @@ GrabRoomRig::GrabRoomRig(const std::function<void(eng::Scene&)>& before) {
     if (before) before(scene);
     const std::filesystem::path assets = eng::ResourceStore::DefaultAssetsRoot();
     auto& resources = scene.AddSystem(std::make_shared<eng::ResourceStore>(assets));
-    eng::SceneLoader(eng::TypeRegistry::Global(), &resources).LoadFile(scene, assets / "scenes" / "grab-room.json");
+    eng::SceneLoader(eng::TypeRegistry::Global(), &resources).LoadFile(scene, assets / "scenes" / (room + ".json"));
 }
 
 void GrabRoomRig::Step(int frames) {

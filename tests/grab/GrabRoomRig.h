@@ -1,13 +1,15 @@
 #pragma once
-// The grab room as its file lays it out, for tests: simulated left and right controllers (no headset,
-// so the head stands at its default 1.65 m), the resource store on the project's assets, real Bullet
-// physics, frames of exactly 1/72 s. Systems a test needs besides (rendering) are added by `before`,
-// which runs before the file is loaded. The room's types must be registered first.
+// The grab room (or another room of grabbables, by its scene name) as its file lays it out, for tests:
+// simulated left and right controllers (no headset, so the head stands at its default 1.65 m), the
+// resource store on the project's assets, real Bullet physics, frames of exactly 1/72 s. Systems a
+// test needs besides (rendering) are added by `before`, which runs before the file is loaded. The
+// room's types must be registered first.
 
 #include "platform/scene/Scene.h"
 #include "platform/xr/simulated/SimulatedDevice.h"
 
 #include <functional>
+#include <string>
 
 namespace testing_support {
 
@@ -16,7 +18,7 @@ public:
     static constexpr float FrameSeconds = 1.0f / 72.0f;
     static constexpr float HeadHeight = 1.65f;
 
-    explicit GrabRoomRig(const std::function<void(eng::Scene&)>& before = {});
+    explicit GrabRoomRig(const std::function<void(eng::Scene&)>& before = {}, const std::string& room = "grab-room");
 
     void Step(int frames = 1);
     // Puts a controller at a world position, not turned (the play space is not turned either).
@@ -28,7 +30,7 @@ public:
         return go ? go->GetComponent<T>() : nullptr;
     }
 
-    eng::Scene scene{"grab-room"};
+    eng::Scene scene;
     eng::SimulatedDevice* left = nullptr;
     eng::SimulatedDevice* right = nullptr;
 };
