@@ -11,7 +11,8 @@
 // pull, and Update keeps the contact and jump timers, checks the break distance, forwards each
 // holding hand's input to the receivers, places the hand model and aims at a second handle. Each
 // fixed step FixedStep hands over to the follow mode. Release undoes the link for one hand, restores
-// the body, tells the receivers and throws the object.
+// the body, tells the receivers and throws the object; when another hand of a dual grab still holds
+// it, the hold goes on with that hand alone (no restore, no throw).
 //
 // The grabbable owns its hold; a hold that ends inside one of its own calls stays alive until the
 // grabbable's next frame step, so no call ever runs on a destroyed hold.
