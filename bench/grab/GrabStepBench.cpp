@@ -3,7 +3,7 @@
 // - GrabStep: 20 cubes; the left hand hovers among them, so its tracker sorts several candidates and
 //   its grabber turns the closest one's notifications over; the right hand holds a cube in the joint
 //   mode and moves in a circle, so every fixed step steers it through the joint and the velocity drive.
-// - HeldObjects: 200 resting cubes; both hands hold a cube in the velocity mode and move in circles.
+// - HeldObjects/N: N resting cubes; both hands hold a cube in the velocity mode and move in circles.
 
 #include "tests/grab/GrabRig.h"
 
@@ -18,10 +18,11 @@ namespace {
 
 using testing_support::GrabRig;
 
-// `count` cubes in rows of ten, 2 cm apart, on a table in front of the player, from x = -0.9.
+// `count` cubes in rows of ten, 2 cm apart, on a table in front of the player, from x = -0.9; the
+// table reaches 0.1 m past the last row.
 void AddTableOfCubes(GrabRig& rig, int count) {
-    rig.AddWall("Table", {0.0f, 0.75f, 0.5f + 0.05f * static_cast<float>(count / 10)},
-                {2.0f, 0.1f, 1.0f + 0.1f * static_cast<float>(count / 10)});
+    const float depth = 0.3f + 0.15f * static_cast<float>((count + 9) / 10);
+    rig.AddWall("Table", {0.0f, 0.75f, 0.5f * depth}, {2.0f, 0.1f, depth});
     for (int i = 0; i < count; ++i) {
         const float x = -0.9f + 0.12f * static_cast<float>(i % 10);
         const float z = 0.2f + 0.15f * static_cast<float>(i / 10);
@@ -69,7 +70,7 @@ BENCHMARK(GrabStep)->Unit(benchmark::kMicrosecond);
 
 void HeldObjects(benchmark::State& state) {
     GrabRig rig(true);
-    AddTableOfCubes(rig, 200);
+    AddTableOfCubes(rig, static_cast<int>(state.range(0)));
     rig.left.controller->SetPosition({-0.5f, 1.4f, 0.0f});
     rig.right.controller->SetPosition({0.5f, 1.4f, 0.0f});
     Orvo::Grabbable& leftHeld = HeldCube(rig, rig.left, Orvo::GrabPhysics::Velocity);
@@ -89,6 +90,6 @@ void HeldObjects(benchmark::State& state) {
     }
     if (!leftHeld.BeingHeld() || !rightHeld.BeingHeld()) state.SkipWithError("a held cube was dropped");
 }
-BENCHMARK(HeldObjects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HeldObjects)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 } // namespace

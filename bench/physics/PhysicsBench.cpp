@@ -19,15 +19,15 @@ namespace {
 
 constexpr int kBoxes = 1000;
 constexpr float kStep = 0.02f;
-constexpr int kSteps = 500;  // 10 s of simulated time
 constexpr float kHalf = 0.25f;
 constexpr int kRounds = 5;   // rounds of both sides
 
-// A 10 × 10 × 10 lattice of boxes, each turned a little differently so that the stacks topple.
 struct Placement {
     eng::Vec3 position;
     eng::Quat rotation;
 };
+
+// A 10 × 10 × 10 lattice of boxes, each turned a little differently so that the stacks topple.
 std::vector<Placement> Lattice() {
     std::vector<Placement> out;
     for (int i = 0; i < kBoxes; ++i) {
@@ -35,6 +35,18 @@ std::vector<Placement> Lattice() {
         eng::Quat q = eng::Quat::Euler(static_cast<float>((i * 7) % 23), static_cast<float>((i * 37) % 90),
                                        static_cast<float>((i * 11) % 19));
         out.push_back({{(x - 4.5f) * 0.8f, 0.5f + y * 0.7f, (z - 4.5f) * 0.8f}, q});
+    }
+    return out;
+}
+
+// 40 × 25 boxes side by side, each 1 cm above the ground and turned about the vertical: they drop,
+// settle at once and fall asleep after Bullet's two seconds at rest.
+std::vector<Placement> Floor() {
+    std::vector<Placement> out;
+    for (int i = 0; i < kBoxes; ++i) {
+        int x = i % 40, z = i / 40;
+        eng::Quat q = eng::Quat::Euler(0.0f, static_cast<float>((i * 37) % 90), 0.0f);
+        out.push_back({{(x - 19.5f) * 0.8f, kHalf + 0.01f, (z - 12.0f) * 0.8f}, q});
     }
     return out;
 }
@@ -53,12 +65,12 @@ struct BoxesOutcome {
 // The facility: a scene of objects with box colliders and rigid bodies, run frame by frame.
 class FacilityBoxes {
 public:
-    FacilityBoxes() : scene_("Boxes") {
+    explicit FacilityBoxes(const std::vector<Placement>& placements) : scene_("Boxes") {
         eng::PhysicsWorld& world = scene_.AddSystem<eng::PhysicsWorld>();
         eng::GameObject& ground = scene_.CreateObject("Ground");
         ground.GetTransform().SetPosition({0, -0.5f, 0});
         ground.AddComponent<eng::BoxCollider>().Size = {200, 1, 200};
-        for (const Placement& p : Lattice()) {
+        for (const Placement& p : placements) {
             eng::GameObject& box = scene_.CreateObject("Box");
             box.GetTransform().SetPositionAndRotation(p.position, p.rotation);
             box.AddComponent<eng::BoxCollider>().Size = eng::Vec3::One() * (2 * kHalf);
@@ -90,25 +102,27 @@ btScalar Bounciness(const btCollisionObject* a, const btCollisionObject* b) {
 }
 
 // Plain Bullet with the facility's world settings: the same broadphase, solver, gravity, combination
-// of friction and bounciness, margins, inertia, damping, sleeping thresholds and step, and the objects
-// added in the same order from the same poses (a transform keeps its rotation normalised, so the
+// of friction and bounciness, margins, inertia, damping, sleeping thresholds, sweeps of fast bodies
+// and step, the ground a
+// static body as Bullet's own examples make it, and the objects added in the same order from the same
+// poses (a transform keeps its rotation normalised, so the
 // facility's bodies start from the normalised rotation). After each step the moving bodies' poses are
 // read out, as a game would.
 class BulletBoxes {
 public:
-    BulletBoxes() {
+    explicit BulletBoxes(const std::vector<Placement>& placements) {
         gCalculateCombinedFrictionCallback = &Friction;
         gCalculateCombinedRestitutionCallback = &Bounciness;
         world_.setGravity({0, -9.81f, 0});
         world_.setForceUpdateAllAabbs(false);
+        world_.getDispatchInfo().m_allowedCcdPenetration = 1e-4f;
         groundShape_.setMargin(0.04f);
-        ground_.setCollisionShape(&groundShape_);
         ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
         ground_.setInterpolationWorldTransform(ground_.getWorldTransform());
         ground_.setFriction(0.6f);
-        world_.addCollisionObject(&ground_);
+        world_.addRigidBody(&ground_);  // a static body: Bullet puts it to sleep
         const float angularDamping = 1.0f - std::pow(1.0f / (1.0f + 0.05f * kStep), 1.0f / kStep);
-        for (const Placement& p : Lattice()) {
+        for (const Placement& p : placements) {
             auto shape = std::make_unique<btBoxShape>(btVector3(kHalf, kHalf, kHalf));
             shape->setMargin(std::min(0.04f, kHalf * 0.2f));
             btVector3 inertia;
@@ -121,6 +135,8 @@ public:
             body->setFriction(0.6f);
             body->setDamping(0.0f, angularDamping);
             body->setSleepingThresholds(0.1f, 0.1f);
+            body->setCcdMotionThreshold(kHalf);
+            body->setCcdSweptSphereRadius(0.8f * kHalf);
             world_.addRigidBody(body.get());
             shapes_.push_back(std::move(shape));
             bodies_.push_back(std::move(body));
@@ -129,7 +145,7 @@ public:
     }
     ~BulletBoxes() {
         for (auto& body : bodies_) world_.removeRigidBody(body.get());
-        world_.removeCollisionObject(&ground_);
+        world_.removeRigidBody(&ground_);
     }
     BulletBoxes(const BulletBoxes&) = delete;
     BulletBoxes& operator=(const BulletBoxes&) = delete;
@@ -160,7 +176,7 @@ private:
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
     btBoxShape groundShape_{btVector3(100, 0.5f, 100)};
-    btCollisionObject ground_;
+    btRigidBody ground_{btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &groundShape_)};
     std::vector<std::unique_ptr<btBoxShape>> shapes_;
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
     std::vector<btTransform> poses_;
@@ -178,22 +194,26 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-// 1,000 boxes settling on a plane for 10 s of simulated time, through the facility and through plain
-// Bullet. Each round builds both and steps them in turns (which side goes first alternates), every step
-// timed on its own, so that whatever else the machine does meanwhile slows both alike. The counters are
-// the medians over the rounds and their ratio; the iteration time is the facility's.
-// pose_mismatches counts the boxes whose final pose differs between the two sides: 0 when both
-// simulated the very same thing, so that the ratio is the facility's own cost. (Friction and
-// bounciness combine by the same rules on both sides; the callbacks are process-wide, so both use the
-// ones set last.)
-void PhysicsBoxes(benchmark::State& state) {
+// Both sides built from the same placements and stepped `steps` times in turns (which side goes first
+// alternates), every step from `timedFrom` on timed on its own, so that whatever else the machine does
+// meanwhile slows both alike; a round per iteration. The counters are the medians over the rounds and
+// their ratio; the iteration time is the facility's. pose_mismatches counts the boxes whose final pose
+// differs between the two sides: 0 when both simulated the very same thing, so that the ratio is the
+// facility's own cost. (Friction and bounciness combine by the same rules on both sides; the callbacks
+// are process-wide, so both use the ones set last.)
+void SideBySide(benchmark::State& state, const std::vector<Placement>& placements, int steps, int timedFrom) {
     std::vector<double> facilityTimes, bulletTimes;
     BoxesOutcome f, b;
     for (auto _ : state) {
-        BulletBoxes plain;
-        FacilityBoxes facility;
+        BulletBoxes plain(placements);
+        FacilityBoxes facility(placements);
         double facilitySeconds = 0, bulletSeconds = 0;
-        for (int i = 0; i < kSteps; ++i) {
+        for (int i = 0; i < steps; ++i) {
+            if (i < timedFrom) {
+                facility.Step();
+                plain.Step();
+                continue;
+            }
             const bool facilityFirst = i % 2 == 0;
             if (facilityFirst) facilitySeconds += TimedStep(facility);
             bulletSeconds += TimedStep(plain);
@@ -216,7 +236,15 @@ void PhysicsBoxes(benchmark::State& state) {
     state.counters["asleep_bullet"] = b.asleep;
     state.counters["pose_mismatches"] = mismatches;
 }
+
+// 1,000 boxes toppling from a lattice onto a plane, 10 s of simulated time, every step timed.
+void PhysicsBoxes(benchmark::State& state) { SideBySide(state, Lattice(), 500, 0); }
 BENCHMARK(PhysicsBoxes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// 1,000 boxes come to rest side by side on the ground and fall asleep; the last 120 of 300 steps are
+// timed, when every box sleeps: what a world at rest costs.
+void PhysicsResting(benchmark::State& state) { SideBySide(state, Floor(), 300, 180); }
+BENCHMARK(PhysicsResting)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 // 10,000 ray casts per frame against 1,000 static boxes scattered over 100 m × 100 m.
 void PhysicsRaycasts(benchmark::State& state) {

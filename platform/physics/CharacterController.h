@@ -1,8 +1,10 @@
 #pragma once
 // A capsule that walks: Move() slides it through the world with collide-and-slide instead of letting
 // the physics push it. Walls stop it and it slides along them; it climbs steps up to StepOffset high
-// and slopes up to SlopeLimit degrees; it keeps SkinWidth away from what it touches. The capsule stays
-// upright in world space whatever its object's rotation; Height, Radius and Center scale with the object.
+// and slopes up to SlopeLimit degrees; it keeps SkinWidth away from what it touches, and a move down
+// lifts a capsule that was put closer than that to the ground back out to it, so that standing it
+// always rests at its skin (and leaves the ground as soon as it moves up). The capsule stays upright
+// in world space whatever its object's rotation; Height, Radius and Center scale with the object.
 //
 // It is a collider too: triggers see it, ray casts hit it, dynamic bodies bounce off it as off a moving
 // wall, and it never attaches to a rigid body. Disabling the component switches its collision off; Move

@@ -6,8 +6,12 @@
 // steps, with Interpolation, the pose shown is blended in the per-frame poll). Moving the transform
 // of a dynamic body teleports it at the next step, keeping its velocity. A kinematic body follows its
 // transform, which teleports it, or MovePosition/MoveRotation, which move it smoothly through the next
-// step so that it pushes what it meets. Bodies that stop moving fall asleep; forces, contacts with
-// moving bodies and WakeUp wake them.
+// step so that it pushes what it meets. Bodies that stop moving fall asleep and cost next to nothing
+// while they sleep; forces, contacts with moving bodies, WakeUp and a static collider under them that
+// moves, changes or goes wake them.
+//
+// A dynamic body that moves farther in one step than it is thick is swept along its path through the
+// step, so that a thrown or shot body stops at a thin collider rather than passing it.
 //
 // Settings (public fields) may change at any time; the body takes them at the next fixed step or the
 // next call of one of its operations. Velocities are in metres and radians per second.
@@ -34,7 +38,8 @@ enum class ForceMode { Force = 0, Acceleration = 5, Impulse = 1, VelocityChange 
 
 enum class RigidbodyInterpolation { None = 0, Interpolate = 1, Extrapolate = 2 };
 
-// All continuous modes sweep the body between steps so that fast bodies do not pass through thin ones.
+// Kept as a setting for scene files and the behaviours that choose it; whatever the mode, every dynamic
+// body is swept while it moves fast (see above), and a slower one needs no sweep.
 enum class CollisionDetectionMode { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
 
 // Axes on which the body may not move or turn (world axes). A bit set.

@@ -222,7 +222,7 @@ TEST(Application, RejectsBadCommandLinesAndUnknownSettings) {
         {"--frames 1 --set BoardCanvas/Board/PopulateGrid.nope=x", 1, "PopulateGrid has no setting \"nope\""},
         {"--frames 1 --scene missing", 1, "missing.json: cannot be read"},
         {"--frames 1 --script missing-script.json", 1, "missing-script.json"},
-        {"--frames 1 --xr openxr", 0, "running with no XR devices."},
+        {"--frames 1 --xr openxr", 1, "vantrel-vr: --xr openxr: no OpenXR runtime is available"},
     };
     testing_support::TempDir dir;
     for (const Case& c : cases) {
@@ -384,6 +384,22 @@ TEST(Application, ATeleportScriptLandsOnTheLocomotionRoomsDestination) {
     EXPECT_NEAR(position[0].get<float>(), -4.0f, 1e-3f);
     EXPECT_NEAR(position[2].get<float>(), -3.0f, 1e-3f);
     EXPECT_NEAR(position[1].get<float>(), 0.77f, 1e-3f);
+}
+
+TEST(Application, AStandingJumpInTheLocomotionRoomRisesAsHighAsAfterWalking) {
+    testing_support::TempDir dir;
+    // The player stands where the room put them (the capsule's foot on the floor, inside its skin),
+    // presses Space after a second and is looked at 0.42 s later, near the top of the jump.
+    const nlohmann::json dump = RunLocomotionRoom(dir, "--script tests/app/fixtures/scripts/standing-jump.json");
+    const nlohmann::json* capsule = FindObject(dump, {"Player", "PlayerCapsule"});
+    const nlohmann::json* player = FindComponent(dump, {"Player"}, "OrvoPlayerController");
+    ASSERT_NE(capsule, nullptr);
+    ASSERT_NE(player, nullptr);
+    // Standing, the capsule (1 m tall, centre 0.25 m below its object) sits at its 0.08 m skin above
+    // the floor: its object at 0.83 m.
+    constexpr float kStandingY = 0.83f;
+    EXPECT_GE((*capsule)["position"][1].get<float>() - kStandingY, 0.55f);
+    EXPECT_GE((*player)["DistanceFromGround"].get<float>(), 0.55f);
 }
 
 TEST(Application, HoldingYSlowsTheLocomotionRoomWithItsSound) {

@@ -13,6 +13,9 @@ namespace {
 
 constexpr const char* kRightGrabber = "Player/PlayerCapsule/CameraRig/TrackingSpace/RightHandAnchor/RightGrabber";
 constexpr float kTableTop = 0.8f;
+// Where the play space stands without a headset: 1.65 m above the camera rig, which the standing
+// capsule holds 0.055 m above the floor (its 0.08 m skin less the rig's 0.025 m offset).
+constexpr float kPlaySpaceHeight = 1.65f + 0.055f;
 
 using testing_support::HeadlessRun;
 
@@ -28,11 +31,12 @@ const auto& Component = HeadlessRun::Component;
 
 TEST(GrabRoom, ACubeSqueezedRaisedAndSwungSidewaysIsHeldThenThrownWithTheHandsSpeedTimesTwo) {
     testing_support::TempDir dir;
-    // Frame 70: the hand went onto the kinematic cube, closed, and rose 0.3 m; it holds the cube.
+    // Frame 70: the hand went onto the kinematic cube, closed, and rose 0.3 m; it holds the cube
+    // where the hand is (0.51 m below the play space).
     const nlohmann::json held = RunGrabRoom(dir, "grab-throw-cube.json", 70);
     const nlohmann::json* inHand = Find(held, std::string(kRightGrabber) + "/KinematicCube");
     ASSERT_NE(inHand, nullptr) << "the cube is not in the right hand";
-    EXPECT_NEAR((*inHand)["position"][1].get<float>(), 0.84f + 0.3f, 0.01f);
+    EXPECT_NEAR((*inHand)["position"][1].get<float>(), kPlaySpaceHeight - 0.51f, 0.01f);
     EXPECT_GT((*inHand)["position"][1].get<float>(), kTableTop + 0.25f);
     EXPECT_EQ(Component(*inHand, "Grabbable")["BeingHeld"], true);
     const nlohmann::json* grabber = Find(held, kRightGrabber);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kStartHeight = 0.775f;  // the rig's capsule on the floor
+constexpr float kStartHeight = 0.83f;  // the rig's capsule standing on the floor, at its 0.08 m skin
 
 nlohmann::json RunReachRoom(const testing_support::TempDir& dir, const std::string& script, int frames) {
     const char* build = std::getenv("VR_BUILD_DIR");

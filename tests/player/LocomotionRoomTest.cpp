@@ -115,10 +115,10 @@ TEST(LocomotionRoom, AtADesktopTheTeleportKeyAimsWithTheMouseAndJumpsToTheDestin
     eng::ScriptedDesktopInput& keys = *room.input.keys;
 
     // The pad lies 5 m away at a heading of 233.13 degrees: the mouse turns the body there (1.25
-    // degrees per "Mouse X", a tenth of a pixel) and lifts the view 20 degrees, which levels the left
-    // hand's arc.
+    // degrees per "Mouse X", a tenth of a pixel) and lifts the view 18 degrees, which levels the left
+    // hand's arc onto the pad (lifted 16 to 19 degrees, it lands there from the standing player's hand).
     keys.PressMouseButton(1);
-    keys.MoveMouse({233.13f / 1.25f * 10.0f, -20.0f / 1.25f * 10.0f});
+    keys.MoveMouse({233.13f / 1.25f * 10.0f, -18.0f / 1.25f * 10.0f});
     room.Step(1);
     keys.ReleaseMouseButton(1);
     room.Step(1);

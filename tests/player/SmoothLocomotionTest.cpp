@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -91,6 +92,63 @@ TEST(SmoothLocomotion, AJumpRisesAtJumpForceAndFallsBackUnderGravity) {
     EXPECT_NEAR(highest - ground, 0.634f, 0.04f);
     EXPECT_TRUE(landed);
     EXPECT_NEAR(rig.Body().GetPosition().y, ground, 1e-3f);
+}
+
+TEST(SmoothLocomotion, AJumpFromStandingRisesAsHighAsAfterWalkingWhereverThePlayerWasPut) {
+    // Where the rooms and teleports put a player: the capsule touching the floor or inside its skin;
+    // where the mover leaves it: at its skin; after a walk; and with a headset, whose height grows the
+    // capsule into the floor on the first frame.
+    struct Case {
+        const char* what;
+        float y;
+        bool walk;
+        bool headset;
+    };
+    const float skin = 0.08f;
+    const Case cases[] = {
+        {"touching the floor", PlayerRig::StandingHeight - skin, false, false},
+        {"inside its skin", PlayerRig::StandingHeight - 0.5f * skin, false, false},
+        {"at its skin", PlayerRig::StandingHeight, false, false},
+        {"touching the floor, then walked", PlayerRig::StandingHeight - skin, true, false},
+        {"with a headset worn", PlayerRig::StandingHeight, false, true},
+    };
+    // 3 m/s up, losing 7.1 m/s every frame of 1/50 s, moved by each frame's speed until it turns.
+    float expectedRise = 0.0f;
+    for (float v = 3.0f - 7.1f * PlayerRig::FrameSeconds; v > 0.0f; v -= 7.1f * PlayerRig::FrameSeconds) {
+        expectedRise += v * PlayerRig::FrameSeconds;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerRig rig;
+        rig.Body().SetLocalPosition({0.0f, c.y, 0.0f});
+        if (c.headset) {
+            rig.WearHeadset(true);
+            rig.head->SetLocalPosition({0.0f, 1.6f, 0.0f});
+        }
+        if (c.walk) {
+            rig.SetLeftStick({0.0f, 1.0f});
+            rig.StepSeconds(0.5f);
+            rig.SetLeftStick({0.0f, 0.0f});
+        }
+        rig.Step(5);
+        EXPECT_NEAR(rig.player->DistanceFromGround, 0.0f, 1e-3f);
+        EXPECT_TRUE(rig.player->IsGrounded());
+        const float ground = rig.Body().GetPosition().y;
+
+        rig.keys->PressKey(KeyCode::Space);
+        rig.Step();
+        rig.keys->ReleaseKey(KeyCode::Space);
+        rig.Step();
+        EXPECT_FALSE(rig.player->IsGrounded());  // the first frame in the air
+        float highest = rig.Body().GetPosition().y;
+        for (int frame = 0; frame < 40; ++frame) {
+            rig.Step();
+            highest = std::max(highest, rig.Body().GetPosition().y);
+        }
+        EXPECT_NEAR(highest - ground, expectedRise, 2e-3f);
+        EXPECT_TRUE(rig.player->IsGrounded());
+        EXPECT_NEAR(rig.Body().GetPosition().y, ground, 1e-3f);
+    }
 }
 
 TEST(SmoothLocomotion, FallsWithGravityAndStopsOnTheGround) {

@@ -18,6 +18,10 @@ float BulletDamping(float drag, float dt) {
     return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
 }
 
+// How much smaller than the body the sphere is that sweeps it: enough that a body sliding along what it
+// rests on does not catch it.
+constexpr float kSweptSphereShare = 0.8f;
+
 } // namespace
 
 BodyEntry::BodyEntry(BulletWorld& world_, Rigidbody& rigidbody_)
@@ -25,7 +29,20 @@ BodyEntry::BodyEntry(BulletWorld& world_, Rigidbody& rigidbody_)
     link.body = this;
 }
 
-BodyEntry::~BodyEntry() { SetMaxAngularSpeed(std::numeric_limits<float>::infinity()); }
+BodyEntry::~BodyEntry() {
+    SetMaxAngularSpeed(std::numeric_limits<float>::infinity());
+    SetSweep(false);
+}
+
+void BodyEntry::SetSweep(bool swept) {
+    if (!body) return;
+    const float radius = swept ? thickness : 0.0f;
+    body->setCcdMotionThreshold(radius);
+    body->setCcdSweptSphereRadius(radius * kSweptSphereShare);
+    const bool compoundNow = swept && compound != nullptr;
+    if (compoundNow != sweptCompound) world.Dynamics().CountSweptCompound(compoundNow ? 1 : -1);
+    sweptCompound = compoundNow;
+}
 
 void BodyEntry::SetMaxAngularSpeed(float radiansPerSecond) {
     const bool wasCapped = std::isfinite(maxAngularSpeed);
@@ -134,9 +151,9 @@ void BodyEntry::Teleport(Vec3 position, Quat rotation) {
     previousRotation = latestRotation = rotation;
 }
 
-void BodyEntry::ApplySettings(float dt) {
+void BodyEntry::ApplyChangedSettings(float dt) {
     const RigidbodySettings& s = rigidbody;
-    if (!body || (settingsApplied && s == applied && dampingStep == dt)) return;
+    if (!body) return;
     if (hasTriangles && settingsApplied && s.IsKinematic != applied.IsKinematic) world.MarkDirty(*this);
 
     const Motion newMotion = s.IsKinematic ? Motion::Kinematic : Motion::Dynamic;
@@ -189,17 +206,10 @@ void BodyEntry::ApplySettings(float dt) {
                                      Has(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
                                      Has(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f));
 
-    if (s.CollisionDetectionMode == CollisionDetectionMode::Discrete || shape == &emptyShape) {
-        body->setCcdMotionThreshold(0.0f);
-        body->setCcdSweptSphereRadius(0.0f);
-    } else {
-        btVector3 lo, hi;
-        shape->getAabb(btTransform::getIdentity(), lo, hi);
-        btVector3 half = (hi - lo) * 0.5f;
-        float inner = std::max(std::min({half.x(), half.y(), half.z()}), 1e-3f);
-        body->setCcdMotionThreshold(inner);
-        body->setCcdSweptSphereRadius(inner * 0.8f);
-    }
+    // Whatever its collision detection mode, a dynamic body that moves farther in a step than it is
+    // thick about its centre is swept through the step, so that it cannot pass through a thin collider
+    // between two steps; slower, it meets what it reaches within the step anyway.
+    SetSweep(!IsKinematic() && thickness > 0.0f);
 
     if (!settingsApplied || s.Interpolation != applied.Interpolation) {
         previousPosition = latestPosition;

@@ -37,8 +37,14 @@ struct BodyEntry {
     // The Bullet body's transform for an object pose, and back (the body sits at the centre of mass).
     btTransform BodyFromObject(Vec3 position, Quat rotation) const;
     void ObjectFromBody(const btTransform& body, Vec3& position, Quat& rotation) const;
-    // Takes the Rigidbody's settings when they changed since the last time.
-    void ApplySettings(float fixedDeltaTime);
+    // Takes the Rigidbody's settings when they changed since the last time (looked at every step for
+    // every body, so the test that nothing changed is inline).
+    void ApplySettings(float fixedDeltaTime) {
+        const RigidbodySettings& now = rigidbody;
+        if (!settingsApplied || dampingStep != fixedDeltaTime || !(now == applied)) {
+            ApplyChangedSettings(fixedDeltaTime);
+        }
+    }
     // Puts the body at an object pose at once; a kinematic body keeps no velocity from it.
     void Teleport(Vec3 position, Quat rotation);
     Vec3 GetCenterOfMass() const;
@@ -62,6 +68,10 @@ struct BodyEntry {
     void KeepVelocities();
     // The step caps the body's angular speed (an infinite cap: none).
     void SetMaxAngularSpeed(float radiansPerSecond);
+    void ApplyChangedSettings(float fixedDeltaTime);
+    // Sweeps the body while it moves fast (see ApplyChangedSettings); a compound shape is swept by
+    // the world itself, which Bullet does not do.
+    void SetSweep(bool swept);
 
     // What the step reads for every body comes first, packed together; the rest after it.
     BulletWorld& world;
@@ -88,6 +98,8 @@ struct BodyEntry {
     bool settingsApplied = false;
     float dampingStep = 0.0f;                    // the step length the damping was converted for
     float maxAngularSpeed = std::numeric_limits<float>::infinity();  // rad/s, as applied
+    float thickness = 0.0f;                      // radius of a sphere about the centre inside every solid
+    bool sweptCompound = false;                  // a compound shape swept while fast, as applied
 
     bool dirty = false;                          // shape and mass must be rebuilt
     bool queued = false;                         // listed for the next flush

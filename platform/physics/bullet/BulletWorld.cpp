@@ -21,6 +21,20 @@ btScalar CombinedBounciness(const btCollisionObject* a, const btCollisionObject*
 
 template <class T> void EraseValue(std::vector<T*>& list, T* value) { std::erase(list, value); }
 
+constexpr btScalar kAllowedSweepPenetration = 1e-4f;  // metres
+
+// Wakes the dynamic bodies among the proxies it is shown.
+class BodyWaker : public btBroadphaseAabbCallback {
+public:
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (btRigidBody* body = btRigidBody::upcast(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            body && !body->isStaticOrKinematicObject()) {
+            body->activate();
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 BulletWorld::BulletWorld() {
@@ -35,6 +49,9 @@ BulletWorld::BulletWorld() {
                                                       configuration_.get());
     dynamics_->setGravity(ToBt(gravity_));
     dynamics_->setForceUpdateAllAabbs(false);
+    // A fast body's sweep counts every hit it moves into; Bullet's default lets a body that goes 4 cm
+    // into a surface in one step through unswept, which is more than a small body is thick.
+    dynamics_->getDispatchInfo().m_allowedCcdPenetration = kAllowedSweepPenetration;
 }
 
 BulletWorld::~BulletWorld() {
@@ -234,8 +251,18 @@ void BulletWorld::RemoveNow(btCollisionObject& object, bool rigidBody) {
 }
 
 void BulletWorld::TakeOut(ColliderEntry& e) {
-    if (e.object && e.inWorld) RemoveFromWorld(*e.object, false);
+    if (e.object && e.inWorld) {
+        WakeBodiesAround(*e.object);
+        RemoveFromWorld(*e.object, false);
+    }
     e.inWorld = false;
+}
+
+void BulletWorld::WakeBodiesAround(const btCollisionObject& object) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy || !object.isStaticObject() || !object.hasContactResponse()) return;
+    BodyWaker waker;
+    broadphase_->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, waker);
 }
 
 void BulletWorld::TakeOut(BodyEntry& b) {

@@ -75,6 +75,9 @@ public:
     // Takes an entry's own Bullet object out of the dynamics world; the object itself is kept.
     void TakeOut(ColliderEntry& entry);
     void TakeOut(BodyEntry& entry);
+    // Bodies asleep on a static solid do not notice it move, change or go: this wakes those within its
+    // bounds (call it before and after such a change). Other objects wake no one.
+    void WakeBodiesAround(const btCollisionObject& object);
 
 private:
     BodyEntry* FindBodyFor(const Collider& collider) const;

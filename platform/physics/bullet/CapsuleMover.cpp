@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kSlideIterations = 4;
 constexpr int kDepenetrationIterations = 4;
+constexpr float kLeastFacing = 0.25f;  // the skin counts along a move at most four skins ahead
 
 enum class Pass { Up, Side, Down };
 
@@ -157,23 +158,34 @@ struct Slide {
     CollisionFlags flags = CollisionFlags::None;
 };
 
+// How far the capsule can rise, up to `wanted`, keeping the skin's distance to what is above it.
+float FreeRise(const Mover& m, Vec3 position, float wanted) {
+    SweepHit above = Sweep(m, position, Vec3::Up(), wanted + m.skin);
+    return above.hit ? std::clamp(above.distance - m.skin, 0.0f, wanted) : wanted;
+}
+
 // Moves along `motion`, keeping the skin's distance; the sideways pass slides along what it meets.
-// Each sweep looks one skin further than the move, so that a surface within the skin counts as touched.
+// Each sweep looks one skin further than the move (measured square to what it meets), so that a
+// surface within the skin counts as touched. The downward pass also lifts a capsule that stands
+// closer to walkable ground than the skin (placed there, or put there by an earlier move) back out to
+// it, so that at rest it always sits at its skin, on a slope as on the flat.
 Slide SlideAlong(const Mover& m, Vec3 position, Vec3 motion, Pass pass) {
     Slide out;
     Vec3 remaining = motion;
     Vec3 firstPlane;
     bool hasPlane = false;
+    // Straight down, a skin square to a slope lies further away than a skin.
+    const float reach = pass == Pass::Down ? m.skin / std::max(m.minWalkableY, kLeastFacing) : m.skin;
     for (int i = 0; i < kSlideIterations; ++i) {
         float length = remaining.Magnitude();
         if (length < 1e-6f) break;
         Vec3 dir = remaining / length;
-        SweepHit h = Sweep(m, position, dir, length + m.skin);
-        if (!h.hit) {
+        SweepHit h = Sweep(m, position, dir, length + reach);
+        float facing = h.hit ? std::max(-Vec3::Dot(dir, h.normal), kLeastFacing) : 1.0f;
+        if (!h.hit || h.distance > length + m.skin / facing) {
             position += remaining;
             break;
         }
-        float facing = std::max(-Vec3::Dot(dir, h.normal), 0.25f);
         float travel = std::clamp(h.distance - m.skin / facing, 0.0f, length);
         position += dir * travel;
         out.hit = true;
@@ -185,6 +197,8 @@ Slide SlideAlong(const Mover& m, Vec3 position, Vec3 motion, Pass pass) {
         }
         if (pass == Pass::Down) {
             out.flags = out.flags | (h.normal.y > 0.0f ? CollisionFlags::Below : CollisionFlags::Sides);
+            const float inside = m.skin / facing - h.distance;
+            if (inside > 0.0f && h.normal.y >= m.minWalkableY) position.y += FreeRise(m, position, inside);
             break;
         }
         Vec3 plane = h.normal;

@@ -28,9 +28,13 @@ void ColliderEntry::SyncObjectPose() {
     Vec3 p;
     Quat q;
     ShapePose(p, q);
+    if (inWorld) world.WakeBodiesAround(*object);
     object->setWorldTransform(ToBt(p, q));
     object->setInterpolationWorldTransform(object->getWorldTransform());
-    if (inWorld) world.Dynamics().updateSingleAabb(object.get());
+    if (inWorld) {
+        world.Dynamics().updateSingleAabb(object.get());
+        world.WakeBodiesAround(*object);
+    }
     poseVersion = gameObject.GetTransform().GetPoseVersion();
 }
 

@@ -51,6 +51,7 @@ void ContactDelivery::Collect(btCollisionDispatcher& dispatcher, const EngineDyn
         btPersistentManifold* m = manifolds[i];
         int points = m->getNumContacts();
         if (points == 0) continue;
+        if (!m->getBody0()->isActive() && !m->getBody1()->isActive() && tracker_.KeepSleepingPair(*m, i)) continue;
         if (!predictive_.empty() && std::binary_search(predictive_.begin(), predictive_.end(), m)) continue;
         const ObjectLink* l0 = ObjectLink::Of(m->getBody0());
         const ObjectLink* l1 = ObjectLink::Of(m->getBody1());
@@ -87,11 +88,12 @@ void ContactDelivery::ForgetTriggerPoints(btCollisionDispatcher& dispatcher) con
     for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = manifolds[i];
         if (m->getNumContacts() == 0) continue;
-        const ObjectLink* l0 = ObjectLink::Of(m->getBody0());
-        const ObjectLink* l1 = ObjectLink::Of(m->getBody1());
-        if (!l0 || !l1 || !(l0->trigger || l1->trigger)) continue;
-        // The dispatcher's own test: a pair of two sleeping objects is not looked at again.
-        if (m->getBody0()->isActive() || m->getBody1()->isActive()) m->clearManifold();
+        const btCollisionObject* b0 = m->getBody0();
+        const btCollisionObject* b1 = m->getBody1();
+        // The dispatcher's own test: a pair of two sleeping objects is not looked at again. Triggers
+        // are the objects without contact response.
+        if (!b0->isActive() && !b1->isActive()) continue;
+        if (!b0->hasContactResponse() || !b1->hasContactResponse()) m->clearManifold();
     }
 }
 

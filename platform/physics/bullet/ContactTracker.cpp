@@ -91,7 +91,7 @@ void ContactTracker::AddContact(Side x, Side y, bool trigger, btPersistentManifo
     std::size_t index = FindPair(lo, hi, place);
     if (index == kNone) {
         index = pairs_.size();
-        AddPair({lo, hi, a.collider, b.collider, stamp_ - 1, -1, -1, trigger, 0, true});
+        AddPair({lo, hi, a.collider, b.collider, stamp_ - 1, nullptr, nullptr, -1, -1, trigger, 0, true});
         ++a.collider->livePairs;
         ++b.collider->livePairs;
     }
@@ -105,11 +105,26 @@ void ContactTracker::AddContact(Side x, Side y, bool trigger, btPersistentManifo
     if (p.seen != stamp_) {
         p.seen = stamp_;
         p.firstRecord = record;
+        p.object0 = place >= 0 ? manifold->getBody0() : nullptr;
+        p.object1 = place >= 0 ? manifold->getBody1() : nullptr;
         touched_.push_back(index);
     } else {
         records_[static_cast<std::size_t>(p.lastRecord)].next = record;
+        p.object0 = p.object1 = nullptr;
     }
     p.lastRecord = record;
+}
+
+bool ContactTracker::KeepSleepingPair(const btPersistentManifold& manifold, int place) {
+    if (static_cast<std::size_t>(place) >= byPlace_.size()) return false;
+    const std::size_t index = byPlace_[static_cast<std::size_t>(place)];
+    if (index >= pairs_.size()) return false;
+    Pair& p = pairs_[index];
+    if (p.seen != stamp_ - 1 || !p.object0 || p.object0 != manifold.getBody0() || p.object1 != manifold.getBody1()) {
+        return false;
+    }
+    p.seen = stamp_;
+    return true;
 }
 
 void ContactTracker::FinishStep(std::vector<Event>& events) {

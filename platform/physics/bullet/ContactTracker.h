@@ -52,6 +52,10 @@ public:
     // The two colliders touched in `manifold`. `place` is the manifold's index in the dispatcher's
     // list, or -1 when the manifold holds several pairs.
     void AddContact(Side x, Side y, bool trigger, btPersistentManifold* manifold, bool xIsBody0, int place);
+    // The pair that the manifold at `place` alone fed last step goes on, unheard: its objects both
+    // sleep, so it neither changed nor stays. False when no pair of those two objects was fed from
+    // there; the manifold must then be added as contacts.
+    bool KeepSleepingPair(const btPersistentManifold& manifold, int place);
     // Appends this step's events: enters and stays in the order the pairs were first met, then exits.
     void FinishStep(std::vector<Event>& events);
     // Marks a pair's enter as delivered to one side (kSideA or kSideB), so that its end is reported there.
@@ -71,6 +75,9 @@ private:
         ColliderEntry* a;
         ColliderEntry* b;
         std::uint32_t seen; // the step that last touched it
+        // The objects of the one manifold that fed it by its place last step (null: fed otherwise).
+        const btCollisionObject* object0;
+        const btCollisionObject* object1;
         int firstRecord;
         int lastRecord;
         bool trigger;

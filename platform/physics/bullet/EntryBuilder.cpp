@@ -42,6 +42,10 @@ void EntryBuilder::BuildCollider(ColliderEntry& e) {
         o.setActivationState(DISABLE_DEACTIVATION);
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
+        // A static solid sleeps, as Bullet's static bodies do, so that the pairs of the bodies resting
+        // on it are not looked at while they sleep. A static trigger stays awake to notice sleeping
+        // bodies that it is moved onto.
+        if (!e.trigger) o.setActivationState(ISLAND_SLEEPING);
     }
     o.setCollisionFlags(flags);
     o.setFriction(e.material.Friction);
@@ -49,6 +53,7 @@ void EntryBuilder::BuildCollider(ColliderEntry& e) {
     e.SyncObjectPose();
     world_.AddToWorld(o, false);
     e.inWorld = true;
+    world_.WakeBodiesAround(o);
 }
 
 void EntryBuilder::BuildBody(BodyEntry& b) {
@@ -76,6 +81,11 @@ void EntryBuilder::BuildBody(BodyEntry& b) {
         }
     }
     BuildBodyShape(b);
+    b.thickness = 0.0f;
+    for (std::size_t i = 0; i < b.solids.size(); ++i) {
+        const float inner = b.solids[i]->shape.inner;
+        b.thickness = i == 0 ? inner : std::min(b.thickness, inner);
+    }
     btCollisionShape* shape = b.compound ? b.compound.get()
                               : b.link.single ? b.link.single->shape.shape.get()
                                               : static_cast<btCollisionShape*>(&b.emptyShape);

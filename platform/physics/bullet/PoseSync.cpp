@@ -87,7 +87,8 @@ void PoseSync::SyncPoses() {
             b.Teleport(t.GetPosition(), t.GetRotation());
             b.poseVersion = version;
         }
-        b.preStepVelocity = ToVec3(b.body->getLinearVelocity());
+        // A sleeping body has no velocity (and its memory is left alone).
+        b.preStepVelocity = b.body->isActive() ? ToVec3(b.body->getLinearVelocity()) : Vec3::Zero();
     }
     for (auto& up : world_.Colliders()) {
         ColliderEntry& e = *up;

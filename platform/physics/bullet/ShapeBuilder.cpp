@@ -25,6 +25,7 @@ BuiltShape Box(const ColliderShape& d, Vec3 scale) {
     box->setMargin(std::min(0.04f, smallest * 0.2f));
     out.shape = std::move(box);
     out.volume = 8.0f * half.x * half.y * half.z;
+    out.inner = smallest;
     return out;
 }
 
@@ -33,6 +34,7 @@ BuiltShape Sphere(const ColliderShape& d, Vec3 scale) {
     BuiltShape out;
     out.shape = std::make_unique<btSphereShape>(r);
     out.volume = 4.0f / 3.0f * kPi * r * r * r;
+    out.inner = r;
     return out;
 }
 
@@ -52,6 +54,7 @@ BuiltShape Capsule(const ColliderShape& d, Vec3 scale) {
         out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
     }
     out.volume = kPi * r * r * (cylinder + 4.0f / 3.0f * r);
+    out.inner = r;
     return out;
 }
 
@@ -66,6 +69,8 @@ BuiltShape Hull(const MeshGeometry& mesh, Vec3 scale) {
     BuiltShape out;
     out.shape = std::move(hull);
     out.volume = size.x() * size.y() * size.z();
+    // A hull is taken to be as thick about its centre as its bounds are thin (a plate, a rod).
+    out.inner = 0.5f * std::min({size.x(), size.y(), size.z()});
     return out;
 }
 

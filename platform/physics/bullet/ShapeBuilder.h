@@ -15,6 +15,7 @@ struct BuiltShape {
     std::unique_ptr<btTriangleIndexVertexArray> meshView;  // what a triangle mesh shape reads
     std::shared_ptr<const MeshGeometry> mesh;              // keeps the vertices the view points at
     float volume = 0.0f;                                   // weights the centre of mass of compounds
+    float inner = 0.0f;                                    // radius of a sphere about its centre that it holds
     bool triangles = false;                                // a triangle mesh (static and kinematic only)
 };
 

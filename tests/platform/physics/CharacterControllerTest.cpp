@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using eng::CharacterController;
@@ -110,6 +112,25 @@ TEST_P(Steps, Climbs02MetreStepOnlyWithEnoughStepOffset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, Steps, ::testing::Values(StepCase{0.3f, true}, StepCase{0.1f, false}));
+
+TEST_F(Mover, ComesToRestAtItsSkinWhereverItWasPlacedOnTheGround) {
+    // Touching the floor, inside the skin, at it; pushed down a little, as gravity does each frame,
+    // twice (the second time standing, which walks through the step offset when it goes sideways).
+    // Then a hop of 4 cm leaves the ground at once.
+    const float starts[] = {kRestY - controller.SkinWidth, kRestY - 0.5f * controller.SkinWidth, kRestY - 1e-3f, kRestY};
+    for (const Vec3 push : {Vec3(0, -0.002f, 0), Vec3(0.01f, -0.002f, 0)}) {
+        for (float y : starts) {
+            SCOPED_TRACE("placed at " + std::to_string(y) + ", pushed along x by " + std::to_string(push.x));
+            player.GetTransform().SetPosition({0, y, 0});
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_TRUE(eng::HasFlag(controller.Move(push), CollisionFlags::Below));
+                EXPECT_NEAR(Position().y, kRestY, 1e-3f);
+            }
+            EXPECT_FALSE(eng::HasFlag(controller.Move({0, 0.04f, 0}), CollisionFlags::Below));
+            EXPECT_NEAR(Position().y, kRestY + 0.04f, 1e-3f);
+        }
+    }
+}
 
 TEST_F(Mover, IsGroundedOnlyOnGround) {
     controller.Move({0, -0.1f, 0});
