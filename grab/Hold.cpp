@@ -186,9 +186,11 @@ void Hold::release(Grabber* droppedBy, bool resetVelocity, bool resetParent) {
     g.LastDropTime = static_cast<float>(g.GetClock().Time);
     g.CustomHandPose = g.initialHandPoseId;
 
+    // An object on a joint of its own keeps the motion it has: its joint decides where it can go, and
+    // the hand's speed (hundreds of metres a second for a hand torn away) would only tear at the joint.
     if (remaining) {
         holdOn(*remaining);
-    } else if (GetBody() && resetVelocity && droppedBy && g.AddControllerVelocityOnDrop) {
+    } else if (GetBody() && resetVelocity && droppedBy && g.AddControllerVelocityOnDrop && g.CanBeMoved()) {
         throwFrom(*droppedBy);
     }
 }
