@@ -63,9 +63,9 @@ int HandModelSelector::storedSelection() {
     if (chosen >= 0 && chosen < sets) return chosen;
     // A value another version stored, or one that names no set of this scene.
     const int fallback = std::clamp(DefaultHandsModel, 0, std::max(sets - 1, 0));
-    const std::string what = stored ? "the stored \"" + std::string(SelectionKey) + "\" " + std::to_string(chosen)
-                                    : "nothing is stored under \"" + std::string(SelectionKey) + "\" and the default set " +
-                                          std::to_string(chosen);
+    const std::string what =
+        stored ? "the stored \"" + std::string(SelectionKey) + "\" " + std::to_string(chosen)
+               : "nothing is stored under \"" + std::string(SelectionKey) + "\" and the default set " + std::to_string(chosen);
     eng::Log::Warning("HandModelSelector on " + GetGameObject().GetName() + ": " + what + " names none of the " +
                       std::to_string(sets) + " hand model sets; showing set " + std::to_string(fallback));
     return fallback;

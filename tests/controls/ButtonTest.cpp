@@ -1,11 +1,11 @@
 // The push button on its model: pressed by an empty hand's collider, never by a hand that holds
-// something, back up on its spring (or its own drive), each stop reported once, and hands that go
-// away while inside forgotten.
+// something, back up on its spring (or its own drive), each stop reported once, hands that go away
+// while inside forgotten, and stops with no room between them refused.
 
 #include "controls/Button.h"
-#include "platform/core/Strings.h"
 #include "grab/Grabbable.h"
 #include "grab/Grabber.h"
+#include "platform/core/Strings.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Transform.h"

@@ -1,6 +1,7 @@
-// Handles on a jointed part: letting go snaps the handle home and hands its spin to the part, a
-// hand that strays too far is let go only when the grabbable asks for it, the handle passes through
-// whatever it has touched, and the visible handle model turns toward the hand within its range.
+// Handles on a jointed part: letting go snaps the handle home and hands its spin to the part (all of
+// it, about the part's hinge), a hand that strays too far is let go only when the grabbable asks for
+// it, the handle passes through whatever it has touched, and the visible handle model turns toward
+// the hand within its range, only round its own axis.
 
 #include "controls/HandleGFXHelper.h"
 #include "controls/HandleHelper.h"

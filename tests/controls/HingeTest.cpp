@@ -1,6 +1,7 @@
 // The hinge helper on the dial model: its angle and its detents (halves to the even detent, 360 read
-// as 0) with a click and the marker turned to each, the label, a detent step of no size, and a part
-// stopped dead when the hand lets go; and the joint breaker that breaks a part away.
+// as 0) with a click and the marker turned to each, the label, a detent step of no size or too small
+// for the maths, and a part stopped dead when the hand lets go; and the joint breaker that breaks a
+// part away.
 
 #include "controls/HingeHelper.h"
 #include "controls/JointBreaker.h"

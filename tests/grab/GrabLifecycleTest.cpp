@@ -1,5 +1,6 @@
 // The grabbable's grab and release: the grab point it chooses, what it restores and throws on
-// release, hand-overs between hands, and the order in which its receivers hear about it.
+// release, hand-overs between hands (and the hand that holds on alone after a dual grab), and the
+// order in which its receivers hear about it.
 
 #include "tests/grab/GrabRig.h"
 

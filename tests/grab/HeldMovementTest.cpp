@@ -1,5 +1,6 @@
 // How a held object follows the hand in each physics mode, the joint's soft setting on contact, the
-// kinematic snap's timing, the angular drive's direction, and the break distance.
+// kinematic snap's timing, the angular drive's direction and how it settles on a turned hand, and the
+// break distance.
 
 #include "tests/grab/GrabRig.h"
 #include "tests/support/LogCapture.h"

@@ -1,6 +1,6 @@
 // Snap zones on grab scenes with real physics: what a zone accepts, how it seats, scales and switches
 // off what it holds, how it gives it back to a hand, brings it back, copies it, and leaves an object
-// authored inside it alone.
+// authored inside it alone until it is taken out, after which any zone takes it.
 
 #include "tests/grab/GrabRig.h"
 
