@@ -19,9 +19,12 @@ uniform float _FillAmount;
 uniform float _WobbleX;
 uniform float _WobbleZ;
 out vec4 o_Color;
+const float kLean = 10.0;     // rise of the surface per metre for each unit of wobble
+const float kSteepest = 2.0;  // the surface leans no steeper than this
 void main() {
     vec3 local = v_WorldPosition - u_Model[3].xyz;
-    float surface = _FillAmount + local.x * _WobbleX + local.z * _WobbleZ;
+    vec2 lean = clamp(vec2(_WobbleX, _WobbleZ) * kLean, -kSteepest, kSteepest);
+    float surface = _FillAmount + local.x * lean.x + local.z * lean.y;
     if (local.y > surface) discard;
     if (!gl_FrontFacing) {
         o_Color = _TopColor;
