@@ -44,6 +44,11 @@
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 72.0f;
+// While the headset's session does not run (the runtime not ready for it, the headset taken off),
+// frames come this far apart instead of as fast as the loop can spin.
+constexpr float kIdleSeconds = 0.1f;
+// How long a run that is over waits for the runtime to end the headset's session.
+constexpr std::chrono::seconds kSessionEndTimeout{3};
 const char* const kTitle = "Vantrel VR";
 std::atomic<bool> stopSignal{false};
 
@@ -60,6 +65,7 @@ int VantrelApp::Run() {
     std::signal(SIGTERM, OnStopSignal);
     if (!Load()) return 1;
     RunFrames();
+    EndHeadsetSession();
     if (!options_.dumpFile.empty() && !WriteDump()) return 1;
     facts_->NotifyQuitting();
     scene_.reset();  // components shut down and the settings store flushes
@@ -127,8 +133,10 @@ bool VantrelApp::AddInputSystems() {
     eng::Scene& scene = *scene_;
     std::unique_ptr<eng::XRBackend> xr;
     eng::SimulatedXRBackend* simulated = nullptr;
-    if (options_.xr == "openxr") xr = CreateOpenXR();
-    if (!xr) {
+    if (options_.xr == "openxr") {
+        xr = CreateOpenXR();
+        if (!xr) return false;  // asked for a headset, there is none to run on
+    } else {
         // Simulated devices: none until an input script makes some.
         auto backend = std::make_unique<eng::SimulatedXRBackend>();
         simulated = backend.get();
@@ -164,7 +172,7 @@ std::unique_ptr<eng::XRBackend> VantrelApp::CreateOpenXR() {
     std::string error;
     auto backend = eng::OpenXRBackend::Create(error, HeadsetDisplay::BindingFor(render_->GetBackend()));
     if (!backend) {
-        std::fprintf(stderr, "vantrel-vr: %s; running with no XR devices.\n", error.c_str());
+        std::fprintf(stderr, "vantrel-vr: --xr openxr: %s.\n", error.c_str());
         return nullptr;
     }
     openxr_ = backend.get();
@@ -295,8 +303,8 @@ bool VantrelApp::TakeScreenshot() const {
     return false;
 }
 
-// After each frame: the status, Escape and the window's close button, the headset's session ending,
-// and a screenshot due now.
+// After each frame: the status, Escape and the window's close button, the headset's session ending
+// (the runtime ended it, or it was lost), and a screenshot due now.
 bool VantrelApp::AfterFrame(long frame) {
     ShowStatus();
     PrintPairHintWhenPairing();
@@ -319,24 +327,46 @@ bool VantrelApp::AfterFrame(long frame) {
     return true;
 }
 
-// Headless frames are exactly one display period long (kFrameSeconds, or the headset's); a window's
-// frames last what they take on the wall clock. Frames are paced to the wall clock with --realtime
-// and in a window, at most one every kFrameSeconds, unless a headset's runtime paces them itself.
+// The run is over: a headset's session that still runs is asked to end, and the runtime's events are
+// followed (the backend ends the session once the runtime has stopped it) until it has ended, or
+// kSessionEndTimeout has passed. The scene takes no more steps.
+void VantrelApp::EndHeadsetSession() {
+    using Clock = FrameClock::Clock;
+    if (!openxr_ || !openxr_->RequestExit()) return;
+    const auto deadline = Clock::now() + kSessionEndTimeout;
+    std::vector<eng::XRDeviceEvent> unheard;  // for a scene that is done
+    while (openxr_->GetSessionEnd() == eng::OpenXRBackend::SessionEnd::None && Clock::now() < deadline) {
+        openxr_->Poll(unheard);
+        // Frames pace the polls while the session runs; between its end and the last event, a short wait.
+        if (!openxr_->IsSessionRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Headless frames last exactly one display period: the headset's (as its runtime predicts it), or
+// kFrameSeconds; a window's frames last what they take on the wall clock. Frames are paced to the
+// wall clock with --realtime and in a window, at most one every kFrameSeconds, unless a headset's
+// runtime paces them itself; while its session does not run they come kIdleSeconds apart.
 void VantrelApp::RunFrames() {
     using Clock = FrameClock::Clock;
-    const float headsetRate = openxr_ ? openxr_->GetDisplayRefreshRate() : 0.0f;
-    const float frameSeconds = headsetRate > 0.0f ? 1.0f / headsetRate : kFrameSeconds;
-    FrameClock clock(frameSeconds);
+    auto headsetPeriod = [this] {
+        return openxr_ && openxr_->GetFramePeriod() > 0.0f ? openxr_->GetFramePeriod() : kFrameSeconds;
+    };
+    FrameClock clock(headsetPeriod());
     auto next = Clock::now();
+    float step = headsetPeriod();
     for (long frame = 0; !facts_->IsQuitRequested() && !stopSignal; ++frame) {
         if (options_.frames && frame >= *options_.frames) break;
         render_->SetDrawing(DrawsFrame(frame));
-        scene_->Step(windowed_ ? clock.Tick(Clock::now()) : frameSeconds);
+        scene_->Step(windowed_ ? clock.Tick(Clock::now()) : step);
         if (!AfterFrame(frame)) {
             exitCode_ = 1;
             return;
         }
-        if ((options_.realtime || windowed_) && !openxr_) {
+        step = headsetPeriod();
+        if (openxr_ && !openxr_->IsSessionRunning()) {
+            step = kIdleSeconds;
+            std::this_thread::sleep_for(std::chrono::duration<float>(kIdleSeconds));
+        } else if ((options_.realtime || windowed_) && !openxr_) {
             next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrameSeconds));
             std::this_thread::sleep_until(next);
         }

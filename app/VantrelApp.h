@@ -35,6 +35,7 @@ private:
     std::unique_ptr<eng::XRBackend> CreateOpenXR();
     void AddAudio();
     void RunFrames();
+    void EndHeadsetSession();
     bool AfterFrame(long frame);
     void ShowStatus();
     void PrintPairHintWhenPairing();

@@ -1,7 +1,8 @@
 // Drawing the command room offscreen at the headset's eye size (1832 x 1920) with a board of 100
-// and of 1,000 buttons: time per frame, and draw calls per frame (the UI goes out as one batch, so
-// they stay the same as the board grows). On Mesa's software rasteriser the time is a floor; the
-// growth with the button count is the point.
+// and of 1,000 buttons, with the sun's shadow map on and off: time per frame (wall clock, and the
+// CPU time of the thread that builds and submits the frame), and draw calls per frame (the UI goes
+// out as one batch, so they stay the same as the board grows; the shadow map adds one draw per
+// caster). On Mesa's software rasteriser the time is a floor; the growth is the point.
 
 #include "modules/Modules.h"
 #include "client/PopulateGrid.h"
@@ -35,6 +36,7 @@ std::string CommandList(int count) {
 
 void RenderRoom(benchmark::State& state) {
     const auto buttons = static_cast<int>(state.range(0));
+    const bool shadows = state.range(1) != 0;
     eng::TypeRegistry& registry = eng::TypeRegistry::Global();
     RegisterModules(registry);
 
@@ -48,6 +50,7 @@ void RenderRoom(benchmark::State& state) {
     auto& resources = scene.AddSystem(std::make_shared<eng::ResourceStore>(eng::ResourceStore::DefaultAssetsRoot()));
     auto& render = scene.AddSystem<eng::RenderSystem>(std::move(backend));
     render.AddFeature(std::make_unique<eng::UiRenderFeature>());
+    render.SetShadows(shadows);
     eng::SceneLoader(registry, &resources).LoadFile(scene, resources.GetRoot() / "scenes" / "command-room.json");
     auto* board = scene.FindObjectOfType<PopulateGrid>();
     if (!board) {
@@ -62,6 +65,14 @@ void RenderRoom(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(render.GetLastStats().Triangles);
     state.counters["buttons"] = board->GetTransform().GetChildCount();
 }
-BENCHMARK(RenderRoom)->Arg(100)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RenderRoom)
+    ->ArgNames({"buttons", "shadows"})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -222,7 +222,7 @@ TEST(Application, RejectsBadCommandLinesAndUnknownSettings) {
         {"--frames 1 --set BoardCanvas/Board/PopulateGrid.nope=x", 1, "PopulateGrid has no setting \"nope\""},
         {"--frames 1 --scene missing", 1, "missing.json: cannot be read"},
         {"--frames 1 --script missing-script.json", 1, "missing-script.json"},
-        {"--frames 1 --xr openxr", 0, "running with no XR devices."},
+        {"--frames 1 --xr openxr", 1, "vantrel-vr: --xr openxr: no OpenXR runtime is available"},
     };
     testing_support::TempDir dir;
     for (const Case& c : cases) {

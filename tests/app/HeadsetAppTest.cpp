@@ -25,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -50,7 +51,25 @@ struct HeadsetRun {
     int ExitCode = -1;
     std::string Output;
     std::string Validation;
+    std::string Record;  // the runtime's (XR_SIM_RECORD_FILE)
 };
+
+// The record's lines that start with `prefix`.
+std::vector<std::string> Lines(const std::string& record, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(record);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(prefix)) lines.push_back(line);
+    }
+    return lines;
+}
+
+// The session states the record names, in order.
+std::vector<std::string> States(const std::string& record) {
+    std::vector<std::string> states;
+    for (const std::string& line : Lines(record, "state ")) states.push_back(line.substr(6, line.find(' ', 6) - 6));
+    return states;
+}
 
 // How a run meets the headset: in a window with the validation layer, or headless without it.
 enum class Binding { Xlib, Egl };
@@ -62,7 +81,9 @@ protected:
     HeadsetRun Run(Binding binding, const std::string& environment, const std::string& arguments) {
         const std::string output = dir_.File("output.txt");
         const std::string validation = dir_.File("validation.txt");
+        const std::string record = dir_.File("record.txt");
         std::remove(validation.c_str());
+        std::remove(record.c_str());
         // Sanitizer builds: Debian's loader (1.0.20) keeps its record of an instance with actions past
         // xrDestroyInstance; SDL's D-Bus library keeps a buffer until the process ends; and Mesa's GLX
         // keeps its records of the window's X display, which stays open for the process's life,
@@ -71,7 +92,7 @@ protected:
         std::ofstream(suppressions) << "leak:libopenxr_loader.so\nleak:libdbus-1.so\nleak:XextAddDisplay\n"
                                        "leak:swrast_dri.so\n";
         std::string command = "env XR_RUNTIME_JSON=" + BuildDir() + "/xr-sim/vantrel_xrsim.json XR_SIM_VIEW_SIZE=160x168" +
-                              " LSAN_OPTIONS=suppressions=" + suppressions + " VR_AUDIO=null";
+                              " XR_SIM_RECORD_FILE=" + record + " LSAN_OPTIONS=suppressions=" + suppressions + " VR_AUDIO=null";
         if (binding == Binding::Xlib) {
             if (!x_) x_.emplace();
             if (!x_->IsRunning()) return {};
@@ -83,7 +104,7 @@ protected:
                    dir_.File("settings.db") + (binding == Binding::Egl ? " --headless " : " ") + arguments + " >" +
                    output + " 2>&1";
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(output), ReadFile(validation)};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(output), ReadFile(validation), ReadFile(record)};
     }
 
     bool HasDisplay() {
@@ -98,28 +119,50 @@ protected:
 #define REQUIRE_DISPLAY() \
     if (!HasDisplay()) GTEST_SKIP() << "Xvfb could not be started (install xvfb)"
 
+// The runtime leads the session through its states at the times a case chooses; the application
+// follows without a call the runtime refuses (the record names every refused call) and without a
+// word from the validation layer. A run that ends by itself asks the runtime to end the session and
+// ends it once the runtime has stopped it; while the session does not run (READY late, the headset
+// taken off) the application polls at a low rate instead of spinning.
 TEST_F(HeadsetAppTest, TheSessionsStatesDriveTheRun) {
     REQUIRE_DISPLAY();
+    using Names = std::vector<std::string>;
+    const Names ran{"IDLE", "READY", "SYNCHRONIZED", "VISIBLE", "FOCUSED"};
+    const Names ended{"VISIBLE", "SYNCHRONIZED", "STOPPING", "IDLE", "EXITING"};
+    auto join = [](std::initializer_list<Names> parts) {
+        Names all;
+        for (const Names& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
     struct Case {
         const char* Name;
         std::string Environment;
         const char* Arguments;
         int ExitCode;
         const char* Line;
+        Names States;
     };
     const std::string quitScript = dir_.File("quit.json");
     std::ofstream(quitScript) << R"({"events": [{"frame": 4, "do": "quit"}]})";
     const Case cases[] = {
         // The headset's tracking space is the stage: the room's rig asks for the floor and gets it.
-        {"runs the frames asked for", "", "--frames 20", 0, "Successfully set TrackingOriginMode to Floor"},
+        {"runs the frames asked for", "", "--frames 20", 0, "Successfully set TrackingOriginMode to Floor",
+         join({ran, ended})},
         {"the runtime stops the session", "XR_SIM_STOP_FRAME=5", "--frames 100000", 0,
-         "The OpenXR runtime ended the session; quitting."},
+         "The OpenXR runtime ended the session; quitting.", join({ran, ended})},
         {"the user quits from the headset", "XR_SIM_SCRIPT=" + quitScript, "--frames 100000", 0,
-         "The OpenXR runtime ended the session; quitting."},
+         "The OpenXR runtime ended the session; quitting.", join({ran, ended})},
+        {"READY comes a second late", "XR_SIM_READY_DELAY=1", "--frames 30", 0,
+         "Successfully set TrackingOriginMode to Floor", join({ran, ended})},
+        {"the headset is taken off and put back on", "XR_SIM_RESTART_FRAME=10 XR_SIM_READY_DELAY=0.5", "--frames 40", 0,
+         "Successfully set TrackingOriginMode to Floor",
+         join({ran, {"VISIBLE", "SYNCHRONIZED", "STOPPING", "IDLE", "READY", "SYNCHRONIZED", "VISIBLE", "FOCUSED"}, ended})},
         {"the session is lost", "XR_SIM_LOSE_FRAME=5", "--frames 100000", 1,
-         "vantrel-vr: the headset's OpenXR session was lost; quitting."},
-        {"there is no runtime", "XR_RUNTIME_JSON=" + dir_.File("missing.json"), "--frames 2", 0,
-         "running with no XR devices."},
+         "vantrel-vr: the headset's OpenXR session was lost; quitting.", join({ran, {"LOSS_PENDING"}})},
+        {"there is no runtime", "XR_RUNTIME_JSON=" + dir_.File("missing.json"), "--frames 2", 1,
+         "vantrel-vr: --xr openxr: no OpenXR runtime is available", {}},
+        {"the runtime refuses the session", "XR_SIM_SESSION_TAKEN=1", "--frames 2", 1,
+         "vantrel-vr: --xr openxr: the OpenXR runtime refused a session (XR_ERROR_LIMIT_REACHED)", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -127,6 +170,18 @@ TEST_F(HeadsetAppTest, TheSessionsStatesDriveTheRun) {
         EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Output;
         EXPECT_NE(run.Output.find(c.Line), std::string::npos) << run.Output;
         EXPECT_EQ(run.Validation, "") << "the validation layer spoke";
+        EXPECT_EQ(States(run.Record), c.States) << run.Record;
+        const std::vector<std::string> refused = Lines(run.Record, "error ");
+        EXPECT_TRUE(refused.empty() || std::string(c.Name) == "the runtime refuses the session") << run.Record;
+        // A second's wait at a low rate is a few polls; spinning would be thousands.
+        for (const std::string& ready : Lines(run.Record, "state READY")) {
+            EXPECT_LE(std::stoi(ready.substr(ready.rfind(' ') + 1)), 30) << ready;
+        }
+        // Each run that went on drew the headset's eyes once focused, after a restart too.
+        if (c.ExitCode == 0) {
+            const std::string focused = run.Record.substr(run.Record.rfind("state FOCUSED"));
+            EXPECT_NE(focused.find("layers projection"), std::string::npos) << run.Record;
+        }
     }
 }
 
@@ -254,19 +309,47 @@ TEST_F(HeadsetAppTest, TheRightControllersActionsClickACommandAndAPulseReachesTh
                              " >" + dir_.File("pair.txt") + " 2>&1";
     ASSERT_EQ(std::system(pair.c_str()), 0) << ReadFile(dir_.File("pair.txt"));
 
-    const std::string haptics = dir_.File("haptics.txt");
-    const HeadsetRun run = Run(Binding::Xlib,
-                               "XR_SIM_SCRIPT=tests/app/fixtures/scripts/headset-click-first-command.json"
-                               " XR_SIM_HAPTICS_FILE=" + haptics,
+    const HeadsetRun run = Run(Binding::Xlib, "XR_SIM_SCRIPT=tests/app/fixtures/scripts/headset-click-first-command.json",
                                service);
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(run.Validation, "") << "the validation layer spoke";
     EXPECT_EQ(Count(run.Output, "\"status\":\"ok\""), 1) << run.Output;
     EXPECT_NE(run.Output.find("\"trigger\":\"Back up now\""), std::string::npos) << run.Output;
     EXPECT_NE(run.Output.find("The OpenXR runtime ended the session; quitting."), std::string::npos) << run.Output;
-    const std::string pulses = ReadFile(haptics);
-    EXPECT_NE(pulses.find("/user/hand/left amplitude 0.2 duration"), std::string::npos) << pulses;
-    EXPECT_EQ(pulses.find("/user/hand/right"), std::string::npos) << pulses;
+    const std::vector<std::string> pulses = Lines(run.Record, "haptic ");
+    ASSERT_FALSE(pulses.empty()) << run.Record;
+    for (const std::string& pulse : pulses) EXPECT_TRUE(pulse.starts_with("haptic /user/hand/left amplitude 0.2 duration")) << pulse;
+}
+
+// Headless, a frame lasts the runtime's display period: a second of frames walks a second's way,
+// whatever the headset's refresh rate. The left stick is held forward for one second of frames, at
+// the walking speed of 1.25 m/s.
+TEST_F(HeadsetAppTest, AHeadsetWalksAsFarInASecondAtAnyRefreshRate) {
+    for (const int hertz : {72, 90, 120}) {
+        SCOPED_TRACE(std::to_string(hertz) + " Hz");
+        const std::string script = dir_.File("walk.json");
+        std::ofstream(script) << R"({"devices": [{"id": "left", "role": "left"}], "events": [)"
+                              << R"({"frame": )" << hertz / 2
+                              << R"(, "do": "setFeature", "device": "left", "feature": "primary2DAxis", "value": [0, 1]},)"
+                              << R"({"frame": )" << hertz * 3 / 2
+                              << R"(, "do": "setFeature", "device": "left", "feature": "primary2DAxis", "value": [0, 0]}]})";
+        const std::string dump = dir_.File("dump.json");
+        // Sanitizer builds: the leak checker's own thread crashes at the end of these runs, walking
+        // what Mesa's offscreen context leaves of its threads; the other headless runs here check
+        // this path for leaks.
+        const HeadsetRun run = Run(Binding::Egl,
+                                   "ASAN_OPTIONS=detect_leaks=0 XR_SIM_REFRESH_RATE=" + std::to_string(hertz) +
+                                       " XR_SIM_SCRIPT=" + script,
+                                   "--scene locomotion-room --frames " + std::to_string(hertz * 2) + " --dump " + dump);
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        const nlohmann::json scene = nlohmann::json::parse(ReadFile(dump));
+        const nlohmann::json* capsule = nullptr;
+        for (const auto& root : scene["objects"]) {
+            if (root["name"] == "Player") capsule = &root["children"][0];
+        }
+        ASSERT_NE(capsule, nullptr);
+        EXPECT_NEAR((*capsule)["position"][2].get<float>(), 1.25f, 0.05f);
+    }
 }
 
 // The controllers the runtime reports decide the input bridge's controller type.

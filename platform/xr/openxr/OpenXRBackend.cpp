@@ -53,10 +53,8 @@ OpenXRBackend::~OpenXRBackend() {
     for (auto& source : sources_) static_cast<OpenXRDevice&>(*source).Detach();
     if (eyesHeld_) swapchains_->Release();
     swapchains_.reset();
-    if (session_ != XR_NULL_HANDLE) {
-        if (sessionRunning_) xrEndSession(session_);
-        xrDestroySession(session_);  // destroys the spaces made in it
-    }
+    // A session still running is destroyed as it is: ending it is only for its stopping state.
+    if (session_ != XR_NULL_HANDLE) xrDestroySession(session_);  // and the spaces made in it
     if (instance_ != XR_NULL_HANDLE) xrDestroyInstance(instance_);  // and the actions
 }
 
@@ -287,6 +285,17 @@ bool OpenXRBackend::ApplyHaptic(XrPath hand, float amplitude, float durationSeco
         xrApplyHapticFeedback(session_, &info, reinterpret_cast<const XrHapticBaseHeader*>(&vibration)));
 }
 
+bool OpenXRBackend::RequestExit() {
+    if (!sessionRunning_) return false;
+    if (!exitRequested_) exitRequested_ = XR_SUCCEEDED(xrRequestExitSession(session_));
+    return exitRequested_;
+}
+
+float OpenXRBackend::GetFramePeriod() const {
+    if (displayPeriod_ > 0) return static_cast<float>(static_cast<double>(displayPeriod_) * 1e-9);
+    return refreshRate_ > 0.0f ? 1.0f / refreshRate_ : 0.0f;
+}
+
 void OpenXRBackend::GetInputSubsystems(std::vector<XRInputSubsystem*>& out) const { out.push_back(subsystem_.get()); }
 
 // ---- the frame ------------------------------------------------------------------------------------
@@ -317,6 +326,9 @@ void OpenXRBackend::HandleEvent(const XrEventDataBuffer& event, std::vector<XRDe
         break;
     case XR_TYPE_EVENT_DATA_INTERACTION_PROFILE_CHANGED: RefreshConnections(events); break;
     case XR_TYPE_EVENT_DATA_INSTANCE_LOSS_PENDING: EnterState(XR_SESSION_STATE_LOSS_PENDING, events); break;
+    case XR_TYPE_EVENT_DATA_DISPLAY_REFRESH_RATE_CHANGED_FB:
+        refreshRate_ = reinterpret_cast<const XrEventDataDisplayRefreshRateChangedFB&>(event).toDisplayRefreshRate;
+        break;
     default: break;
     }
 }
@@ -392,6 +404,7 @@ void OpenXRBackend::BeginFrame() {
     }
     if (XR_FAILED(waited)) return;
     displayTime_ = frame.predictedDisplayTime;
+    displayPeriod_ = frame.predictedDisplayPeriod;
     shouldRender_ = frame.shouldRender == XR_TRUE;
     // A runtime that does not tell its refresh rate shows it in its frame timing.
     if (refreshRate_ <= 0.0f && frame.predictedDisplayPeriod > 0) {

@@ -45,6 +45,15 @@ public:
     // ended or lost session does not come back; the application stops its run.
     enum class SessionEnd { None, Exited, Lost };
     SessionEnd GetSessionEnd() const { return sessionEnd_; }
+    // Whether the session runs (frames come); not while the runtime is not ready for it, or has
+    // stopped it (the headset taken off) until it is ready again.
+    bool IsSessionRunning() const { return sessionRunning_; }
+    // Asks the runtime to end the running session, which it then takes through its stopping state
+    // (where the backend ends it) to its end (Exited). False when no session runs to be ended.
+    bool RequestExit();
+    // The runtime's display period of the frames, in seconds: the period it predicted for the last
+    // frame, or one refresh before the first; 0 when it is not known yet.
+    float GetFramePeriod() const;
 
     // XRBackend
     void Poll(std::vector<XRDeviceEvent>& events) override;
@@ -107,6 +116,8 @@ private:
     bool sessionRunning_ = false;
     SessionEnd sessionEnd_ = SessionEnd::None;
     XrTime displayTime_ = 0;
+    XrDuration displayPeriod_ = 0;
+    bool exitRequested_ = false;
     bool frameOpen_ = false;     // begun, not yet ended
     bool shouldRender_ = false;  // the runtime shows this frame's layers
     std::unique_ptr<OpenXREyeSwapchains> swapchains_;  // with a graphics binding; made in the session

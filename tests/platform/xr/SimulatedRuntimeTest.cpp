@@ -59,10 +59,10 @@ protected:
         setenv("XR_ENABLE_API_LAYERS", "XR_APILAYER_LUNARG_core_validation", 1);
         setenv("XR_CORE_VALIDATION_EXPORT_TYPE", "text", 1);
         setenv("XR_CORE_VALIDATION_FILE_NAME", validation_.c_str(), 1);
-        setenv("XR_SIM_HAPTICS_FILE", haptics_.c_str(), 1);
+        setenv("XR_SIM_RECORD_FILE", record_.c_str(), 1);
         for (const char* name : {"XR_SIM_SCRIPT", "XR_SIM_PROFILE", "XR_SIM_REFRESH_RATE", "XR_SIM_STOP_FRAME",
                                  "XR_SIM_LOSE_FRAME", "XR_SIM_VIEW_SIZE", "XR_SIM_EYES_DIR", "XR_SIM_EYES_FRAME",
-                                 "XR_SIM_EYE_DISTANCE"}) {
+                                 "XR_SIM_EYE_DISTANCE", "XR_SIM_READY_DELAY", "XR_SIM_RESTART_FRAME"}) {
             unsetenv(name);
         }
     }
@@ -175,7 +175,17 @@ protected:
 
     testing_support::TempDir dir_;
     std::string validation_ = dir_.File("validation.txt");
-    std::string haptics_ = dir_.File("haptics.txt");
+    // The haptic impulses in the runtime's record.
+    std::string Haptics() const {
+        std::istringstream record(ReadFile(record_));
+        std::string haptics;
+        for (std::string line; std::getline(record, line);) {
+            if (line.starts_with("haptic ")) haptics += line + "\n";
+        }
+        return haptics;
+    }
+
+    std::string record_ = dir_.File("record.txt");
     XrInstance instance_ = XR_NULL_HANDLE;
     XrSystemId system_ = XR_NULL_SYSTEM_ID;
     XrSession session_ = XR_NULL_HANDLE;
@@ -501,7 +511,7 @@ TEST_F(SimulatedRuntimeInputTest, HapticImpulsesOnBoundHandsAreRecorded) {
         ASSERT_EQ(xrApplyHapticFeedback(session_, &info, reinterpret_cast<const XrHapticBaseHeader*>(&vibration)),
                   XR_SUCCESS);
     }
-    EXPECT_EQ(ReadFile(haptics_), "/user/hand/right amplitude 0.5 duration 0.1 frame 2\n");
+    EXPECT_EQ(Haptics(), "haptic /user/hand/right amplitude 0.5 duration 0.1 frame 2\n");
 }
 
 TEST_F(SimulatedRuntimeTest, SwapchainsAreTexturesOfTheApplicationsEglContext) {
@@ -565,6 +575,10 @@ TEST_F(SimulatedRuntimeTest, AnEglSessionNeedsTheBindingsContextCurrent) {
     std::string error;
     context_ = eng::gl::EglOffscreenContext::Create(64, 64, error);
     ASSERT_TRUE(context_) << error;
+    auto requirements = Make<XrGraphicsRequirementsOpenGLKHR>(XR_TYPE_GRAPHICS_REQUIREMENTS_OPENGL_KHR);
+    ASSERT_EQ(Proc<PFN_xrGetOpenGLGraphicsRequirementsKHR>("xrGetOpenGLGraphicsRequirementsKHR")(
+                  instance_, system_, &requirements),
+              XR_SUCCESS);
     auto binding = Make<XrGraphicsBindingEGLMNDX>(XR_TYPE_GRAPHICS_BINDING_EGL_MNDX);
     binding.getProcAddress = eglGetProcAddress;
     ASSERT_TRUE(context_->MakeCurrent());
@@ -594,7 +608,7 @@ TEST_F(SimulatedRuntimeInputTest, TheEnginesBackendReadsControllersThroughTheRun
         setenv("XR_SIM_REFRESH_RATE", "1000", 1);
         setenv("XR_SIM_PROFILE", c.Profile, 1);
         setenv("XR_SIM_SCRIPT", script.c_str(), 1);
-        std::remove(haptics_.c_str());
+        std::remove(record_.c_str());
         std::string error;
         auto backend = eng::OpenXRBackend::Create(error);
         ASSERT_TRUE(backend) << error;
@@ -616,7 +630,7 @@ TEST_F(SimulatedRuntimeInputTest, TheEnginesBackendReadsControllersThroughTheRun
         EXPECT_NEAR(value.Rotation.EulerAngles().y, 90.0f, 1e-3f);
 
         EXPECT_TRUE(right.SendHapticImpulse(0, 0.25f, 0.5f));
-        EXPECT_EQ(ReadFile(haptics_), "/user/hand/right amplitude 0.25 duration 0.5 frame 3\n");
+        EXPECT_EQ(Haptics(), "haptic /user/hand/right amplitude 0.25 duration 0.5 frame 3\n");
     }
 }
 
