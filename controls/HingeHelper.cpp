@@ -20,8 +20,8 @@ namespace Orvo {
 namespace {
 
 constexpr float PulseFrequency = 0.5f;
-constexpr float SmallestDetentDegrees = 0.01f;
 constexpr float PulseSeconds = 0.01f;
+constexpr float SmallestDetentDegrees = 0.01f;
 
 // A whole number with group separators ("1,234", "-5"), rounded half away from zero.
 std::string WholeWithGroups(float value) {
@@ -41,7 +41,7 @@ void HingeHelper::Update() {
     if (degrees != lastDegrees) OnHingeChange(degrees);
     lastDegrees = degrees;
 
-    const float step = detentStep();
+    const float step = DetentStep();
     float snapped = degrees;
     if (step > 0.0f) {
         snapped = eng::Mathf::RoundHalfEven(degrees / step) * step;
@@ -52,7 +52,7 @@ void HingeHelper::Update() {
     if (eng::Text* label = LabelToUpdate.Get()) label->SetText(WholeWithGroups(SnapToDegrees ? snapped : degrees));
 }
 
-float HingeHelper::detentStep() {
+float HingeHelper::DetentStep() {
     // A step that is not positive has no detents (the division would give infinities or NaN).
     if (!(SnapDegrees > 0.0f) || !std::isfinite(SnapDegrees)) return 0.0f;
     if (SnapDegrees >= SmallestDetentDegrees) return SnapDegrees;

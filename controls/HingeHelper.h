@@ -46,7 +46,7 @@ public:
 private:
     // The detent step in use: SnapDegrees, raised to the smallest step the detent maths carries (with
     // one warning) when it is smaller; 0 (no detents) when it is not a positive number.
-    float detentStep();
+    float DetentStep();
 
     eng::Ref<eng::Rigidbody> rigid;
     float lastDegrees = 0.0f;

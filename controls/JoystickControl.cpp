@@ -38,7 +38,7 @@ void JoystickControl::Update() {
     currentRotation = transform.GetLocalEulerAngles();
     angleX = WholeSignedDegrees(currentRotation.x);
     angleY = WholeSignedDegrees(currentRotation.y);
-    keepWithinRange();
+    KeepWithinRange();
 
     // From the angles as read, before the clamp: a frame that clamps may report past 0..100.
     const float range = MaxDegrees - MinDegrees;
@@ -65,7 +65,7 @@ void JoystickControl::FixedUpdate() {
         }
         // However far the hand goes, the stick leans no farther than its range, so a held stick
         // reads 0 to 100 %.
-        keepWithinRange();
+        KeepWithinRange();
         return;
     }
     const eng::Rigidbody* body = rb.Get();
@@ -74,7 +74,7 @@ void JoystickControl::FixedUpdate() {
     }
 }
 
-void JoystickControl::keepWithinRange() {
+void JoystickControl::KeepWithinRange() {
     eng::Transform& transform = GetTransform();
     const eng::Vec3 euler = transform.GetLocalEulerAngles();
     const float x = eng::Mathf::DeltaAngle(0.0f, euler.x);

@@ -41,7 +41,7 @@ public:
 private:
     bool IsHeld() const;
     // Tilts past MinDegrees..MaxDegrees about local x or y are set back to the range's end.
-    void keepWithinRange();
+    void KeepWithinRange();
 
     eng::Ref<Grabbable> grab;
     eng::Ref<eng::Rigidbody> rb;

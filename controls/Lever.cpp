@@ -95,10 +95,10 @@ void Lever::FixedUpdate() {
         const eng::Quat wanted = transform.GetRotation();
         transform.SetRotation(eng::Quat::Lerp(before, wanted, dt * SmoothLookSpeed));
     }
-    keepWithinHinge();
+    KeepWithinHinge();
 }
 
-void Lever::keepWithinHinge() {
+void Lever::KeepWithinHinge() {
     const eng::HingeJoint* hinge = hingeJoint.Get();
     if (!hinge || !hinge->UseLimits) return;
     // The turn about the pivot's axis (local x); what the look added about the other axes goes too.

@@ -64,7 +64,7 @@ private:
     float Travel() const;
     // A lever steered to the hand turns no farther than its hinge's limits, however far the hand
     // goes: the hinge would stop it there too, and it reads 0 to 100 %.
-    void keepWithinHinge();
+    void KeepWithinHinge();
 
     eng::Ref<Grabbable> grab;
     eng::Ref<eng::Rigidbody> rb;

@@ -51,7 +51,7 @@ void HeadCollisionFade::ContactStarted(eng::Collider& other) {
     if (other.IsTrigger) return;
     // Held objects and jointed ones are kept out of the head for good.
     if (IgnoreHeldGrabbables && (HeldInAHand(other) || other.GetComponent<eng::Joint>())) {
-        ignoreForGood(other);
+        IgnoreForGood(other);
         return;
     }
     const bool known = std::any_of(collisions.begin(), collisions.end(),
@@ -69,11 +69,11 @@ void HeadCollisionFade::ContactEnded(const eng::Collider& other) {
     --cols;
 }
 
-void HeadCollisionFade::ignoreForGood(eng::Collider& other) {
+void HeadCollisionFade::IgnoreForGood(eng::Collider& other) {
     if (eng::Collider* own = GetComponent<eng::Collider>()) eng::PhysicsWorld::Of(GetScene()).IgnoreCollision(other, *own);
 }
 
-void HeadCollisionFade::forgetHeldContacts() {
+void HeadCollisionFade::ForgetHeldContacts() {
     // An object already in contact when a hand takes it (lifted from a shelf at head height, a gun
     // brought up from resting on the shoulder) goes the way of those held when they touched.
     for (auto it = collisions.begin(); it != collisions.end();) {
@@ -82,7 +82,7 @@ void HeadCollisionFade::forgetHeldContacts() {
             ++it;
             continue;
         }
-        ignoreForGood(*other);
+        IgnoreForGood(*other);
         it = collisions.erase(it);
         --cols;
     }
@@ -94,7 +94,7 @@ bool HeadCollisionFade::HasLiveContact() const {
 }
 
 void HeadCollisionFade::LateUpdate() {
-    if (IgnoreHeldGrabbables) forgetHeldContacts();
+    if (IgnoreHeldGrabbables) ForgetHeldContacts();
     const InputBridge* bridge = InputBridge::Instance();
     const bool headsetIgnored = CheckOnlyIfHMDActive && !(bridge && bridge->HMDActive);
     const bool colliding = !headsetIgnored && HasLiveContact();

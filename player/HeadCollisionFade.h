@@ -51,9 +51,9 @@ private:
     void ContactStarted(eng::Collider& other);
     void ContactEnded(const eng::Collider& other);
     // Keeps `other` out of the head: the physics engine no longer reports the two touching.
-    void ignoreForGood(eng::Collider& other);
+    void IgnoreForGood(eng::Collider& other);
     // Drops the listed contacts that a hand has taken hold of since they began.
-    void forgetHeldContacts();
+    void ForgetHeldContacts();
     bool HasLiveContact() const;
 
     eng::Ref<ScreenFader> fader;
