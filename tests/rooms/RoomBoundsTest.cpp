@@ -20,7 +20,8 @@ using testing_support::RoomRig;
 
 float Across(eng::Vec3 a, eng::Vec3 b) { return eng::Vec3::Distance({a.x, 0.0f, a.z}, {b.x, 0.0f, b.z}); }
 
-const char* const kRoomsWithAPlayer[] = {"command-room", "controls-room", "grab-room", "hands-room", "locomotion-room", "reach-room"};
+const char* const kRoomsWithAPlayer[] = {"command-room",    "controls-room", "grab-room",     "hands-room",
+                                         "locomotion-room", "reach-room",    "utilities-room"};
 
 TEST(RoomBounds, APlayerWhoFallsOffTheWorldIsBackAtTheStartWithinTwoSecondsBehindTheFade) {
     for (const char* room : kRoomsWithAPlayer) {
