@@ -1,23 +1,36 @@
 #include "client/ComputerPalette.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
-#include <random>
 
 namespace {
 
 // FNV-1a: the same seed for the same name on every machine and in every run.
-std::uint32_t SeedOf(std::string_view name) {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+std::uint64_t SeedOf(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
     return hash;
 }
 
-// A whole number from lowest to highest, both included, in the same way on every standard library.
-std::uint8_t Draw(std::mt19937& random, unsigned lowest, unsigned highest) {
-    return static_cast<std::uint8_t>(lowest + random() % (highest - lowest + 1));
-}
+// SplitMix64: a generator that is one word to seed, for each computer, and draws the same numbers on
+// every machine.
+class NameRandom {
+public:
+    explicit NameRandom(std::uint64_t seed) : state_(seed) {}
+    // A whole number from lowest to highest, both included.
+    std::uint8_t Draw(unsigned lowest, unsigned highest) {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return static_cast<std::uint8_t>(lowest + (z >> 32) % (highest - lowest + 1));
+    }
+
+private:
+    std::uint64_t state_;
+};
 
 } // namespace
 
@@ -25,13 +38,13 @@ eng::Color32 ComputerPalette::Next(std::string_view computer) {
     eng::Color32 chosen = FirstColor;
     eng::LabColor chosenLab = eng::LabColor::From(FirstColor);
     if (!computer.empty()) {
-        std::mt19937 random(SeedOf(computer));
+        NameRandom random(SeedOf(computer));
         float farthest = -1.0f;
         for (int i = 0; i < Draws; ++i) {
             // In this order: red, green, blue.
-            const std::uint8_t r = Draw(random, 0, 254);
-            const std::uint8_t g = Draw(random, 100, 254);
-            const std::uint8_t b = Draw(random, 0, 254);
+            const std::uint8_t r = random.Draw(0, 254);
+            const std::uint8_t g = random.Draw(100, 254);
+            const std::uint8_t b = random.Draw(0, 254);
             const eng::Color32 candidate(r, g, b, 255);
             const eng::LabColor candidateLab = eng::LabColor::From(candidate);
             const float difference = NearestDifference(candidateLab);
@@ -49,7 +62,11 @@ eng::Color32 ComputerPalette::Next(std::string_view computer) {
 }
 
 float ComputerPalette::NearestDifference(const eng::LabColor& color) const {
+    // Compared squared, the root taken once: ColorDifference for the nearest.
     float nearest = std::numeric_limits<float>::max();
-    for (const eng::LabColor& given : recent_) nearest = std::min(nearest, eng::ColorDifference(color, given));
-    return nearest;
+    for (const eng::LabColor& given : recent_) {
+        const float l = color.L - given.L, a = color.a - given.a, b = color.b - given.b;
+        nearest = std::min(nearest, l * l + a * a + b * b);
+    }
+    return std::sqrt(nearest);
 }
