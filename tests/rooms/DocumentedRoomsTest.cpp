@@ -31,9 +31,9 @@ std::string TextOf(const RoomRig& rig, const std::string& path) { return rig.Get
 
 TEST(DocumentedRooms, TheControlsRoomWalksWithSmoothLocomotionWhateverWasChosenInAnotherRoom) {
     // Teleporting chosen in the command room, and remembered.
-    RoomRig rig("controls-room", {.storedBefore = [](eng::SettingsStore& store) {
-                                      store.SetInt(Orvo::LocomotionManager::SelectionKey, 0);
-                                  }});
+    RoomRig::Options options;
+    options.storedBefore = [](eng::SettingsStore& store) { store.SetInt(Orvo::LocomotionManager::SelectionKey, 0); };
+    RoomRig rig("controls-room", options);
     rig.Step(2);
     EXPECT_EQ(rig.Get<Orvo::OrvoPlayerController>("Player").SelectedLocomotion(), Orvo::LocomotionType::SmoothLocomotion);
     EXPECT_TRUE(rig.Get<Orvo::SmoothLocomotion>("Player/PlayerCapsule").GetEnabled());
@@ -63,7 +63,9 @@ TEST(DocumentedRooms, TheDrawersLabelReadsHowFarTheDrawerIsOpen) {
 }
 
 TEST(DocumentedRooms, ThePhysicalHandsRoomsHandsAreHandsAndTheDesktopEmulatorMovesThem) {
-    RoomRig rig("physical-hands-room", {.developmentMode = true, .storedBefore = {}});
+    RoomRig::Options options;
+    options.developmentMode = true;
+    RoomRig rig("physical-hands-room", options);
     rig.Step(10);
     for (const std::string side : {"Left", "Right"}) {
         SCOPED_TRACE(side);

@@ -25,6 +25,7 @@ RoomRig::RoomRig(const std::string& room, const Options& options) : scene(room) 
     auto scripted = std::make_unique<eng::ScriptedDesktopInput>();
     desktop = scripted.get();
     scene.AddSystem<eng::DesktopInput>(std::move(scripted));
+    if (options.beforeLoad) options.beforeLoad(scene);
     const std::filesystem::path assets = eng::ResourceStore::DefaultAssetsRoot();
     auto& resources = scene.AddSystem(std::make_shared<eng::ResourceStore>(assets));
     eng::SceneLoader(eng::TypeRegistry::Global(), &resources).LoadFile(scene, assets / "scenes" / (room + ".json"));

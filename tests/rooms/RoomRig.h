@@ -26,6 +26,8 @@ public:
         bool developmentMode = false;
         // Runs on the settings store before the room is loaded (a choice a person made in an earlier run).
         std::function<void(eng::SettingsStore&)> storedBefore;
+        // Adds what else the test needs to the scene before the room is loaded (a renderer).
+        std::function<void(eng::Scene&)> beforeLoad;
     };
 
     explicit RoomRig(const std::string& room, const Options& options);
