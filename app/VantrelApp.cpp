@@ -354,8 +354,12 @@ void VantrelApp::RunFrames() {
     FrameClock clock(headsetPeriod());
     auto next = Clock::now();
     float step = headsetPeriod();
+    bool reachedFrameLimit = false;
     for (long frame = 0; !facts_->IsQuitRequested() && !stopSignal; ++frame) {
-        if (options_.frames && frame >= *options_.frames) break;
+        if (options_.frames && frame >= *options_.frames) {
+            reachedFrameLimit = true;
+            break;
+        }
         render_->SetDrawing(DrawsFrame(frame));
         scene_->Step(windowed_ ? clock.Tick(Clock::now()) : step);
         if (!AfterFrame(frame)) {
@@ -379,9 +383,15 @@ void VantrelApp::RunFrames() {
         }
         if (!TakeScreenshot()) exitCode_ = 1;
     }
+    // The tour ends the run by itself; a run that stops first failed it, unless it ran the frames
+    // it was asked for.
     if (options_.demoUser && !facts_->IsQuitRequested()) {
-        std::printf("[user] Stopped before the tour was over.\n");
-        exitCode_ = 1;
+        if (reachedFrameLimit) {
+            std::printf("[user] The run reached its %ld frames before the tour was over.\n", *options_.frames);
+        } else {
+            std::printf("[user] Stopped before the tour was over.\n");
+            exitCode_ = 1;
+        }
     }
 }
 

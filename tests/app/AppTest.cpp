@@ -209,6 +209,21 @@ TEST(Application, OpensAWindowOnADesktopAndDrawsTheRoom) {
     EXPECT_GT(std::filesystem::file_size(dir.File("window.png")), 1000u);
 }
 
+// The quick start opens every room: the command room against its stand-in, the test rooms as they are.
+TEST(Application, ScriptsRunOpensEveryRoomHeadless) {
+    testing_support::TempDir dir;
+    int rooms = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("assets/scenes")) {
+        const std::string scene = entry.path().stem().string();
+        SCOPED_TRACE(scene);
+        Outcome o = RunCommand("env VR_RUN_STATE=" + dir.File("run-state") + " scripts/run --headless --scene " + scene +
+                               " --frames 60");
+        EXPECT_EQ(o.exitCode, 0) << o.output;
+        ++rooms;
+    }
+    EXPECT_GE(rooms, 7);
+}
+
 TEST(Application, RejectsBadCommandLinesAndUnknownSettings) {
     struct Case {
         const char* arguments;
