@@ -139,7 +139,7 @@ struct ActionInfo {
     std::string_view name;
     InputScriptAction action;
 };
-constexpr std::array<ActionInfo, 11> Actions{{
+constexpr std::array<ActionInfo, 12> Actions{{
     {"connect", InputScriptAction::Connect},
     {"disconnect", InputScriptAction::Disconnect},
     {"setFeature", InputScriptAction::SetFeature},
@@ -150,6 +150,7 @@ constexpr std::array<ActionInfo, 11> Actions{{
     {"pressMouse", InputScriptAction::PressMouse},
     {"releaseMouse", InputScriptAction::ReleaseMouse},
     {"moveMouse", InputScriptAction::MoveMouse},
+    {"scrollMouse", InputScriptAction::ScrollMouse},
     {"quit", InputScriptAction::Quit},
 }};
 
@@ -211,7 +212,8 @@ public:
             event_.Button = static_cast<int>(button);
             break;
         }
-        case InputScriptAction::MoveMouse: {
+        case InputScriptAction::MoveMouse:
+        case InputScriptAction::ScrollMouse: {
             Members({"delta"});
             auto d = RequireNumbers(node_["delta"], 2, where_ + ": \"delta\"");
             event_.Delta = {d[0], d[1]};

@@ -17,6 +17,7 @@
 //       {"frame": 4, "do": "pressKey", "key": "Z"},       also "releaseKey"
 //       {"frame": 4, "do": "pressMouse", "button": 1},    also "releaseMouse"; 0 left, 1 right, 2 middle
 //       {"frame": 5, "do": "moveMouse", "delta": [12, -3]},
+//       {"frame": 5, "do": "scrollMouse", "delta": [0, 1]},   wheel notches, y away from the user
 //       {"frame": 6, "do": "disconnect", "device": "right"},  also "connect"
 //       {"frame": 9, "do": "quit"}
 //     ]

@@ -129,6 +129,7 @@ void InputScriptPlayer::Run(const InputScriptEvent& event, Scene& scene) {
     case InputScriptAction::PressMouse: desktop_->PressMouseButton(event.Button); break;
     case InputScriptAction::ReleaseMouse: desktop_->ReleaseMouseButton(event.Button); break;
     case InputScriptAction::MoveMouse: desktop_->MoveMouse(event.Delta); break;
+    case InputScriptAction::ScrollMouse: desktop_->ScrollMouse(event.Delta); break;
     default: break;
     }
 }

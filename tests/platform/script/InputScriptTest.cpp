@@ -119,9 +119,10 @@ TEST(InputScriptParse, ReadsEveryAction) {
         {"frame": 7, "do": "pressMouse", "button": 1},
         {"frame": 8, "do": "releaseMouse", "button": 1},
         {"frame": 9, "do": "moveMouse", "delta": [3, 4]},
+        {"frame": 9, "do": "scrollMouse", "delta": [0, -2]},
         {"frame": 10, "do": "quit"}
     ]})");
-    ASSERT_EQ(s.Events.size(), 11u);
+    ASSERT_EQ(s.Events.size(), 12u);
     EXPECT_EQ(s.Devices.size(), 3u);
     EXPECT_EQ(s.Events[2].Value.Axis2D, Vec2(0.5f, -1.0f));
     EXPECT_EQ(s.Events[3].Time, 0.5);
@@ -131,7 +132,9 @@ TEST(InputScriptParse, ReadsEveryAction) {
     EXPECT_EQ(s.Events[5].Key, KeyCode::LeftAlt);
     EXPECT_EQ(s.Events[9].Action, InputScriptAction::MoveMouse);
     EXPECT_EQ(s.Events[9].Delta, Vec2(3.0f, 4.0f));
-    EXPECT_EQ(s.Events[10].Action, InputScriptAction::Quit);
+    EXPECT_EQ(s.Events[10].Action, InputScriptAction::ScrollMouse);
+    EXPECT_EQ(s.Events[10].Delta, Vec2(0.0f, -2.0f));
+    EXPECT_EQ(s.Events[11].Action, InputScriptAction::Quit);
 }
 
 TEST(InputScriptParse, LoadNamesTheFile) {
@@ -212,6 +215,7 @@ TEST(InputScriptPlayer, KeysMouseAndQuitReachDesktopInputInTheSameFrame) {
         {"frame": 1, "do": "pressKey", "key": "Z"},
         {"frame": 1, "do": "pressMouse", "button": 1},
         {"frame": 2, "do": "moveMouse", "delta": [10, -20]},
+        {"frame": 2, "do": "scrollMouse", "delta": [0, 1]},
         {"frame": 3, "do": "releaseKey", "key": "Z"},
         {"frame": 3, "do": "releaseMouse", "button": 1},
         {"frame": 4, "do": "quit"}
@@ -222,6 +226,7 @@ TEST(InputScriptPlayer, KeysMouseAndQuitReachDesktopInputInTheSameFrame) {
     s.Step();
     EXPECT_FLOAT_EQ(s.input->GetAxis("Mouse X"), 1.0f);
     EXPECT_FLOAT_EQ(s.input->GetAxis("Mouse Y"), 2.0f);
+    EXPECT_EQ(s.input->GetMouseScrollDelta(), Vec2(0.0f, 1.0f));
     s.Step();
     EXPECT_TRUE(s.input->GetKeyUp(KeyCode::Z));
     EXPECT_TRUE(s.input->GetMouseButtonUp(1));
