@@ -161,8 +161,10 @@ bool VantrelApp::AddInputSystems() {
         }
         scene.AddSystem<eng::InputScriptPlayer>(std::move(*script), simulated, scripted);
     }
-    scene.AddSystem<eng::XRSystem>(std::move(xr));
+    // Keys and mouse before the devices: the desktop emulator turns them into its controllers' input
+    // and poses at the end of the desktop poll, and the XR system then places the hands from them.
     desktop_ = &scene.AddSystem<eng::DesktopInput>(std::move(desktop));
+    scene.AddSystem<eng::XRSystem>(std::move(xr));
     return true;
 }
 
