@@ -1,11 +1,11 @@
 #include "app/VantrelApp.h"
 
 #include "app/AudioRecordDump.h"
+#include "app/ControlsLegend.h"
 #include "app/DemoUser.h"
 #include "app/FrameClock.h"
 #include "app/HeadsetDisplay.h"
 #include "app/ScreenTextPanel.h"
-#include "emulator/VREmulator.h"
 #include "app/AppTypes.h"
 #include "client/PairCode.h"
 #include "client/RoomStatus.h"
@@ -50,6 +50,8 @@ constexpr float kIdleSeconds = 0.1f;
 // How long a run that is over waits for the runtime to end the headset's session.
 constexpr std::chrono::seconds kSessionEndTimeout{3};
 const char* const kTitle = "Vantrel VR";
+// How long a window shows the one-line hint that F1 lists the controls, in seconds of game time.
+constexpr double kHintSeconds = 6.0;
 std::atomic<bool> stopSignal{false};
 
 void OnStopSignal(int) { stopSignal = true; }
@@ -118,6 +120,10 @@ bool VantrelApp::Load() {
     std::fflush(stdout);
     roomStatus_ = RoomStatus::Find(scene);
     pairing_ = scene.FindObjectOfType<PairCode>();
+    if (windowed_) {
+        legend_->SetText(ControlsLegend::Hint);
+        hintShown_ = true;
+    }
 
     if (options_.demoUser) {
         auto& user = scene.CreateObject("DemoUser").AddComponent<DemoUser>();
@@ -272,30 +278,18 @@ bool VantrelApp::DrawsFrame(long frame) const {
     return !DrawsOnlyScreenshots() || (options_.screenshotAt && frame + 1 == *options_.screenshotAt);
 }
 
-// The desktop emulator's keys as the scene sets them, and the application's own.
+// F1 shows the controls that act in the room as it is now, and hides them again; the first press
+// also ends the hint.
 void VantrelApp::ToggleLegend() {
-    if (!legend_->GetText().empty()) {
-        legend_->SetText("");
-        return;
-    }
-    std::string text = "Controls (F1 hides this)\n";
-    auto line = [&text](std::string_view keys, std::string_view what) { text += std::string(keys) + ": " + std::string(what) + "\n"; };
-    line("Hold right mouse button + move", "look around and turn");
-    if (const auto* emulator = scene_->FindObjectOfType<Orvo::VREmulator>()) {
-        line(eng::KeyCodeName(emulator->RightTrigger), "right trigger (point at a button, press and release to click)");
-        line(eng::KeyCodeName(emulator->RightGrip), "right grip");
-        line(eng::KeyCodeName(emulator->RightThumbNear), "right thumb on the stick");
-        line(eng::KeyCodeName(emulator->LeftTrigger), "left trigger");
-        line(eng::KeyCodeName(emulator->LeftGrip), "left grip");
-        line(eng::KeyCodeName(emulator->LeftThumbNear), "left thumb on the stick");
-        line(eng::KeyCodeName(emulator->LeftThumbstickForward), "left stick forward (held: aim a teleport; let go to jump)");
-        line(eng::KeyCodeName(emulator->PlayerUp), "raise the view (held)");
-        line(eng::KeyCodeName(emulator->PlayerDown), "lower the view (held)");
-    }
-    line("Previous / Next on the board", "page through the commands");
-    line("Escape", "quit");
-    text.pop_back();
-    legend_->SetText(std::move(text));
+    legendShown_ = !legendShown_;
+    hintShown_ = false;
+    legend_->SetText(legendShown_ ? ControlsLegend::Text(ControlsLegend::For(*scene_)) : std::string());
+}
+
+void VantrelApp::EndHintWhenDue() {
+    if (!hintShown_ || scene_->GetClock().Time < kHintSeconds) return;
+    hintShown_ = false;
+    legend_->SetText("");
 }
 
 bool VantrelApp::TakeScreenshot() const {
@@ -323,6 +317,7 @@ bool VantrelApp::AfterFrame(long frame) {
         facts_->RequestQuit();
     }
     if (windowed_ && desktop_->GetKeyDown(eng::KeyCode::F1)) ToggleLegend();
+    EndHintWhenDue();
     if (!options_.screenshotFile.empty() && options_.screenshotAt && frame + 1 == *options_.screenshotAt) {
         return TakeScreenshot();
     }
