@@ -11,6 +11,8 @@ struct AppOptions {
     bool realtime = false;
     bool editor = false;
     bool demoUser = false;
+    bool verbose = false;                 // the log's diagnostic lines on the terminal too
+    bool help = false;                    // print the usage and do nothing else
     std::optional<long> frames;
     std::vector<std::string> overrides;   // OBJECT_PATH/COMPONENT.FIELD=VALUE
     std::string settingsFile;             // empty: the user's data folder
@@ -28,5 +30,8 @@ struct AppOptions {
 
     // Parses argv; on a bad command line returns nothing and sets `error`.
     static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);
+    // The command line's forms, for a bad command line.
     static const char* Usage();
+    // The forms and what each option does, for --help.
+    static const char* Help();
 };

@@ -63,6 +63,9 @@ VantrelApp::VantrelApp(AppOptions options) : options_(std::move(options)) {}
 VantrelApp::~VantrelApp() = default;
 
 int VantrelApp::Run() {
+    // The terminal shows what a person needs: the room's status, how to pair, errors; the log's
+    // diagnostics reach its listeners, and the terminal too with --verbose.
+    if (!options_.verbose) eng::Log::SetEchoLevel(eng::LogLevel::Error);
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     if (!Load()) return 1;
@@ -110,14 +113,13 @@ bool VantrelApp::Load() {
         std::fprintf(stderr, "vantrel-vr: %s\n", e.what());
         return false;
     }
-    std::printf("Loaded scene %s: %zu objects (", options_.scene.c_str(), scene.ObjectCount());
+    std::string loaded = "Loaded scene " + options_.scene + ": " + std::to_string(scene.ObjectCount()) + " objects (";
     const char* separator = "";
     for (const eng::Transform* root : scene.GetRoots()) {
-        std::printf("%s%s", separator, root->GetGameObject().GetName().c_str());
+        loaded += separator + root->GetGameObject().GetName();
         separator = ", ";
     }
-    std::printf(")\n");
-    std::fflush(stdout);
+    eng::Log::Info(loaded + ")");
     roomStatus_ = RoomStatus::Find(scene);
     pairing_ = scene.FindObjectOfType<PairCode>();
     if (windowed_) {
@@ -251,11 +253,15 @@ bool VantrelApp::AddRenderer() {
 }
 
 void VantrelApp::ShowStatus() {
-    // The window title and the overlay say what the room's status line says.
+    // The window title, the overlay and the terminal say what the room's status line says.
     const RoomStatus* room = roomStatus_.Get();
     const std::string& status = room ? room->GetMessage() : std::string();
     if (status == status_) return;
     status_ = status;
+    if (!status_.empty()) {
+        std::printf("%s\n", eng::Log::Printable(status_).c_str());
+        std::fflush(stdout);
+    }
     overlay_->SetText(status_);
     if (auto* window = render_->GetWindow()) window->SetTitle(status_.empty() ? kTitle : std::string(kTitle) + " - " + status_);
 }
