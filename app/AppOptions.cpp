@@ -88,6 +88,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             if (!value(o.assetsDir)) return std::nullopt;
         } else if (arg == "--script") {
             if (!value(o.scriptFile)) return std::nullopt;
+        } else if (arg == "--record") {
+            if (!value(o.recordFile)) return std::nullopt;
         } else if (arg == "--xr") {
             if (!value(o.xr)) return std::nullopt;
             if (o.xr != "simulated" && o.xr != "openxr") {

@@ -20,6 +20,7 @@ struct AppOptions {
     std::string dumpFile;
     std::string assetsDir;                // empty: the default assets folder
     std::string scriptFile;
+    std::string recordFile;               // the session's input, written as an input script
     std::string pairHint;                 // printed each time the room starts waiting for its pair code
     std::string xr = "simulated";
     std::string audio;                    // "openal", "null", or empty: OpenAL in a window, null headless

@@ -28,6 +28,7 @@
 #include "platform/reflect/SceneDump.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/Scene.h"
+#include "platform/script/InputRecorder.h"
 #include "platform/script/InputScriptPlayer.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/xr/XRSystem.h"
@@ -71,6 +72,7 @@ int VantrelApp::Run() {
     if (!Load()) return 1;
     RunFrames();
     EndHeadsetSession();
+    if (!options_.recordFile.empty() && !WriteRecording()) return 1;
     if (!options_.dumpFile.empty() && !WriteDump()) return 1;
     facts_->NotifyQuitting();
     scene_.reset();  // components shut down and the settings store flushes
@@ -87,7 +89,9 @@ bool VantrelApp::Load() {
                                                               : std::filesystem::path(options_.assetsDir);
     scene_ = std::make_unique<eng::Scene>(options_.scene);
     eng::Scene& scene = *scene_;
-    facts_ = &scene.AddSystem<eng::Application>(options_.editor);
+    // A script recorded with the desktop emulator plays back with it.
+    if (!LoadScript()) return false;
+    facts_ = &scene.AddSystem<eng::Application>(options_.editor || (script_ && script_->DevelopmentMode));
     // The window (when there is one) first: it starts SDL, which the desktop input then reads.
     if (!AddRenderer() || !AddInputSystems()) return false;
     AddAudio();
@@ -160,20 +164,36 @@ bool VantrelApp::AddInputSystems() {
         desktop = std::move(keys);
     }
     // The script player polls first, so devices and keys it sets are read in the same frame.
-    if (!options_.scriptFile.empty()) {
-        std::string error;
-        auto script = eng::InputScript::Load(options_.scriptFile, error);
-        if (!script) {
-            std::fprintf(stderr, "vantrel-vr: %s\n", error.c_str());
-            return false;
-        }
-        scene.AddSystem<eng::InputScriptPlayer>(std::move(*script), simulated, scripted);
+    if (script_) {
+        scene.AddSystem<eng::InputScriptPlayer>(std::move(*script_), simulated, scripted);
+        script_.reset();
     }
     // Keys and mouse before the devices: the desktop emulator turns them into its controllers' input
     // and poses at the end of the desktop poll, and the XR system then places the hands from them.
     desktop_ = &scene.AddSystem<eng::DesktopInput>(std::move(desktop));
-    scene.AddSystem<eng::XRSystem>(std::move(xr));
+    auto& devices = scene.AddSystem<eng::XRSystem>(std::move(xr));
+    // The recorder polls last, when the frame's keys, mouse and devices are all read.
+    if (!options_.recordFile.empty()) recorder_ = &scene.AddSystem<eng::InputRecorder>(&devices, desktop_, facts_->IsDevelopmentMode());
     return true;
+}
+
+bool VantrelApp::LoadScript() {
+    if (options_.scriptFile.empty()) return true;
+    std::string error;
+    auto script = eng::InputScript::Load(options_.scriptFile, error);
+    if (!script) {
+        std::fprintf(stderr, "vantrel-vr: %s\n", error.c_str());
+        return false;
+    }
+    script_ = std::make_unique<eng::InputScript>(std::move(*script));
+    return true;
+}
+
+bool VantrelApp::WriteRecording() const {
+    std::string error;
+    if (recorder_->Write(options_.recordFile, error)) return true;
+    std::fprintf(stderr, "vantrel-vr: %s\n", error.c_str());
+    return false;
 }
 
 // The headset's session draws with the renderer's OpenGL context when it has one (the window's GLX
@@ -346,7 +366,9 @@ void VantrelApp::EndHeadsetSession() {
 }
 
 // Headless frames last exactly one display period: the headset's (as its runtime predicts it), or
-// kFrameSeconds; a window's frames last what they take on the wall clock. Frames are paced to the
+// kFrameSeconds; a window's frames last what they take on the wall clock, except while recording:
+// then they last one period too, so that the recording plays back headless frame for frame (game
+// time falls behind the wall clock only when the machine cannot keep up). Frames are paced to the
 // wall clock with --realtime and in a window, at most one every kFrameSeconds, unless a headset's
 // runtime paces them itself; while its session does not run they come kIdleSeconds apart.
 void VantrelApp::RunFrames() {
@@ -364,7 +386,7 @@ void VantrelApp::RunFrames() {
             break;
         }
         render_->SetDrawing(DrawsFrame(frame));
-        scene_->Step(windowed_ ? clock.Tick(Clock::now()) : step);
+        scene_->Step(windowed_ && !recorder_ ? clock.Tick(Clock::now()) : step);
         if (!AfterFrame(frame)) {
             exitCode_ = 1;
             return;
