@@ -190,10 +190,41 @@ TEST(AtADesktop, PullingTheLeverToOnInTheControlsRoom) {
     XTestInput x(server.GetDisplay());
     ASSERT_TRUE(x.IsConnected());
     testing_support::TempDir dir;
-    WindowRun app(server.GetDisplay(), "--scene controls-room --settings " + dir.File("s.db") + " --dump " + dir.File("dump.json"),
+    WindowRun app(server.GetDisplay(), "--scene controls-room --set Player/LocomotionManager.LoadLocomotionFromPrefs=false --settings " + dir.File("s.db") + " --dump " + dir.File("dump.json"),
                   dir.File("out.txt"));
     ASSERT_TRUE(x.WaitForWindow("Vantrel VR", 30s)) << app.Output();
     XTestInput::Wait(500ms);
+
+    // Walk up to the table (W, until it stops the body), sidestep left a third of a metre (A, at
+    // 1 m/s) to stand before the lever, and lower the view as far (Left Control, at 1 m/s): the eyes
+    // come to 1.36 m, a little above the lever's knob (1.28 m) and 0.53 m before it.
+    x.Press("w");
+    XTestInput::Wait(1500ms);
+    x.Release("w");
+    XTestInput::Wait(200ms);
+    x.Press("a");
+    XTestInput::Wait(350ms);
+    x.Release("a");
+    XTestInput::Wait(200ms);
+    x.Press("Control_L");
+    XTestInput::Wait(350ms);
+    x.Release("Control_L");
+    XTestInput::Wait(300ms);
+    // The right hand onto the knob, grip (X), and push it away and down along the lever's arc, on
+    // past its end (50 degrees from upright, 0.18 m away and 0.09 m down, is as far as it goes).
+    PlaceHand(x, "g", -233, -122, 1);
+    x.Press("x");
+    XTestInput::Wait(200ms);
+    for (int step = 0; step < 8; ++step) PlaceHand(x, "g", 0, 18, 1);
+    XTestInput::Wait(300ms);
     x.Tap("Escape");
     ASSERT_EQ(app.Wait(60s), 0) << app.Output();
+
+    const nlohmann::json dump = ReadJson(dir.File("dump.json"));
+    const nlohmann::json* lever = Component(Find(dump, {"Lever", "Pivot", "Handle"}), "Lever");
+    ASSERT_NE(lever, nullptr);
+    EXPECT_GT((*lever)["LeverPercentage"].get<float>(), 99.0f);
+    const nlohmann::json* state = Component(Find(dump, {"LeverSwitchLabel", "Text"}), "Text");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ((*state)["Text"], "on");
 }
