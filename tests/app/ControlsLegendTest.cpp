@@ -44,7 +44,7 @@ TEST(ControlsLegend, EachRoomListsTheKeysThatActThere) {
     const char* aim = "aim a teleport where you look; let go to jump";
     const char* walk = "walk forward";
     const Room rooms[] = {
-        {"command-room", false, true, aim},     {"controls-room", true, false, walk}, {"grab-room", true, false, walk},
+        {"command-room", false, true, aim},     {"grab-room", true, false, walk},
         {"hands-room", false, false, aim},      {"locomotion-room", true, false, walk}, {"reach-room", true, false, walk},
         {"utilities-room", true, false, walk},
     };

@@ -190,7 +190,10 @@ TEST(AtADesktop, PullingTheLeverToOnInTheControlsRoom) {
     XTestInput x(server.GetDisplay());
     ASSERT_TRUE(x.IsConnected());
     testing_support::TempDir dir;
-    WindowRun app(server.GetDisplay(), "--scene controls-room --set Player/LocomotionManager.LoadLocomotionFromPrefs=false --settings " + dir.File("s.db") + " --dump " + dir.File("dump.json"),
+    // The room walks with smooth locomotion; a store without a choice must not turn it to teleporting.
+    WindowRun app(server.GetDisplay(),
+                  "--scene controls-room --set Player/LocomotionManager.LoadLocomotionFromPrefs=false --settings " +
+                      dir.File("s.db") + " --dump " + dir.File("dump.json"),
                   dir.File("out.txt"));
     ASSERT_TRUE(x.WaitForWindow("Vantrel VR", 30s)) << app.Output();
     XTestInput::Wait(500ms);
