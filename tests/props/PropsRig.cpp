@@ -34,7 +34,8 @@ eng::GameObject& AddChild(eng::Scene& scene, eng::GameObject& parent, const std:
     return go;
 }
 
-// The slide: a body that travels 0.03 m back along the gun's z on a joint, without gravity; a hand
+// The slide: a body that travels 0.03 m back along the gun's z on a joint (2 mm past either stop, so
+// that the stops are always reached), without gravity; a hand
 // takes it only while the gun is held, so an empty hand near both takes the gun.
 void AddSlide(eng::Scene& scene, eng::GameObject& gun, eng::Rigidbody& gunBody, Orvo::Grabbable& gunGrabbable) {
     eng::GameObject& slide = AddChild(scene, gun, "Slide", eng::Vec3::Zero());
@@ -50,7 +51,7 @@ void AddSlide(eng::Scene& scene, eng::GameObject& gun, eng::Rigidbody& gunBody, 
     joint.AutoConfigureConnectedAnchor = false;
     joint.ConnectedAnchor = {0.0f, 0.0f, -0.015f};
     joint.XMotion = eng::ConfigurableJointMotion::Limited;
-    joint.LinearLimit.Limit = 0.015f;
+    joint.LinearLimit.Limit = 0.017f;
     joint.YMotion = eng::ConfigurableJointMotion::Locked;
     joint.ZMotion = eng::ConfigurableJointMotion::Locked;
     joint.AngularXMotion = eng::ConfigurableJointMotion::Locked;
