@@ -67,13 +67,15 @@ void AddSlide(eng::Scene& scene, eng::GameObject& gun, eng::Rigidbody& gunBody, 
     weaponSlide.SlideReleaseSound = PropsRig::Clip("SlideRelease");
 }
 
-// The well: a trigger box below the grip, its y axis the magazine's way in, with a grab area.
-void AddWell(eng::Scene& scene, eng::GameObject& gun) {
+// The well: a trigger box below the grip, its y axis the magazine's way in, with a grab area from
+// which a hand takes the magazine while the gun is held.
+void AddWell(eng::Scene& scene, eng::GameObject& gun, Orvo::Grabbable& gunGrabbable) {
     eng::GameObject& well = AddChild(scene, gun, "MagazineWell", {0.0f, -0.08f, 0.0f});
     auto& volume = well.AddComponent<eng::BoxCollider>();
     volume.IsTrigger = true;
     volume.Size = {0.03f, 0.08f, 0.05f};
     auto& magazineSlide = well.AddComponent<Orvo::MagazineSlide>();
+    magazineSlide.AttachedWeapon = &gunGrabbable;
     magazineSlide.ClipAttachSound = PropsRig::Clip("ClipAttach");
     magazineSlide.ClipDetachSound = PropsRig::Clip("ClipDetach");
     eng::GameObject& area = AddChild(scene, well, "ClipArea", {0.0f, -0.02f, 0.0f});
@@ -114,7 +116,7 @@ Orvo::RaycastWeapon& PropsRig::AddGun(const std::string& name, eng::Vec3 positio
         AddSlide(*scene, go, body, grabbable);
         gun.SlideTransform = &Child(go, "Slide");
     }
-    if (build.well) AddWell(*scene, go);
+    if (build.well) AddWell(*scene, go, grabbable);
     if (configure) configure(gun);
     go.SetActive(true);
     return gun;
