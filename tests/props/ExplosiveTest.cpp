@@ -6,6 +6,7 @@
 #include "props/Blast.h"
 #include "props/Damageable.h"
 #include "props/Explosive.h"
+#include "props/RaycastWeapon.h"
 #include "tests/props/PropsRig.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,25 @@ eng::Rigidbody& AddBox(PropsRig& rig, const std::string& name, eng::Vec3 at) {
     return box.AddComponent<eng::Rigidbody>();
 }
 
+// A barrel on a floor and, 4 m away, a gun in the right hand that kills it with one shot, so that
+// the barrel dies within a frame, as it does in play.
 struct Range {
     Range() {
-        rig.AddWall("Floor", {0, -0.5f, 0}, {40, 1, 40});
+        rig.AddWall("Floor", {0, -0.5f, -4}, {40, 1, 40});
         barrel = &AddBarrel(rig, "Barrel", {0, 0.45f, 0});
+        gun = &rig.AddGun("Pistol", {0, 0.6f, -4}, {}, [](Orvo::RaycastWeapon& g) { g.Damage = 100.0f; });
+        rig.right.controller->SetPosition({0, 0.6f, -4});
+        rig.HoldInRightHand(*gun->GetComponent<Orvo::Grabbable>());
+        rig.StepSeconds(0.3f);  // past the gun's first firing interval
+    }
+    void ShootTheBarrel() {
+        rig.PullTrigger(1.0f);
+        rig.Step();
+        rig.PullTrigger(0.0f);
     }
     PropsRig rig;
     Orvo::Explosive* barrel = nullptr;
+    Orvo::RaycastWeapon* gun = nullptr;
 };
 
 TEST(Explosive, WithTheDefaultsItPushesAndLiftsTheBodiesWithinItsRadiusAfterItIsGone) {
@@ -51,11 +64,11 @@ TEST(Explosive, WithTheDefaultsItPushesAndLiftsTheBodiesWithinItsRadiusAfterItIs
     const Box boxes[] = {{"Near", 1.5f, true}, {"Edge", 4.5f, true}, {"Far", 7.0f, false}};
     std::vector<eng::Rigidbody*> bodies;
     for (const Box& b : boxes) bodies.push_back(&AddBox(r.rig, b.name, {b.distance, 0.15f, 0}));
-    Orvo::Damageable& bystander = r.rig.AddTarget("Bystander", {0, 0.5f, 2.0f}, {0.3f, 1, 0.3f});
+    Orvo::Damageable& bystander = r.rig.AddTarget("Bystander", {-2.0f, 0.5f, 0}, {0.3f, 1, 0.3f});
     r.rig.StepSeconds(1.0f);  // settled and asleep
     eng::Ref<Orvo::Explosive> barrel(r.barrel);
 
-    r.barrel->GetComponent<Orvo::Damageable>()->DealDamage(100.0f);
+    r.ShootTheBarrel();
     r.rig.Step(2);  // the push after the next physics step, taken up by the one after
     EXPECT_FALSE(barrel) << "the barrel was destroyed with its death";
     EXPECT_EQ(bystander.Health, 100.0f);  // no explosion damage by default
@@ -85,7 +98,7 @@ TEST(Explosive, ItDamagesEachDamageableWithinItsRadiusOnceHoweverManyCollidersIt
     Orvo::Damageable& far = r.rig.AddTarget("FarCrate", {6, 0.5f, 0}, {0.4f, 0.4f, 0.4f});
     r.rig.Step();
 
-    r.barrel->GetComponent<Orvo::Damageable>()->DealDamage(100.0f);
+    r.ShootTheBarrel();
     EXPECT_EQ(crate.Health, 70.0f);
     r.rig.StepSeconds(0.5f);
     EXPECT_EQ(crate.Health, 70.0f);
@@ -102,8 +115,8 @@ TEST(Explosive, ASecondBarrelThreeMetresAwayGoesOffATenthOfASecondLater) {
     secondHealth.onDestroyed.AddListener([&] { secondDied = r.rig.scene->GetClock().Time; });
     r.rig.StepSeconds(1.0f);
 
+    r.ShootTheBarrel();
     const double first = r.rig.scene->GetClock().Time;
-    r.barrel->GetComponent<Orvo::Damageable>()->DealDamage(100.0f);
     EXPECT_EQ(secondHealth.Health, 100.0f);
     r.rig.StepSeconds(0.5f);
     ASSERT_GE(secondDied, 0.0);
