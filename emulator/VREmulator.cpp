@@ -3,10 +3,11 @@
 #include "input/InputBridge.h"
 #include "platform/core/Mathf.h"
 #include "platform/desktop/Application.h"
-#include "platform/desktop/DesktopInput.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/scene/Scene.h"
+#include "platform/xr/XRSystem.h"
+#include "platform/xr/simulated/SimulatedControllers.h"
 #include "player/OrvoPlayerController.h"
 
 namespace Orvo {
@@ -22,26 +23,36 @@ constexpr int SecondaryMouseButton = 1;
 } // namespace
 
 void VREmulator::Awake() {
-    if (eng::Application* app = GetScene().GetSystem<eng::Application>()) {
-        quittingListener_ = app->AddQuittingListener([this] { isQuitting = true; });
+    eng::Scene& scene = GetScene();
+    if (eng::Application* app = scene.GetSystem<eng::Application>()) {
+        quittingListener_ = app->AddQuittingListener([this] { isQuitting_ = true; });
+    }
+    if (eng::XRSystem* xr = scene.GetSystem<eng::XRSystem>()) {
+        controllers_ = std::make_shared<eng::SimulatedControllers>();
+        xr->AddDeviceProvider(controllers_);
     }
 }
 
 void VREmulator::OnDestroy() {
+    eng::Scene& scene = GetScene();
+    if (controllers_) {
+        if (eng::XRSystem* xr = scene.GetSystem<eng::XRSystem>()) xr->RemoveDeviceProvider(*controllers_);
+        controllers_.reset();
+    }
     if (quittingListener_ == 0) return;
-    if (eng::Application* app = GetScene().GetSystem<eng::Application>()) app->RemoveQuittingListener(quittingListener_);
+    if (eng::Application* app = scene.GetSystem<eng::Application>()) app->RemoveQuittingListener(quittingListener_);
     quittingListener_ = 0;
 }
 
 void VREmulator::Start() {
     eng::Scene& scene = GetScene();
-    mainCameraTransform = FindTransform(scene, "CameraRig");
-    leftControllerTranform = FindTransform(scene, "LeftHandAnchor");
-    rightControllerTranform = FindTransform(scene, "RightHandAnchor");
-    player = scene.FindObjectOfType<OrvoPlayerController>();
-    if (OrvoPlayerController* p = player.Get()) {
+    mainCameraTransform_ = FindTransform(scene, "CameraRig");
+    leftController_ = FindTransform(scene, "LeftHandAnchor");
+    rightController_ = FindTransform(scene, "RightHandAnchor");
+    player_ = scene.FindObjectOfType<OrvoPlayerController>();
+    if (OrvoPlayerController* p = player_.Get()) {
         p->ElevateCameraIfNoHMDPresent = true;
-        _originalPlayerYOffset = p->ElevateCameraHeight;
+        originalPlayerYOffset_ = p->ElevateCameraHeight;
     }
     const eng::Application* app = scene.GetSystem<eng::Application>();
     if (!app || !app->IsDevelopmentMode()) {
@@ -51,12 +62,17 @@ void VREmulator::Start() {
     }
 }
 
-void VREmulator::OnEnable() { inputStep_ = InputBridge::OnInputsUpdated.Add([this] { ApplyInputs(); }); }
+void VREmulator::OnEnable() {
+    if (!controllers_) return;
+    controllers_->Connect();
+    if (eng::DesktopInput* input = GetInput()) feedListener_ = input->AddPollListener([this] { FeedControllers(); });
+}
 
 void VREmulator::OnDisable() {
-    if (!isQuitting) ResetAll();
-    InputBridge::OnInputsUpdated.Remove(inputStep_);
-    inputStep_ = 0;
+    if (!isQuitting_) ResetAll();
+    if (eng::DesktopInput* input = GetInput(); input && feedListener_ != 0) input->RemovePollListener(feedListener_);
+    feedListener_ = 0;
+    if (controllers_) controllers_->Disconnect();
 }
 
 eng::DesktopInput* VREmulator::GetInput() const { return GetScene().GetSystem<eng::DesktopInput>(); }
@@ -68,28 +84,28 @@ bool VREmulator::Held(eng::KeyCode key) const {
 
 void VREmulator::Update() {
     InputBridge* bridge = InputBridge::Instance();
-    HMDIsActive = bridge && bridge->HMDActive;
-    if (!HMDIsActive && EmulatorEnabled) {
-        if (!didFirstActivate) {
-            if (eng::Transform* left = leftControllerTranform.Get()) left->SetLocalPosition({-0.2f, -0.2f, 0.5f});
-            if (eng::Transform* right = rightControllerTranform.Get()) right->SetLocalPosition({0.2f, -0.2f, 0.5f});
-            didFirstActivate = true;
+    hmdIsActive_ = bridge && bridge->HMDActive;
+    if (!hmdIsActive_ && EmulatorEnabled) {
+        if (!didFirstActivate_) {
+            if (eng::Transform* left = leftController_.Get()) left->SetLocalPosition({-0.2f, -0.2f, 0.5f});
+            if (eng::Transform* right = rightController_.Get()) right->SetLocalPosition({0.2f, -0.2f, 0.5f});
+            didFirstActivate_ = true;
         }
         UpdateHeadControls(GetInput());
         UpdatePlayerControls();
     }
-    if (EmulatorEnabled && didFirstActivate && HMDIsActive) ResetAll();
+    if (EmulatorEnabled && didFirstActivate_ && hmdIsActive_) ResetAll();
 }
 
 void VREmulator::UpdateHeadControls(eng::DesktopInput* input) {
     if (!input) return;
     if (input->GetMouseButton(SecondaryMouseButton)) {
-        mouseRotationY += input->GetAxis("Mouse Y") * MouseSensitivityY;
-        mouseRotationY = eng::Mathf::Clamp(mouseRotationY, MinimumCameraY, MaximumCameraY);
-        if (eng::Transform* rig = mainCameraTransform.Get()) {
-            rig->SetLocalEulerAngles({-mouseRotationY, rig->GetLocalEulerAngles().y, 0.0f});
+        mouseRotationY_ += input->GetAxis("Mouse Y") * MouseSensitivityY;
+        mouseRotationY_ = eng::Mathf::Clamp(mouseRotationY_, MinimumCameraY, MaximumCameraY);
+        if (eng::Transform* rig = mainCameraTransform_.Get()) {
+            rig->SetLocalEulerAngles({-mouseRotationY_, rig->GetLocalEulerAngles().y, 0.0f});
         }
-        if (OrvoPlayerController* p = player.Get()) {
+        if (OrvoPlayerController* p = player_.Get()) {
             // The player's body turns where it stands; the rig's root stays at the origin, so turning it
             // would swing a body that has walked away around the origin.
             eng::CharacterController* body = p->GetCharacterController();
@@ -105,7 +121,7 @@ void VREmulator::UpdateHeadControls(eng::DesktopInput* input) {
 }
 
 void VREmulator::UpdatePlayerControls() {
-    OrvoPlayerController* p = player.Get();
+    OrvoPlayerController* p = player_.Get();
     if (!p) return;
     const float step = GetClock().DeltaTime;  // one metre per second
     bool changed = false;
@@ -119,21 +135,25 @@ void VREmulator::UpdatePlayerControls() {
     if (changed) p->ElevateCameraHeight = eng::Mathf::Clamp(p->ElevateCameraHeight, 0.2f, 5.0f);
 }
 
-void VREmulator::ApplyInputs() {
-    InputBridge* bridge = InputBridge::Instance();
-    if (!EmulatorEnabled || !bridge || bridge->HMDActive) return;
-    bridge->LeftTrigger = Held(LeftTrigger) ? 1.0f : 0.0f;
-    bridge->LeftGrip = Held(LeftGrip) ? 1.0f : 0.0f;
-    bridge->RightTrigger = Held(RightTrigger) ? 1.0f : 0.0f;
-    bridge->RightGrip = Held(RightGrip) ? 1.0f : 0.0f;
-    bridge->LeftThumbNear = Held(LeftThumbNear);
-    bridge->RightThumbNear = Held(RightThumbNear);
-    // Only while held: a stick moved on a connected controller (or by a script) still reads otherwise.
-    if (Held(LeftThumbstickForward)) bridge->LeftThumbstickAxis = {0.0f, 1.0f};
+void VREmulator::FeedControllers() {
+    if (!controllers_) return;
+    const eng::XRSystem* xr = GetScene().GetSystem<eng::XRSystem>();
+    const bool emulating = EmulatorEnabled && !(xr && xr->IsHeadsetWorn());
+    const auto pressed = [&](eng::KeyCode key) { return emulating && Held(key); };
+    const auto pull = [&](eng::KeyCode key) { return pressed(key) ? 1.0f : 0.0f; };
+    eng::SimulatedDevice& left = controllers_->GetLeft();
+    eng::SimulatedDevice& right = controllers_->GetRight();
+    right.SetFeature(eng::XRFeature::Trigger, pull(RightTrigger));
+    right.SetFeature(eng::XRFeature::Grip, pull(RightGrip));
+    right.SetFeature(eng::XRFeature::ThumbTouch, pull(RightThumbNear));
+    left.SetFeature(eng::XRFeature::Trigger, pull(LeftTrigger));
+    left.SetFeature(eng::XRFeature::Grip, pull(LeftGrip));
+    left.SetFeature(eng::XRFeature::ThumbTouch, pull(LeftThumbNear));
+    left.SetFeature(eng::XRFeature::Primary2DAxis, eng::Vec2(0.0f, pull(LeftThumbstickForward)));
 }
 
 void VREmulator::ResetHands() {
-    for (eng::Transform* hand : {leftControllerTranform.Get(), rightControllerTranform.Get()}) {
+    for (eng::Transform* hand : {leftController_.Get(), rightController_.Get()}) {
         if (!hand) continue;
         hand->SetLocalPosition(eng::Vec3::Zero());
         hand->SetLocalEulerAngles(eng::Vec3::Zero());
@@ -142,9 +162,9 @@ void VREmulator::ResetHands() {
 
 void VREmulator::ResetAll() {
     ResetHands();
-    if (eng::Transform* rig = mainCameraTransform.Get()) rig->SetLocalEulerAngles(eng::Vec3::Zero());
-    if (OrvoPlayerController* p = player.Get()) p->ElevateCameraHeight = _originalPlayerYOffset;
-    didFirstActivate = false;
+    if (eng::Transform* rig = mainCameraTransform_.Get()) rig->SetLocalEulerAngles(eng::Vec3::Zero());
+    if (OrvoPlayerController* p = player_.Get()) p->ElevateCameraHeight = originalPlayerYOffset_;
+    didFirstActivate_ = false;
 }
 
 void VREmulator::Reflect(eng::TypeBuilder<VREmulator>& t) {
@@ -159,19 +179,19 @@ void VREmulator::Reflect(eng::TypeBuilder<VREmulator>& t) {
         .Field("LeftGrip", &E::LeftGrip)
         .Field("LeftThumbNear", &E::LeftThumbNear)
         .Field("LeftThumbstickForward", &E::LeftThumbstickForward)
-        .State("mouseRotationY", &E::mouseRotationY)
+        .State("mouseRotationY", &E::mouseRotationY_)
         .Field("MouseSensitivityX", &E::MouseSensitivityX)
         .Field("MouseSensitivityY", &E::MouseSensitivityY)
         .Field("MinimumCameraY", &E::MinimumCameraY)
         .Field("MaximumCameraY", &E::MaximumCameraY)
-        .State("mainCameraTransform", &E::mainCameraTransform)
-        .State("leftControllerTranform", &E::leftControllerTranform)
-        .State("rightControllerTranform", &E::rightControllerTranform)
-        .State("player", &E::player)
-        .State("didFirstActivate", &E::didFirstActivate)
-        .State("_originalPlayerYOffset", &E::_originalPlayerYOffset)
-        .State("HMDIsActive", &E::HMDIsActive)
-        .State("isQuitting", &E::isQuitting)
+        .State("mainCameraTransform", &E::mainCameraTransform_)
+        .State("leftControllerTranform", &E::leftController_)
+        .State("rightControllerTranform", &E::rightController_)
+        .State("player", &E::player_)
+        .State("didFirstActivate", &E::didFirstActivate_)
+        .State("_originalPlayerYOffset", &E::originalPlayerYOffset_)
+        .State("HMDIsActive", &E::hmdIsActive_)
+        .State("isQuitting", &E::isQuitting_)
         .Method("ResetHands", &E::ResetHands)
         .Method("ResetAll", &E::ResetAll);
 }

@@ -21,6 +21,8 @@ void ParseInputScriptInput(const std::uint8_t* data, std::size_t size);
 void OpenSettingsInput(const std::uint8_t* data, std::size_t size);
 // A reply body of the remote-command service, read as each kind of reply the client reads.
 void ReadServiceReplyInput(const std::uint8_t* data, std::size_t size);
+// A glTF model (.glb, or .gltf with data: URIs), read and made into the engine's animated models.
+void ReadGltfInput(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     const char* name;  // also the name of its folders under fuzz/corpus and fuzz/regressions

@@ -1,21 +1,18 @@
 #include "input/InputBridge.h"
 
+#include "input/InputFieldTable.h"
 #include "platform/core/Log.h"
-#include "platform/core/Mathf.h"
 #include "platform/core/Strings.h"
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/scene/Scene.h"
 #include "platform/xr/XRSystem.h"
 
-#include <cmath>
-
 namespace Orvo {
 
 using eng::InputDeviceCharacteristics;
 using eng::XRDevice;
-using eng::XRFeature;
 
-eng::Ref<InputBridge> InputBridge::_instance;
+eng::Ref<InputBridge> InputBridge::instance_;
 std::vector<eng::XRDevice> InputBridge::devices;
 InputActionEvent InputBridge::OnInputsUpdated;
 
@@ -26,72 +23,31 @@ constexpr InputDeviceCharacteristics LeftHeld =
 constexpr InputDeviceCharacteristics RightHeld =
     InputDeviceCharacteristics::Right | InputDeviceCharacteristics::Controller | InputDeviceCharacteristics::HeldInHand;
 
-bool ReadBool(const XRDevice& device, XRFeature feature) {
-    bool value = false;
-    return device.TryGetFeatureValue(feature, value) && value;
-}
-
-float ReadFloat(const XRDevice& device, XRFeature feature) {
-    float value = 0.0f;
-    return device.TryGetFeatureValue(feature, value) ? value : 0.0f;
-}
-
-// A button with both edges: pressed on the poll it goes down, released on the poll it comes up.
-void ReadButton(const XRDevice& device, XRFeature feature, bool& held, bool& down, bool& up) {
-    const bool prev = held;
-    const bool now = ReadBool(device, feature);
-    down = now && !prev;
-    held = now;
-    up = prev && !now;
-}
-
-// A button with only the pressed edge.
-void ReadButton(const XRDevice& device, XRFeature feature, bool& held, bool& down) {
-    const bool prev = held;
-    const bool now = ReadBool(device, feature);
-    down = now && !prev;
-    held = now;
-}
-
-eng::Vec2 ReadAxis(const XRDevice& device, XRFeature feature, float deadzoneX, float deadzoneY) {
-    eng::Vec2 value;
-    if (!device.TryGetFeatureValue(feature, value)) return {};
-    if (std::fabs(value.x) < deadzoneX) value.x = 0.0f;
-    if (std::fabs(value.y) < deadzoneY) value.y = 0.0f;
-    return value;
-}
-
-// A trigger or grip pull: clamped to 0..1 and rounded to three decimals, so tiny sensor noise reads
-// as a clean 0 and values compare predictably against the threshold.
-float ReadPull(const XRDevice& device, XRFeature feature) {
-    return eng::Mathf::RoundToDecimals(eng::Mathf::Clamp01(ReadFloat(device, feature)), 3);
-}
-
 } // namespace
 
 // ---- singleton and lifecycle ------------------------------------------------------------------
 
 InputBridge* InputBridge::Instance() {
-    if (InputBridge* recorded = _instance.Get()) return recorded;
+    if (InputBridge* recorded = instance_.Get()) return recorded;
     eng::Scene* scene = eng::Scene::Active();
     if (!scene) return nullptr;
     if (InputBridge* found = scene->FindObjectOfType<InputBridge>()) {
-        _instance = found;
+        instance_ = found;
         return found;
     }
     InputBridge& made = scene->CreateObject("InputBridge").AddComponent<InputBridge>();
-    _instance = &made;
+    instance_ = &made;
     return &made;
 }
 
 void InputBridge::Awake() {
-    if (_instance && _instance.Get() != this) {
+    if (instance_ && instance_.Get() != this) {
         // One bridge per scene: this one goes away without polling even once.
         SetEnabled(false);
         GetScene().Destroy(this);
         return;
     }
-    _instance = this;
+    instance_ = this;
     if (eng::XRSystem* xr = GetXR()) {
         deviceListener_ = xr->AddDeviceListener([this](const eng::XRDeviceEvent&) { RefreshDeviceProperties(); });
     }
@@ -111,7 +67,7 @@ void InputBridge::OnDestroy() {
         if (eng::XRSystem* xr = GetXR()) xr->RemoveDeviceListener(deviceListener_);
         deviceListener_ = 0;
     }
-    if (_instance.Get() == this) _instance = nullptr;
+    if (instance_.Get() == this) instance_ = nullptr;
 }
 
 eng::XRSystem* InputBridge::GetXR() const { return GetScene().GetSystem<eng::XRSystem>(); }
@@ -133,109 +89,57 @@ XRDevice InputBridge::GetRightController() const {
     return xr ? xr->GetFirstDevice(RightHeld) : XRDevice();
 }
 
-bool InputBridge::GetControllerBindingValue(ControllerBinding binding) const {
-    switch (binding) {
-    case ControllerBinding::AButton: return AButton;
-    case ControllerBinding::AButtonDown: return AButtonDown;
-    case ControllerBinding::BButton: return BButton;
-    case ControllerBinding::BButtonDown: return BButtonDown;
-    case ControllerBinding::XButton: return XButton;
-    case ControllerBinding::XButtonDown: return XButtonDown;
-    case ControllerBinding::YButton: return YButton;
-    case ControllerBinding::YButtonDown: return YButtonDown;
-    case ControllerBinding::LeftTrigger: return LeftTrigger > _downThreshold;
-    case ControllerBinding::LeftTriggerDown: return LeftTriggerDown;
-    case ControllerBinding::LeftGrip: return LeftGrip > _downThreshold;
-    case ControllerBinding::LeftGripDown: return LeftGripDown;
-    case ControllerBinding::LeftThumbstick: return LeftThumbstick;
-    case ControllerBinding::LeftThumbstickDown: return LeftThumbstickDown;
-    case ControllerBinding::RightTrigger: return RightTrigger > _downThreshold;
-    case ControllerBinding::RightTriggerDown: return RightTriggerDown;
-    case ControllerBinding::RightGrip: return RightGrip > _downThreshold;
-    case ControllerBinding::RightGripDown: return RightGripDown;
-    case ControllerBinding::RightThumbstick: return RightThumbstick;
-    case ControllerBinding::RightThumbstickDown: return RightThumbstickDown;
-    case ControllerBinding::StartButton: return StartButton;
-    case ControllerBinding::StartButtonDown: return StartButtonDown;
-    case ControllerBinding::BackButton: return BackButton;
-    case ControllerBinding::BackButtonDown: return BackButtonDown;
-    case ControllerBinding::None: return false;
+const HandInput& InputBridge::GetHand(ControllerHand hand) const {
+    static const HandInput nothing;
+    switch (hand) {
+    case ControllerHand::Left: return left_;
+    case ControllerHand::Right: return right_;
+    case ControllerHand::None: break;
     }
-    return false;
+    return nothing;
+}
+
+bool InputBridge::GetControllerBindingValue(ControllerBinding binding) const {
+    const InputField* field = InputFieldTable::Find(binding);
+    if (!field) return false;
+    return field->Pull ? this->*field->Pull > downThreshold_ : this->*field->Flag;
 }
 
 eng::Vec2 InputBridge::GetInputAxisValue(InputAxis axis) const {
-    switch (axis) {
-    case InputAxis::LeftThumbStickAxis: return LeftThumbstickAxis;
-    case InputAxis::LeftTouchPadAxis: return LeftTouchPadAxis;
-    case InputAxis::RightThumbStickAxis: return RightThumbstickAxis;
-    case InputAxis::RightTouchPadAxis: return RightTouchPadAxis;
-    case InputAxis::None: return {};
-    }
-    return {};
+    const AxisField* field = InputFieldTable::Find(axis);
+    return field ? this->*field->Field : eng::Vec2();
 }
 
 // ---- the poll ---------------------------------------------------------------------------------
 
 void InputBridge::UpdateDeviceActive() {
-    XRDevice hmd = GetHMD();
-    if (!hmd.IsValid()) {
-        HMDActive = false;
-        return;
-    }
-    bool present = false;
-    if (hmd.TryGetFeatureValue(XRFeature::UserPresence, present)) {
-        HMDActive = present;
-    } else {
-        eng::XRSystem* xr = GetXR();
-        HMDActive = xr && xr->IsDisplayActive();
-    }
+    const eng::XRSystem* xr = GetXR();
+    HMDActive = xr && xr->IsHeadsetWorn();
 }
 
 void InputBridge::UpdateInputs() {
     if (InputSource == XRInputSource::OVRInput) return;
-
-    const XRDevice left = GetLeftController();
-    const XRDevice right = GetRightController();
-
-    const XRFeature stickAxis = SupportsBothTouchPadAndJoystick ? XRFeature::Secondary2DAxis : XRFeature::Primary2DAxis;
-    const XRFeature padAxis = SupportsBothTouchPadAndJoystick ? XRFeature::Primary2DAxis : XRFeature::Secondary2DAxis;
-    const XRFeature stickClick =
-        SupportsBothTouchPadAndJoystick ? XRFeature::Secondary2DAxisClick : XRFeature::Primary2DAxisClick;
-
-    ReadButton(left, stickClick, LeftThumbstick, LeftThumbstickDown, LeftThumbstickUp);
-    ReadButton(right, stickClick, RightThumbstick, RightThumbstickDown, RightThumbstickUp);
-
-    LeftTouchPadAxis = ReadAxis(left, padAxis, ThumbstickDeadzoneX, ThumbstickDeadzoneY);
-    LeftThumbstickAxis = ReadAxis(left, stickAxis, ThumbstickDeadzoneX, ThumbstickDeadzoneY);
-    RightTouchPadAxis = ReadAxis(right, padAxis, ThumbstickDeadzoneX, ThumbstickDeadzoneY);
-    RightThumbstickAxis = ReadAxis(right, stickAxis, ThumbstickDeadzoneX, ThumbstickDeadzoneY);
-
-    const auto pull = [this](const XRDevice& device, XRFeature feature, float& value, bool& down) {
-        const float prev = value;
-        value = ReadPull(device, feature);
-        down = prev < _downThreshold && value >= _downThreshold;
-    };
-    pull(left, XRFeature::Grip, LeftGrip, LeftGripDown);
-    pull(right, XRFeature::Grip, RightGrip, RightGripDown);
-    pull(left, XRFeature::Trigger, LeftTrigger, LeftTriggerDown);
-    LeftTriggerUp = LeftTrigger == 0.0f;
-    pull(right, XRFeature::Trigger, RightTrigger, RightTriggerDown);
-    RightTriggerUp = RightTrigger == 0.0f;
-
-    LeftTriggerNear = eng::Mathf::Clamp01(ReadFloat(left, XRFeature::IndexTouch)) > 0.0f;
-    LeftThumbNear = eng::Mathf::Clamp01(ReadFloat(left, XRFeature::ThumbTouch)) > 0.0f;
-    RightTriggerNear = eng::Mathf::Clamp01(ReadFloat(right, XRFeature::IndexTouch)) > 0.0f;
-    RightThumbNear = eng::Mathf::Clamp01(ReadFloat(right, XRFeature::ThumbTouch)) > 0.0f;
-
-    ReadButton(right, XRFeature::PrimaryButton, AButton, AButtonDown, AButtonUp);
-    ReadButton(right, XRFeature::SecondaryButton, BButton, BButtonDown, BButtonUp);
-    ReadButton(left, XRFeature::PrimaryButton, XButton, XButtonDown, XButtonUp);
-    ReadButton(left, XRFeature::SecondaryButton, YButton, YButtonDown, YButtonUp);
-    ReadButton(right, XRFeature::MenuButton, StartButton, StartButtonDown);
-    ReadButton(left, XRFeature::MenuButton, BackButton, BackButtonDown);
-
+    FindControllers(GetXR());
+    const HandInput::PollRules rules{downThreshold_, ThumbstickDeadzoneX, ThumbstickDeadzoneY, SupportsBothTouchPadAndJoystick};
+    left_.Poll(leftControllers_, rules);
+    right_.Poll(rightControllers_, rules);
+    InputFieldTable::Publish(*this, left_, right_);
     if (InputSource == XRInputSource::SteamVR) UpdateSteamInput();
+}
+
+void InputBridge::FindControllers(const eng::XRSystem* xr) {
+    if (!xr) {
+        leftControllers_.clear();
+        rightControllers_.clear();
+        controllersGeneration_.reset();
+        return;
+    }
+    if (controllersGeneration_ == xr->GetDeviceGeneration()) return;
+    // Looked up again after every notification, so a device that has gone reads as nothing until its
+    // notification and no handle is kept past it.
+    xr->GetDevices(LeftHeld, leftControllers_);
+    xr->GetDevices(RightHeld, rightControllers_);
+    controllersGeneration_ = xr->GetDeviceGeneration();
 }
 
 void InputBridge::UpdateSteamInput() {}
@@ -349,36 +253,19 @@ void InputBridge::Reflect(eng::TypeBuilder<InputBridge>& t) {
         .Field("TrackingOrigin", &B::TrackingOrigin)
         .Field("ThumbstickDeadzoneX", &B::ThumbstickDeadzoneX)
         .Field("ThumbstickDeadzoneY", &B::ThumbstickDeadzoneY);
-    const std::pair<const char*, float B::*> pulls[] = {
-        {"LeftGrip", &B::LeftGrip}, {"RightGrip", &B::RightGrip},
-        {"LeftTrigger", &B::LeftTrigger}, {"RightTrigger", &B::RightTrigger},
-    };
-    for (const auto& [name, member] : pulls) t.State(name, member);
-    const std::pair<const char*, bool B::*> flags[] = {
-        {"LeftGripDown", &B::LeftGripDown}, {"RightGripDown", &B::RightGripDown},
-        {"LeftTriggerNear", &B::LeftTriggerNear}, {"LeftTriggerUp", &B::LeftTriggerUp},
-        {"LeftTriggerDown", &B::LeftTriggerDown}, {"RightTriggerUp", &B::RightTriggerUp},
-        {"RightTriggerDown", &B::RightTriggerDown}, {"RightTriggerNear", &B::RightTriggerNear},
-        {"LeftThumbNear", &B::LeftThumbNear}, {"RightThumbNear", &B::RightThumbNear},
-        {"LeftThumbstickDown", &B::LeftThumbstickDown}, {"LeftThumbstickUp", &B::LeftThumbstickUp},
-        {"RightThumbstickDown", &B::RightThumbstickDown}, {"RightThumbstickUp", &B::RightThumbstickUp},
-        {"LeftThumbstick", &B::LeftThumbstick}, {"RightThumbstick", &B::RightThumbstick},
-        {"AButton", &B::AButton}, {"AButtonDown", &B::AButtonDown}, {"AButtonUp", &B::AButtonUp},
-        {"BButton", &B::BButton}, {"BButtonDown", &B::BButtonDown}, {"BButtonUp", &B::BButtonUp},
-        {"XButton", &B::XButton}, {"XButtonDown", &B::XButtonDown}, {"XButtonUp", &B::XButtonUp},
-        {"YButton", &B::YButton}, {"YButtonDown", &B::YButtonDown}, {"YButtonUp", &B::YButtonUp},
-        {"StartButton", &B::StartButton}, {"StartButtonDown", &B::StartButtonDown},
-        {"BackButton", &B::BackButton}, {"BackButtonDown", &B::BackButtonDown},
-        {"HMDActive", &B::HMDActive}, {"SupportsBothTouchPadAndJoystick", &B::SupportsBothTouchPadAndJoystick},
-        {"SupportsIndexTouch", &B::SupportsIndexTouch}, {"SupportsThumbTouch", &B::SupportsThumbTouch},
-    };
-    for (const auto& [name, member] : flags) t.State(name, member);
-    const std::pair<const char*, eng::Vec2 B::*> axes[] = {
-        {"LeftThumbstickAxis", &B::LeftThumbstickAxis}, {"RightThumbstickAxis", &B::RightThumbstickAxis},
-        {"LeftTouchPadAxis", &B::LeftTouchPadAxis}, {"RightTouchPadAxis", &B::RightTouchPadAxis},
-    };
-    for (const auto& [name, member] : axes) t.State(name, member);
-    t.State("_downThreshold", &B::_downThreshold)
+    for (const InputField& field : InputFieldTable::Fields()) {
+        if (field.Pull) {
+            t.State(field.Name, field.Pull);
+        } else {
+            t.State(field.Name, field.Flag);
+        }
+    }
+    for (const AxisField& axis : InputFieldTable::Axes()) t.State(axis.Name, axis.Field);
+    t.State("HMDActive", &B::HMDActive)
+        .State("SupportsBothTouchPadAndJoystick", &B::SupportsBothTouchPadAndJoystick)
+        .State("SupportsIndexTouch", &B::SupportsIndexTouch)
+        .State("SupportsThumbTouch", &B::SupportsThumbTouch);
+    t.State("_downThreshold", &B::downThreshold_)
         .State("ConnectedControllerType", &B::ConnectedControllerType)
         .Property("LoadedSDK", [](const B& b) { return b.LoadedSDK(); })
         .Property("IsOculusDevice", [](const B& b) { return b.IsOculusDevice(); })

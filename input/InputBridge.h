@@ -1,17 +1,24 @@
 #pragma once
-// The one place where the two hand controllers are read. Once per frame the bridge polls the XR
-// device layer and publishes every button, trigger, grip, touch sensor and stick of both controllers
-// as public fields, with edge flags that hold for exactly one poll, then raises OnInputsUpdated so a
-// handler (the desktop emulator) can overwrite fields before anyone reads them. It also tells which
-// runtime, headset and controllers are in use, applies the tracking origin on its first frame and
-// makes controllers vibrate.
+// The one place where the hand controllers are read. Once per frame the bridge polls the XR device
+// layer into one state per hand (GetHand: every trigger, grip, button, touch sensor and stick, with
+// pressed, just-pressed and just-released flags that hold for exactly one poll), publishes that
+// state as the named public fields below (through InputFieldTable, which says which field shows
+// what), then raises OnInputsUpdated. Every controller held in a hand counts, the desktop
+// emulator's among them, so nothing downstream needs to know where a press came from. Sticks and
+// touch pads are kept to -1..1; readings no device can mean never get this far (see XRDevice).
 //
-// There is one bridge per scene, reached through Instance(). A scene without an XR system reads as
-// one with no devices: every field false or zero.
+// The named fields and the binding and axis look-ups answer from what was published: a handler of
+// OnInputsUpdated that overwrites a field (a back end of its own for the OVRInput source) is seen by
+// all of them, while GetHand keeps what the devices reported.
+//
+// It also tells which runtime, headset and controllers are in use, applies the tracking origin on
+// its first frame and makes controllers vibrate. There is one bridge per scene, reached through
+// Instance(). A scene without an XR system reads as one with no devices: every field false or zero.
 
 #include "input/ControllerBinding.h"
 #include "input/ControllerHand.h"
 #include "input/ControllerType.h"
+#include "input/HandInput.h"
 #include "input/InputActionEvent.h"
 #include "input/InputAxis.h"
 #include "input/SDKProvider.h"
@@ -22,6 +29,8 @@
 #include "platform/xr/TrackingOriginMode.h"
 #include "platform/xr/XRDevice.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +47,8 @@ public:
     XRInputSource InputSource = XRInputSource::XRInput;
     eng::TrackingOriginMode TrackingOrigin = eng::TrackingOriginMode::Floor;  // applied on the first frame
 
-    // Published each poll. "Down"/"Up" flags without a level meaning are edges: true for one poll.
+    // Published from the hand states each poll. "Down"/"Up" flags without a level meaning are edges:
+    // true for one poll.
     float LeftGrip = 0.0f;
     bool LeftGripDown = false;
     float RightGrip = 0.0f;
@@ -107,6 +117,9 @@ public:
     // object "InputBridge" with a bridge. Null only when no scene exists at all.
     static InputBridge* Instance();
 
+    // What the controllers held in the hand reported at the last poll (None: nothing, at rest).
+    const HandInput& GetHand(ControllerHand hand) const;
+
     // The field of that name; the trigger and grip bindings answer whether the pull is strictly above
     // the down threshold (0.2). None and unknown values answer false.
     bool GetControllerBindingValue(ControllerBinding binding) const;
@@ -128,7 +141,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    // Per-frame steps and detection tests, in slot order.
+    // The per-frame steps and the detection tests.
     virtual void UpdateInputs();
     virtual void UpdateSteamInput();  // a hook run after the XR reads when InputSource is SteamVR
     virtual void UpdateDeviceActive();
@@ -148,12 +161,19 @@ public:
 
 private:
     eng::XRSystem* GetXR() const;
+    // The controllers held in each hand, looked up again only when the XR system's devices change.
+    void FindControllers(const eng::XRSystem* xr);
     void RefreshDeviceProperties();
     eng::Routine ChangeTrackingOriginMode(eng::TrackingOriginMode mode);
 
-    static eng::Ref<InputBridge> _instance;
+    static eng::Ref<InputBridge> instance_;
 
-    float _downThreshold = 0.2f;
+    float downThreshold_ = 0.2f;
+    HandInput left_;
+    HandInput right_;
+    std::vector<eng::XRDevice> leftControllers_;
+    std::vector<eng::XRDevice> rightControllers_;
+    std::optional<std::uint64_t> controllersGeneration_;  // the XR system's device generation they were found at
     SDKProvider loadedSDK_ = SDKProvider::Unknown;
     bool isOculusDevice_ = false;
     bool isOculusQuest_ = false;

@@ -1,5 +1,6 @@
 #include "input/InputTypes.h"
 
+#include "input/ControllerModel.h"
 #include "input/ControllerOffsetHelper.h"
 #include "input/InputBridge.h"
 #include "input/LookCamera.h"
@@ -55,6 +56,7 @@ void RegisterInputTypes(eng::TypeRegistry& registry) {
                                                              {"Knuckles", ControllerType::Knuckles}});
     registry.Register<InputBridge>("InputBridge");
     registry.Register<ControllerOffsetHelper>("ControllerOffsetHelper");
+    registry.Register<ControllerModel>("ControllerModel");
     registry.Register<LookCamera>("LookCamera");
 }
 

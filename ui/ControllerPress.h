@@ -2,19 +2,18 @@
 // The controller side of the VR UI module's press. A press begins when a binding holds: a trigger or
 // grip pulled above 0.2, a button held. Once it has begun, a trigger or grip keeps it until the pull
 // falls to 0.1 or below, so a finger resting near 0.2 does not press and release (and click) again
-// and again. The controller whose binding began the press is remembered; should it disconnect, or
-// its reads fail, while the press lasts, the press is lost: its last reading says nothing about the
-// finger, and a release read from it must not click.
+// and again. The hand control whose binding began the press is remembered; should no controller of
+// that hand report it any more (disconnected, or its reads failing) while the press lasts, the press
+// is lost: the last reading says nothing about the finger, and a release read from it must not click.
 
 #include "input/ControllerBinding.h"
-#include "platform/xr/XRDevice.h"
-#include "platform/xr/XRFeature.h"
 
 #include <vector>
 
 namespace Orvo {
 
 class InputBridge;
+struct InputField;
 
 class ControllerPress {
 public:
@@ -25,17 +24,16 @@ public:
     // threshold applies to pulls).
     static bool Holds(const InputBridge& bridge, const std::vector<ControllerBinding>& bindings, bool pressed);
 
-    // Remembers the controller of the first binding that holds as the press begins; none when no
-    // binding does (the mouse pressed) or that controller is not connected.
+    // Remembers the control of the first binding that holds as the press begins, when a controller
+    // reports it; nothing when no binding holds (the mouse pressed) or the binding's field was
+    // written without a controller behind it (a handler of the bridge's event).
     void Begin(const InputBridge& bridge, const std::vector<ControllerBinding>& bindings);
-    // The remembered controller has disconnected or fails the read of its binding's feature.
-    bool IsLost() const;
-    void End();
+    // No controller of the hand reports the remembered control any more.
+    bool IsLost(const InputBridge& bridge) const;
+    void End() { watched_ = nullptr; }
 
 private:
-    eng::XRDevice device_;
-    eng::XRFeature feature_ = eng::XRFeature::Trigger;
-    bool watching_ = false;
+    const InputField* watched_ = nullptr;
 };
 
 } // namespace Orvo

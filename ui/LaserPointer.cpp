@@ -7,14 +7,14 @@
 
 namespace Orvo {
 
-void LaserPointer::Start() { line = GetComponent<eng::LineRenderer>(); }
+void LaserPointer::Start() { line_ = GetComponent<eng::LineRenderer>(); }
 
 void LaserPointer::ShowEnd(bool shown) {
     if (eng::Transform* end = LaserEnd.Get()) end->GetGameObject().SetActive(shown);
 }
 
 void LaserPointer::LateUpdate() {
-    eng::LineRenderer* drawn = line.Get();
+    eng::LineRenderer* drawn = line_.Get();
     if (!Active) {
         ShowEnd(false);
         if (drawn) drawn->SetEnabled(false);
@@ -53,7 +53,7 @@ void LaserPointer::Reflect(eng::TypeBuilder<LaserPointer>& t) {
         .Field("ValidLayers", &LaserPointer::ValidLayers)
         .Field("LaserEnd", &LaserPointer::LaserEnd)
         .Field("Active", &LaserPointer::Active)
-        .State("line", &LaserPointer::line);
+        .State("line", &LaserPointer::line_);
 }
 
 } // namespace Orvo

@@ -28,7 +28,7 @@ public:
 private:
     void ShowEnd(bool shown);
 
-    eng::Ref<eng::LineRenderer> line;
+    eng::Ref<eng::LineRenderer> line_;
 };
 
 } // namespace Orvo

@@ -7,12 +7,12 @@
 namespace Orvo {
 
 void LineToTransform::Start() {
-    line = GetComponent<eng::LineRenderer>();
-    if (line) line->UseWorldSpace = false;
+    line_ = GetComponent<eng::LineRenderer>();
+    if (line_) line_->UseWorldSpace = false;
 }
 
 void LineToTransform::LateUpdate() {
-    eng::LineRenderer* drawn = line.Get();
+    eng::LineRenderer* drawn = line_.Get();
     eng::Transform* target = ConnectTo.Get();
     if (!drawn || !target) return;
     drawn->SetPositionCount(2);
@@ -21,7 +21,7 @@ void LineToTransform::LateUpdate() {
 }
 
 void LineToTransform::Reflect(eng::TypeBuilder<LineToTransform>& t) {
-    t.Field("ConnectTo", &LineToTransform::ConnectTo).State("line", &LineToTransform::line);
+    t.Field("ConnectTo", &LineToTransform::ConnectTo).State("line", &LineToTransform::line_);
 }
 
 } // namespace Orvo

@@ -20,7 +20,7 @@ public:
     static void Reflect(eng::TypeBuilder<LineToTransform>& t);
 
 private:
-    eng::Ref<eng::LineRenderer> line;
+    eng::Ref<eng::LineRenderer> line_;
 };
 
 } // namespace Orvo

@@ -16,18 +16,18 @@ eng::Transform* MainCameraTransform(const eng::Scene& scene) {
 } // namespace
 
 void Tooltip::Start() {
-    lookAt = MainCameraTransform(GetScene());
-    lineTo = GetComponentInChildren<LineToTransform>();
-    if (GetTransform().GetChildCount() > 0) childTransform = GetTransform().GetChild(0);
-    if (DrawLineTo && lineTo) lineTo->ConnectTo = DrawLineTo;
+    lookAt_ = MainCameraTransform(GetScene());
+    lineTo_ = GetComponentInChildren<LineToTransform>();
+    if (GetTransform().GetChildCount() > 0) childTransform_ = GetTransform().GetChild(0);
+    if (DrawLineTo && lineTo_) lineTo_->ConnectTo = DrawLineTo;
 }
 
 void Tooltip::Update() {
     eng::Transform& self = GetTransform();
-    if (!lookAt) {
-        lookAt = MainCameraTransform(GetScene());
+    if (!lookAt_) {
+        lookAt_ = MainCameraTransform(GetScene());
     } else {
-        self.LookAt(lookAt->GetPosition());
+        self.LookAt(lookAt_->GetPosition());
     }
     if (eng::Transform* owner = DrawLineTo.Get()) {
         if (self.GetParent() != owner) self.SetParent(owner, true);
@@ -38,8 +38,8 @@ void Tooltip::Update() {
             self.SetLocalPosition(TipOffset);
         }
     }
-    if (eng::Transform* content = childTransform.Get(); content && lookAt) {
-        content->GetGameObject().SetActive(eng::Vec3::Distance(self.GetPosition(), lookAt->GetPosition()) <= MaxViewDistance);
+    if (eng::Transform* content = childTransform_.Get(); content && lookAt_) {
+        content->GetGameObject().SetActive(eng::Vec3::Distance(self.GetPosition(), lookAt_->GetPosition()) <= MaxViewDistance);
     }
 }
 
@@ -48,9 +48,9 @@ void Tooltip::Reflect(eng::TypeBuilder<Tooltip>& t) {
         .Field("UseWorldYAxis", &Tooltip::UseWorldYAxis)
         .Field("MaxViewDistance", &Tooltip::MaxViewDistance)
         .Field("DrawLineTo", &Tooltip::DrawLineTo)
-        .State("childTransform", &Tooltip::childTransform)
-        .State("lineTo", &Tooltip::lineTo)
-        .State("lookAt", &Tooltip::lookAt);
+        .State("childTransform", &Tooltip::childTransform_)
+        .State("lineTo", &Tooltip::lineTo_)
+        .State("lookAt", &Tooltip::lookAt_);
 }
 
 } // namespace Orvo

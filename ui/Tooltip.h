@@ -24,9 +24,9 @@ public:
     static void Reflect(eng::TypeBuilder<Tooltip>& t);
 
 private:
-    eng::Ref<eng::Transform> childTransform;  // the visible content
-    eng::Ref<LineToTransform> lineTo;
-    eng::Ref<eng::Transform> lookAt;           // the main camera's transform
+    eng::Ref<eng::Transform> childTransform_;  // the visible content
+    eng::Ref<LineToTransform> lineTo_;
+    eng::Ref<eng::Transform> lookAt_;           // the main camera's transform
 };
 
 } // namespace Orvo

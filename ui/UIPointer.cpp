@@ -9,13 +9,13 @@
 namespace Orvo {
 
 void UIPointer::Awake() {
-    if (cursor) _cursor = eng::Instantiate(*cursor, GetScene());
+    if (cursor) cursor_ = eng::Instantiate(*cursor, GetScene());
     if (!lineRenderer) lineRenderer = GetComponent<eng::LineRenderer>();
-    uiSystem = VRUISystem::Instance();
+    uiSystem_ = VRUISystem::Instance();
 }
 
 void UIPointer::OnEnable() {
-    VRUISystem* module = uiSystem.Get();
+    VRUISystem* module = uiSystem_.Get();
     if (!module) return;
     if (AutoUpdateUITransforms) {
         if (ControllerSide == ControllerHand::Right) {
@@ -29,17 +29,17 @@ void UIPointer::OnEnable() {
 
 void UIPointer::OnDisable() {
     // A pointer that is off points at nothing: its cursor and line would stay frozen at the last hit.
-    if (eng::GameObject* shown = _cursor.Get()) shown->SetActive(false);
+    if (eng::GameObject* shown = cursor_.Get()) shown->SetActive(false);
     if (eng::LineRenderer* line = lineRenderer.Get()) line->SetEnabled(false);
 }
 
 void UIPointer::Update() {
-    VRUISystem* module = uiSystem.Get();
+    VRUISystem* module = uiSystem_.Get();
     const eng::PointerEventData* data = module ? module->GetEventData() : nullptr;
     if (!data) return;
     const eng::RaycastResult& hit = data->PointerCurrentRaycast;
     bool hitSomething = hit.Distance > 0.0f;
-    if (eng::GameObject* shown = _cursor.Get()) {
+    if (eng::GameObject* shown = cursor_.Get()) {
         shown->GetTransform().SetPositionAndRotation(hit.WorldPosition, eng::Quat::FromToRotation(eng::Vec3::Forward(), hit.WorldNormal));
         shown->SetActive(hitSomething);
     }
@@ -59,8 +59,8 @@ void UIPointer::Reflect(eng::TypeBuilder<UIPointer>& t) {
         .Field("cursor", &UIPointer::cursor)
         .Field("LineDistanceModifier", &UIPointer::LineDistanceModifier)
         .Field("lineRenderer", &UIPointer::lineRenderer)
-        .State("_cursor", &UIPointer::_cursor)
-        .State("uiSystem", &UIPointer::uiSystem);
+        .State("_cursor", &UIPointer::cursor_)
+        .State("uiSystem", &UIPointer::uiSystem_);
 }
 
 } // namespace Orvo

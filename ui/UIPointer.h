@@ -24,8 +24,8 @@ public:
     float LineDistanceModifier = 0.8f;    // share of the hit distance the line covers
     eng::Ref<eng::LineRenderer> lineRenderer;  // the one on this object when not set
 
-    eng::GameObject* GetCursorInstance() const { return _cursor.Get(); }
-    VRUISystem* GetUISystem() const { return uiSystem.Get(); }
+    eng::GameObject* GetCursorInstance() const { return cursor_.Get(); }
+    VRUISystem* GetUISystem() const { return uiSystem_.Get(); }
 
     void Awake() override;
     void OnEnable() override;
@@ -35,8 +35,8 @@ public:
     static void Reflect(eng::TypeBuilder<UIPointer>& t);
 
 private:
-    eng::Ref<eng::GameObject> _cursor;  // the copy of `cursor` made at creation
-    eng::Ref<VRUISystem> uiSystem;
+    eng::Ref<eng::GameObject> cursor_;  // the copy of `cursor` made at creation
+    eng::Ref<VRUISystem> uiSystem_;
 };
 
 } // namespace Orvo

@@ -11,7 +11,7 @@
 
 namespace Orvo {
 
-eng::Ref<VRUISystem> VRUISystem::_instance;
+eng::Ref<VRUISystem> VRUISystem::instance_;
 
 namespace {
 
@@ -26,14 +26,14 @@ VRUISystem* VRUISystem::Instance() {
     eng::Scene* scene = eng::Scene::Active();
     if (!scene) return nullptr;
     // A module recorded in a scene that is no longer the active one does not count.
-    if (VRUISystem* recorded = _instance.Get(); recorded && &recorded->GetScene() == scene) return recorded;
+    if (VRUISystem* recorded = instance_.Get(); recorded && &recorded->GetScene() == scene) return recorded;
     VRUISystem* found = scene->FindObjectOfType<VRUISystem>();
     if (!found) {
         eng::EventSystem* events = eng::EventSystem::GetCurrent(*scene);
         if (!events) events = &scene->CreateObject("EventSystem").AddComponent<eng::EventSystem>();
         found = &events->GetGameObject().AddComponent<VRUISystem>();
     }
-    _instance = found;
+    instance_ = found;
     return found;
 }
 
@@ -44,20 +44,20 @@ void VRUISystem::MakeCameraCaster() {
     camera.NearClipPlane = 0.01f;
     camera.ClearFlags = eng::CameraClearFlags::Nothing;
     camera.SetEnabled(false);  // it only casts rays; it never renders
-    cameraCaster = &camera;
+    cameraCaster_ = &camera;
 }
 
 void VRUISystem::UpdateControllerHand(ControllerHand hand) {
-    if (!cameraCaster) {
+    if (!cameraCaster_) {
         MakeCameraCaster();
         // Made again (the old one went with the pointer it rode on): the panels still name the old one.
-        if (eventData_) AssignCameraToAllCanvases(cameraCaster.Get());
+        if (eventData_) AssignCameraToAllCanvases(cameraCaster_.Get());
     }
     eng::Transform* pointer = hand == ControllerHand::Right  ? RightPointerTransform.Get()
                               : hand == ControllerHand::Left ? LeftPointerTransform.Get()
                                                              : nullptr;
     if (!pointer) return;
-    eng::Transform& caster = cameraCaster->GetTransform();
+    eng::Transform& caster = cameraCaster_->GetTransform();
     caster.SetParent(pointer, false);
     caster.SetLocalPosition(eng::Vec3::Zero());
     caster.SetLocalRotation(eng::Quat::Identity());
@@ -66,21 +66,23 @@ void VRUISystem::UpdateControllerHand(ControllerHand hand) {
 void VRUISystem::Awake() {
     UpdateControllerHand(SelectedHand);
     eventData_ = std::make_unique<eng::PointerEventData>();
-    eventData_->Position = CentrePixel(*cameraCaster);
-    AssignCameraToAllCanvases(cameraCaster.Get());
+    eventData_->Position = CentrePixel(*cameraCaster_);
+    AssignCameraToAllCanvases(cameraCaster_.Get());
 }
 
 void VRUISystem::Process() {
     if (!eventData_) return;
     eng::PointerEventData& data = *eventData_;
-    if (eng::Camera* caster = cameraCaster.Get()) data.Position = CentrePixel(*caster);
+    if (eng::Camera* caster = cameraCaster_.Get()) data.Position = CentrePixel(*caster);
     if (eng::EventSystem* events = GetEventSystem()) events->RaycastAll(data, RaycastResultCache);
     data.PointerCurrentRaycast = FindFirstRaycast(RaycastResultCache);
     RaycastResultCache.clear();
     HandlePointerExitAndEnter(data, data.PointerCurrentRaycast.GameObject.Get());
     eng::ExecuteEvents::Execute<eng::IDragHandler>(data.PointerDrag.Get(), data);
 
-    if (_lastInputDown && controllerPress_.IsLost()) CancelPress();
+    if (lastInputDown_) {
+        if (const InputBridge* bridge = InputBridge::Instance(); bridge && controllerPress_.IsLost(*bridge)) CancelPress();
+    }
     bool ready = InputReady();
     if (awaitingRelease_) {
         // A cancelled press does not resume: the input has to be let go first.
@@ -89,23 +91,23 @@ void VRUISystem::Process() {
     }
     if (!ready) {
         Release();
-    } else if (_lastInputDown) {
+    } else if (lastInputDown_) {
         Press();
     } else {
-        if (InputBridge* bridge = InputBridge::Instance()) controllerPress_.Begin(*bridge, ControllerInput);
+        if (const InputBridge* bridge = InputBridge::Instance()) controllerPress_.Begin(*bridge, ControllerInput);
         PressDown();
     }
-    _lastInputDown = ready;
+    lastInputDown_ = ready;
 }
 
 void VRUISystem::OnDisable() {
-    if (_lastInputDown) CancelPress();
+    if (lastInputDown_) CancelPress();
 }
 
 bool VRUISystem::InputReady() {
     if (!ControllerInput.empty()) {
         InputBridge* bridge = InputBridge::Instance();
-        if (bridge && ControllerPress::Holds(*bridge, ControllerInput, _lastInputDown)) return true;
+        if (bridge && ControllerPress::Holds(*bridge, ControllerInput, lastInputDown_)) return true;
     }
     if (!AllowMouseInput) return false;
     auto* desktop = GetScene().GetSystem<eng::DesktopInput>();
@@ -147,7 +149,7 @@ void VRUISystem::EndPress() {
 
 void VRUISystem::CancelPress() {
     EndPress();
-    _lastInputDown = false;
+    lastInputDown_ = false;
     awaitingRelease_ = true;
 }
 
@@ -172,7 +174,7 @@ void VRUISystem::AssignCameraToAllCanvases(eng::Camera* camera) {
     for (eng::Canvas* canvas : GetScene().FindObjectsOfType<eng::Canvas>(true)) AddCanvasToCamera(canvas, camera);
 }
 
-void VRUISystem::AddCanvas(eng::Canvas* canvas) { AddCanvasToCamera(canvas, cameraCaster.Get()); }
+void VRUISystem::AddCanvas(eng::Canvas* canvas) { AddCanvasToCamera(canvas, cameraCaster_.Get()); }
 
 void VRUISystem::AddCanvasToCamera(eng::Canvas* canvas, eng::Camera* camera) {
     if (canvas) canvas->WorldCamera = camera;
@@ -188,8 +190,8 @@ void VRUISystem::Reflect(eng::TypeBuilder<VRUISystem>& t) {
         .State("PressingObject", &VRUISystem::PressingObject)
         .State("DraggingObject", &VRUISystem::DraggingObject)
         .State("ReleasingObject", &VRUISystem::ReleasingObject)
-        .State("cameraCaster", &VRUISystem::cameraCaster)
-        .State("_lastInputDown", &VRUISystem::_lastInputDown)
+        .State("cameraCaster", &VRUISystem::cameraCaster_)
+        .State("_lastInputDown", &VRUISystem::lastInputDown_)
         .Property("HoveredObject", [](const VRUISystem& m) {
             return m.eventData_ ? m.eventData_->PointerCurrentRaycast.GameObject : eng::Ref<eng::GameObject>();
         })

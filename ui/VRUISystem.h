@@ -47,7 +47,7 @@ public:
 
     // The module's one pointer event, made at creation and kept for the module's life.
     eng::PointerEventData* GetEventData() const { return eventData_.get(); }
-    eng::Camera* GetCameraCaster() const { return cameraCaster.Get(); }
+    eng::Camera* GetCameraCaster() const { return cameraCaster_.Get(); }
 
     // Makes the caster if it is missing and puts it under the hand's pointer transform at zero local
     // position and rotation. With None, or when that transform is not set, the caster stays put.
@@ -86,11 +86,11 @@ private:
     void MakeCameraCaster();
 
     std::unique_ptr<eng::PointerEventData> eventData_;
-    eng::Ref<eng::Camera> cameraCaster;
-    bool _lastInputDown = false;
+    eng::Ref<eng::Camera> cameraCaster_;
+    bool lastInputDown_ = false;  // the UI was pressed on the previous frame
     bool awaitingRelease_ = false;
     ControllerPress controllerPress_;
-    static eng::Ref<VRUISystem> _instance;
+    static eng::Ref<VRUISystem> instance_;
 };
 
 } // namespace Orvo

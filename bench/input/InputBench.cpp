@@ -1,5 +1,5 @@
 // The cost of one input-bridge poll with a headset and both controllers connected and every
-// feature changing, plus the OnInputsUpdated raise with one handler (what the emulator adds).
+// feature changing, plus the OnInputsUpdated raise with one handler.
 
 #include "input/InputBridge.h"
 #include "platform/scene/Scene.h"

@@ -21,6 +21,11 @@ public:
     std::string Name;
     eng::Skeleton Skeleton;
     std::shared_ptr<const eng::Mesh> Mesh;
+    // The bone palette the mesh's bone weights index: entry i follows bone PaletteBones[i], from the
+    // bind pose given by InverseBindMatrices[i] (model space to that bone's space). Empty: one entry
+    // per bone, from the skeleton's own bind pose.
+    std::vector<int> PaletteBones;
+    std::vector<Mat4> InverseBindMatrices;
     std::vector<std::shared_ptr<const AnimationClip>> Clips;
     std::shared_ptr<const AnimatorController> Controller;  // null for a model that is not animated
 

@@ -1,6 +1,7 @@
 #include "platform/anim/AnimModelFile.h"
 
 #include "platform/reflect/ReadContext.h"
+#include "platform/anim/ModelFile.h"
 #include "platform/reflect/ResourceStore.h"
 
 #include <cmath>
@@ -15,15 +16,19 @@ class ModelReader {
 public:
     explicit ModelReader(std::string file) : file_(std::move(file)) {}
 
-    std::shared_ptr<AnimModel> Read(const JsonNode& j) {
-        if (!j.IsObject()) Fail("", "a model file holds one object");
-        auto model = std::make_shared<AnimModel>();
-        model_ = model.get();
-        ReadBones(j["Bones"]);
-        if (!j["Mesh"].IsMissing()) ReadMesh(j["Mesh"]);
-        for (const JsonNode& clip : OptionalArray(j["Clips"], "Clips")) ReadClip(clip);
+    // Adds what `j` says to `model`, whose skeleton, mesh and clips came from its glTF file.
+    void Read(const JsonNode& j, AnimModel& model) {
+        if (!j.IsObject()) Fail("", "a model's side file holds one object");
+        model_ = &model;
+        for (const std::string& key : j.Keys()) {
+            if (key != "Roles" && key != "Loop" && key != "Controller") Fail(key, "unknown key (Roles, Loop, Controller)");
+        }
+        if (!j["Roles"].IsMissing()) ReadRoles(j["Roles"]);
+        for (const JsonNode& name : OptionalArray(j["Loop"], "Loop")) {
+            auto clip = std::const_pointer_cast<AnimationClip>(ClipByName(name, "Loop"));
+            clip->Loop = true;
+        }
         if (!j["Controller"].IsMissing()) ReadController(j["Controller"]);
-        return model;
     }
 
 private:
@@ -49,27 +54,6 @@ private:
         return j.AsString();
     }
 
-    // A flat list of numbers whose length is a multiple of `stride`.
-    std::vector<float> Numbers(const JsonNode& j, const std::string& where, std::size_t stride) const {
-        std::vector<float> out;
-        for (const JsonNode& n : OptionalArray(j, where)) out.push_back(Number(n, where, 0.0f));
-        if (out.size() % stride != 0) Fail(where, "expected groups of " + std::to_string(stride) + " numbers");
-        return out;
-    }
-
-    Vec3 ReadVec3(const JsonNode& j, const std::string& where, Vec3 fallback) const {
-        if (j.IsMissing()) return fallback;
-        std::vector<float> v = Numbers(j, where, 3);
-        if (v.size() != 3) Fail(where, "expected [x, y, z]");
-        return {v[0], v[1], v[2]};
-    }
-
-    Quat ReadQuat(const float* v, const std::string& where) const {
-        Quat q{v[0], v[1], v[2], v[3]};
-        if (Quat::Dot(q, q) < 1e-8f) Fail(where, "a rotation must not be zero");
-        return q.Normalized();
-    }
-
     int BoneIndex(const JsonNode& j, const std::string& where) const {
         const std::string name = String(j, where);
         const int index = model_->Skeleton.FindBone(name);
@@ -77,118 +61,26 @@ private:
         return index;
     }
 
-    void ReadBones(const JsonNode& j) {
-        if (!j.IsArray() || j.Size() == 0) Fail("Bones", "expected a list of bones");
-        for (const JsonNode& b : j.AsArray()) {
-            const std::string where = "Bones[" + std::to_string(model_->Skeleton.GetBoneCount()) + "]";
-            Bone bone;
-            bone.Name = String(b["Name"], where + ".Name");
-            if (!b["Parent"].IsMissing()) bone.Parent = BoneIndex(b["Parent"], where + ".Parent");
-            bone.Bind.Position = ReadVec3(b["Position"], where + ".Position", Vec3::Zero());
-            bone.Bind.Scale = ReadVec3(b["Scale"], where + ".Scale", Vec3::One());
-            if (!b["Rotation"].IsMissing()) {
-                std::vector<float> q = Numbers(b["Rotation"], where + ".Rotation", 4);
-                if (q.size() != 4) Fail(where + ".Rotation", "expected [x, y, z, w]");
-                bone.Bind.Rotation = ReadQuat(q.data(), where + ".Rotation");
-            }
-            if (!b["Role"].IsMissing()) {
-                const std::string role = String(b["Role"], where + ".Role");
-                bone.Role = ParseHumanBodyBone(role);
-                if (!bone.Role) Fail(where + ".Role", "unknown humanoid role \"" + role + "\"");
-            }
+    // Humanoid roles by bone name; the skeleton is made again with them, in the same bone order.
+    void ReadRoles(const JsonNode& j) {
+        if (!j.IsObject()) Fail("Roles", "expected {\"bone\": \"role\", ...}");
+        std::vector<Bone> bones;
+        for (int b = 0; b < model_->Skeleton.GetBoneCount(); ++b) bones.push_back(model_->Skeleton.GetBone(b));
+        for (const auto& [name, value] : j.Members()) {
+            const int bone = BoneIndex(JsonNode::String(name), "Roles." + name);
+            const std::string role = String(value, "Roles." + name);
+            bones[static_cast<std::size_t>(bone)].Role = ParseHumanBodyBone(role);
+            if (!bones[static_cast<std::size_t>(bone)].Role) Fail("Roles." + name, "unknown humanoid role \"" + role + "\"");
+        }
+        Skeleton skeleton;
+        for (Bone& bone : bones) {
             try {
-                model_->Skeleton.AddBone(std::move(bone));
+                skeleton.AddBone(std::move(bone));
             } catch (const std::invalid_argument& e) {
-                Fail(where, e.what());
+                Fail("Roles", e.what());
             }
         }
-    }
-
-    void ReadMesh(const JsonNode& j) {
-        auto mesh = std::make_shared<eng::Mesh>();
-        std::vector<float> vertices = Numbers(j["Vertices"], "Mesh.Vertices", 3);
-        std::vector<float> normals = Numbers(j["Normals"], "Mesh.Normals", 3);
-        const std::size_t count = vertices.size() / 3;
-        if (normals.size() != vertices.size()) Fail("Mesh.Normals", "expected one normal per vertex");
-        for (std::size_t i = 0; i < count; ++i) {
-            mesh->Vertices.push_back({vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]});
-            mesh->Normals.push_back(Vec3{normals[3 * i], normals[3 * i + 1], normals[3 * i + 2]}.Normalized());
-        }
-        std::vector<std::uint32_t> triangles;
-        for (float index : Numbers(j["Triangles"], "Mesh.Triangles", 3)) {
-            if (index < 0.0f || index >= static_cast<float>(count) || index != std::floor(index))
-                Fail("Mesh.Triangles", "an index is not a vertex");
-            triangles.push_back(static_cast<std::uint32_t>(index));
-        }
-        mesh->SetTriangles(std::move(triangles));
-        ReadInfluences(j, count, *mesh);
-        model_->Mesh = std::move(mesh);
-    }
-
-    void ReadInfluences(const JsonNode& j, std::size_t count, eng::Mesh& mesh) const {
-        const float perVertex = Number(j["Influences"], "Mesh.Influences", 1.0f);
-        if (perVertex != 1.0f && perVertex != 2.0f && perVertex != 3.0f && perVertex != 4.0f)
-            Fail("Mesh.Influences", "expected 1 to 4");
-        const auto k = static_cast<std::size_t>(perVertex);
-        std::vector<float> joints = Numbers(j["Joints"], "Mesh.Joints", k);
-        std::vector<float> weights = j["Weights"].IsMissing() && k == 1 ? std::vector<float>(count, 1.0f)
-                                                                         : Numbers(j["Weights"], "Mesh.Weights", k);
-        if (joints.size() != count * k) Fail("Mesh.Joints", "expected " + std::to_string(k) + " per vertex");
-        if (weights.size() != count * k) Fail("Mesh.Weights", "expected " + std::to_string(k) + " per vertex");
-        const auto bones = static_cast<float>(model_->Skeleton.GetBoneCount());
-        for (std::size_t v = 0; v < count; ++v) {
-            BoneWeight influence;
-            influence.Weights[0] = 0.0f;
-            float sum = 0.0f;
-            for (std::size_t i = 0; i < k; ++i) {
-                const float bone = joints[v * k + i];
-                const float weight = weights[v * k + i];
-                if (bone < 0.0f || bone >= bones || bone != std::floor(bone)) Fail("Mesh.Joints", "a joint is not a bone");
-                if (weight < 0.0f) Fail("Mesh.Weights", "a weight is negative");
-                influence.Bones[i] = static_cast<std::uint16_t>(bone);
-                influence.Weights[i] = weight;
-                sum += weight;
-            }
-            if (!(sum > 0.0f)) Fail("Mesh.Weights", "a vertex has no weight");
-            for (float& w : influence.Weights) w /= sum;
-            mesh.BoneWeights.push_back(influence);
-        }
-    }
-
-    // A track of keys [t, values...] in rising time order.
-    template <class V, std::size_t N>
-    std::vector<Keyframe<V>> ReadTrack(const JsonNode& j, const std::string& where) const {
-        std::vector<float> flat = Numbers(j, where, N + 1);
-        std::vector<Keyframe<V>> keys;
-        for (std::size_t i = 0; i < flat.size(); i += N + 1) {
-            Keyframe<V> key;
-            key.Time = flat[i];
-            if (!keys.empty() && key.Time < keys.back().Time) Fail(where, "keys must be in time order");
-            if constexpr (N == 4) key.Value = ReadQuat(&flat[i + 1], where);
-            else key.Value = {flat[i + 1], flat[i + 2], flat[i + 3]};
-            keys.push_back(key);
-        }
-        return keys;
-    }
-
-    void ReadClip(const JsonNode& j) {
-        const std::string where = "Clips[" + std::to_string(model_->Clips.size()) + "]";
-        auto clip = std::make_shared<AnimationClip>();
-        clip->Name = String(j["Name"], where + ".Name");
-        if (model_->FindClip(clip->Name)) Fail(where + ".Name", "two clips are named \"" + clip->Name + "\"");
-        clip->Length = Number(j["Length"], where + ".Length", 0.0f);
-        if (clip->Length < 0.0f) Fail(where + ".Length", "must not be negative");
-        clip->Loop = j["Loop"].AsBool(false);
-        for (const JsonNode& c : OptionalArray(j["Curves"], where + ".Curves")) {
-            const std::string at = where + ".Curves[" + std::to_string(clip->Curves.size()) + "]";
-            BoneCurve curve;
-            curve.Bone = BoneIndex(c["Bone"], at + ".Bone");
-            curve.Position = ReadTrack<Vec3, 3>(c["Position"], at + ".Position");
-            curve.Rotation = ReadTrack<Quat, 4>(c["Rotation"], at + ".Rotation");
-            curve.Scale = ReadTrack<Vec3, 3>(c["Scale"], at + ".Scale");
-            clip->Curves.push_back(std::move(curve));
-        }
-        model_->Clips.push_back(std::move(clip));
+        model_->Skeleton = std::move(skeleton);
     }
 
     std::shared_ptr<const AnimationClip> ClipByName(const JsonNode& j, const std::string& where) const {
@@ -267,18 +159,23 @@ private:
 
 } // namespace
 
-std::shared_ptr<AnimModel> AnimModelFile::Read(const JsonNode& j, const std::string& file) {
-    auto model = ModelReader(file).Read(j);
-    model->Name = std::filesystem::path(file).stem().string();
-    return model;
+std::shared_ptr<AnimModel> AnimModelFile::FromModel(const ModelAsset& asset) {
+    for (const ModelNode& node : asset.Nodes) {
+        if (node.Skin >= 0 && node.Mesh >= 0) return asset.MakeSkinModel(node.Skin, node.Mesh);
+    }
+    return asset.MakeNodeModel();
 }
 
-std::shared_ptr<AnimModel> AnimModelFile::Load(const std::filesystem::path& file) {
-    return Read(ResourceStore::ReadAssetJson(file), file.string());
-}
+void AnimModelFile::ReadSideFile(const JsonNode& j, const std::string& file, AnimModel& model) { ModelReader(file).Read(j, model); }
 
 std::shared_ptr<const AnimModel> AnimModelFile::Get(ResourceStore& resources, std::string_view name) {
-    return resources.GetShared<AnimModel>("models", name, ".json", [](const std::filesystem::path& file) { return Load(file); });
+    const std::string key = "animated model/" + std::string(name);
+    return resources.GetCached<AnimModel>(key, [&resources, name] {
+        std::shared_ptr<AnimModel> model = FromModel(*ModelFile::Get(resources, name));
+        const std::filesystem::path side = resources.GetRoot() / "models" / (std::string(name) + ".json");
+        if (std::filesystem::is_regular_file(side)) ReadSideFile(ResourceStore::ReadAssetJson(side), side.string(), *model);
+        return model;
+    });
 }
 
 } // namespace eng

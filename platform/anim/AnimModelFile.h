@@ -1,13 +1,12 @@
 #pragma once
-// Models as written in assets/models/<name>.json (the generator in tools/ writes the hand models):
+// Animated models by name, for the Model settings of Animator and SkinnedMeshRenderer: the model
+// file assets/models/<name>.glb (or .gltf, see ModelFile) gives the skeleton, the skinned mesh and
+// the clips (its first skinned mesh with that skin's joints and the nodes above them; a file without
+// a skin gives every node as a bone and no mesh). What glTF has no place for sits beside it in
+// assets/models/<name>.json, which is optional:
 //
-//   {"Bones": [{"Name": "Hand", "Role": "RightHand", "Position": [0, 0, 0], "Rotation": [0, 0, 0, 1]},
-//              {"Name": "Index1", "Parent": "Hand", "Role": "RightIndexProximal", "Position": [...]}],
-//    "Mesh": {"Vertices": [x, y, z, ...], "Normals": [x, y, z, ...], "Triangles": [a, b, c, ...],
-//             "Influences": 1, "Joints": [bone, ...], "Weights": [w, ...]},
-//    "Clips": [{"Name": "Fist", "Length": 0, "Loop": false,
-//               "Curves": [{"Bone": "Index1", "Rotation": [t, x, y, z, w, ...],
-//                           "Position": [t, x, y, z, ...], "Scale": [t, x, y, z, ...]}]}],
+//   {"Roles": {"Hand": "RightHand", "Index1": "RightIndexProximal", ...},
+//    "Loop": ["Idle"],
 //    "Controller": {"Parameters": [{"Name": "Flex", "Type": "Float", "Default": 0}],
 //                   "Layers": [{"Name": "Base", "Weight": 1, "Blending": "Override", "Mask": ["Index1"],
 //                               "StateParameter": "Pose", "FadeDuration": 0.1,
@@ -15,14 +14,13 @@
 //                                           "Blend": [{"Clip": "Open", "Threshold": 0}, ...]},
 //                                          {"Name": "Rock", "Value": 4, "Clip": "Rock"}]}]}}
 //
-// Bones list parents before children; rotations are quaternions (x, y, z, w); "Influences" (1 to 4)
-// is the number of joints and weights per vertex ("Weights" may be left out with one influence).
-// Every member but "Bones" is optional. A bad file is a FieldError naming the file and the member.
+// "Roles" gives bones their humanoid roles, "Loop" names the clips that loop, "Controller" is what an
+// Animator plays. A bad side file is a FieldError naming the file and the member.
 
 #include "platform/anim/AnimModel.h"
+#include "platform/anim/ModelAsset.h"
 #include "platform/json/JsonNode.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,11 +31,12 @@ class ResourceStore;
 
 class AnimModelFile {
 public:
-    // The model `j` describes; `file` names it in errors.
-    static std::shared_ptr<AnimModel> Read(const JsonNode& j, const std::string& file);
-    static std::shared_ptr<AnimModel> Load(const std::filesystem::path& file);
-    // The shared model assets/models/<name>.json of a resource store.
+    // The shared animated model `name` of a resource store.
     static std::shared_ptr<const AnimModel> Get(ResourceStore& resources, std::string_view name);
+    // The animated model of a model file, before its side file is read.
+    static std::shared_ptr<AnimModel> FromModel(const ModelAsset& asset);
+    // Adds a side file's roles, looping clips and controller to `model`; `file` names it in errors.
+    static void ReadSideFile(const JsonNode& j, const std::string& file, AnimModel& model);
 };
 
 } // namespace eng

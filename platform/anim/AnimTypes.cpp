@@ -1,6 +1,7 @@
 #include "platform/anim/AnimTypes.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/ModelFile.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -9,6 +10,7 @@ namespace eng {
 void RegisterAnimTypes(TypeRegistry& registry) {
     registry.Register<Animator>("Animator");
     registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    registry.SetModelBuilder(ModelFile::Build);
 }
 
 } // namespace eng

@@ -9,7 +9,7 @@
 namespace eng {
 
 void SkinnedMeshRenderer::Reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
-    t.Base<Renderer>().Field("Model", &SkinnedMeshRenderer::Model);
+    t.Base<Renderer>().Field("Model", &SkinnedMeshRenderer::Model).Field("RootBone", &SkinnedMeshRenderer::RootBone);
 }
 
 void SkinnedMeshRenderer::Awake() { Bind(); }
@@ -23,8 +23,17 @@ void SkinnedMeshRenderer::Bind() {
     inverseBind_.clear();
     skin_.clear();
     if (!Model || !Model->Mesh) return;
-    bones_ = Model->Skeleton.Bind(GetTransform());
-    for (const Mat4& bind : Model->Skeleton.GetBindMatrices()) inverseBind_.push_back(bind.Inverse());
+    Transform* root = RootBone.Get();
+    std::vector<Ref<Transform>> bones = Model->Skeleton.Bind(root ? *root : GetTransform());
+    if (Model->PaletteBones.empty()) {
+        bones_ = std::move(bones);
+        for (const Mat4& bind : Model->Skeleton.GetBindMatrices()) inverseBind_.push_back(bind.Inverse());
+        return;
+    }
+    for (std::size_t i = 0; i < Model->PaletteBones.size(); ++i) {
+        bones_.push_back(bones[static_cast<std::size_t>(Model->PaletteBones[i])]);
+        inverseBind_.push_back(Model->InverseBindMatrices[i]);
+    }
 }
 
 const std::vector<Mat4>& SkinnedMeshRenderer::GetSkinMatrices() {

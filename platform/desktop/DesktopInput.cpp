@@ -43,6 +43,7 @@ void DesktopInput::Poll(Scene& scene) {
     if (report_.QuitRequested) {
         if (Application* app = scene.GetSystem<Application>()) app->RequestQuit();
     }
+    pollListeners_.Invoke();
 }
 
 bool DesktopInput::GetMouseButton(int button) const {

@@ -7,6 +7,7 @@
 // the held state still sees the tap. A scene without a DesktopInput has no keyboard or mouse:
 // behaviours look it up with scene.GetSystem<eng::DesktopInput>() and treat nullptr as nothing held.
 
+#include "platform/core/ListenerList.h"
 #include "platform/core/Vec2.h"
 #include "platform/desktop/DesktopInputBackend.h"
 #include "platform/desktop/KeyCode.h"
@@ -28,8 +29,15 @@ public:
 
     DesktopInputBackend& GetBackend() const { return *backend_; }
 
-    // Takes the backend's report; a window close asks the scene's Application to quit.
+    // Takes the backend's report (a window close asks the scene's Application to quit), then calls
+    // the poll listeners.
     void Poll(Scene& scene) override;
+
+    // Called at the end of every poll, with this frame's keys and mouse in place: what turns them into
+    // another device's input (the desktop emulator's controllers) runs here, before any Update reads it.
+    using PollListeners = ListenerList<>;
+    PollListeners::Token AddPollListener(PollListeners::Handler listener) { return pollListeners_.Add(std::move(listener)); }
+    void RemovePollListener(PollListeners::Token token) { pollListeners_.Remove(token); }
 
     bool GetKey(KeyCode key) const { return keys_.Held[Index(key)]; }
     bool GetKeyDown(KeyCode key) const { return keys_.Pressed[Index(key)]; }
@@ -73,6 +81,7 @@ private:
     Vec2 mousePosition_;
     bool cursorLocked_ = false;
     bool cursorVisible_ = true;
+    PollListeners pollListeners_;
 };
 
 } // namespace eng

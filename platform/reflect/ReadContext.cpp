@@ -48,4 +48,12 @@ GameObject* ReadContext::ResolveTemplate(const std::string& name) const {
     return root;
 }
 
+GameObject* ReadContext::ResolveModel(const std::string& name) const {
+    if (!resources_) throw FieldError("no resource store to load model \"" + name + "\" from");
+    std::string error;
+    GameObject* root = resources_->LoadModel(name, error);
+    if (!root) throw FieldError(error);
+    return root;
+}
+
 } // namespace eng

@@ -61,6 +61,8 @@ public:
     GameObject* ResolvePath(const std::string& path) const;
     // The root of the named template from the resource store; throws FieldError when it cannot load.
     GameObject* ResolveTemplate(const std::string& name) const;
+    // The root of the named model from the resource store; throws FieldError when it cannot load.
+    GameObject* ResolveModel(const std::string& name) const;
 
 private:
     struct Deferred {

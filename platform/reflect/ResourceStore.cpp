@@ -20,6 +20,17 @@ bool IsPlainName(std::string_view name) {
     return true;
 }
 
+// Model names may reach into folders below assets/models ("controllers/oculus-touch/left"): plain
+// names joined by '/'.
+bool IsPlainPath(std::string_view name) {
+    while (true) {
+        const std::size_t slash = name.find('/');
+        if (!IsPlainName(name.substr(0, slash))) return false;
+        if (slash == std::string_view::npos) return true;
+        name.remove_prefix(slash + 1);
+    }
+}
+
 } // namespace
 
 ResourceStore::ResourceStore(std::filesystem::path assetsRoot, const TypeRegistry& registry)
@@ -65,7 +76,7 @@ std::shared_ptr<void> ResourceStore::GetSharedAsset(std::string_view folder, std
                                                     const std::function<std::shared_ptr<void>(const std::filesystem::path&)>& load) {
     std::string key = std::string(folder) + "/" + std::string(name);
     if (auto it = shared_.find(key); it != shared_.end()) return it->second;
-    if (!IsPlainName(name)) throw FieldError("\"" + std::string(name) + "\" is not an asset name");
+    if (!IsPlainPath(name)) throw FieldError("\"" + std::string(name) + "\" is not an asset name");
     std::filesystem::path file = root_ / folder / (std::string(name) + std::string(extension));
     if (!std::filesystem::is_regular_file(file)) throw FieldError("no " + key + " asset: " + file.string() + ": cannot be read");
     std::shared_ptr<void> asset = load(file);
@@ -84,6 +95,47 @@ JsonNode ResourceStore::ReadAssetJson(const std::filesystem::path& file) {
 GameObject* ResourceStore::GetTemplate(std::string_view name) {
     std::string error;
     GameObject* root = LoadTemplate(name, error);
+    if (!root) Log::Warning(error);
+    return root;
+}
+
+std::filesystem::path ResourceStore::FindModelFile(std::string_view name) const {
+    if (!IsPlainPath(name)) return {};
+    for (const char* extension : {".glb", ".gltf"}) {
+        std::filesystem::path file = root_ / "models" / (std::string(name) + extension);
+        if (std::filesystem::is_regular_file(file)) return file;
+    }
+    return {};
+}
+
+GameObject* ResourceStore::LoadModel(std::string_view name, std::string& error) {
+    std::string key(name);
+    if (auto it = models_.find(key); it != models_.end() && it->second) return it->second.Get();
+    if (!IsPlainPath(name)) {
+        error = "\"" + key + "\" is not a model name";
+        return nullptr;
+    }
+    if (!registry_.GetModelBuilder()) {
+        error = "no model \"" + key + "\": this program reads no model files";
+        return nullptr;
+    }
+    if (FindModelFile(name).empty()) {
+        error = "no model \"" + key + "\": " + (root_ / "models" / (key + ".glb")).string() + " (or .gltf): cannot be read";
+        return nullptr;
+    }
+    try {
+        GameObject& root = registry_.GetModelBuilder()(holder_, name, *this);
+        models_[key] = &root;
+        return &root;
+    } catch (const FieldError& e) {
+        error = e.what();
+    }
+    return nullptr;
+}
+
+GameObject* ResourceStore::GetModel(std::string_view name) {
+    std::string error;
+    GameObject* root = LoadModel(name, error);
     if (!root) Log::Warning(error);
     return root;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Templates and other assets by name from the assets folder. Templates are loaded on first use into
-// a holder scene of their own, where they are never awoken nor updated; instantiate them to use them.
-// Other assets (materials, textures) are loaded once per name and shared by every user.
+// Templates and other assets by name from the assets folder. Templates and models are loaded on first
+// use into a holder scene of their own, where they are never awoken nor updated; instantiate them to
+// use them. Other assets (materials, textures, model data) are loaded once per name and shared by
+// every user.
 
 #include "platform/json/JsonNode.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -29,15 +30,35 @@ public:
     GameObject* LoadTemplate(std::string_view name, std::string& error);
     // The same, writing the reason to the log as a warning.
     GameObject* GetTemplate(std::string_view name);
+    // The root object of the model assets/models/<name>.glb (or .gltf), built by the registry's model
+    // builder, or nullptr with the reason in `error`.
+    GameObject* LoadModel(std::string_view name, std::string& error);
+    // The same, writing the reason to the log as a warning.
+    GameObject* GetModel(std::string_view name);
+    // The file of the model `name`: assets/models/<name>.glb, else <name>.gltf; empty when there is
+    // neither. A model name is a plain file name, or several joined by '/' for a model in a folder
+    // below assets/models ("controllers/oculus-touch/left").
+    std::filesystem::path FindModelFile(std::string_view name) const;
 
     // The asset assets/<folder>/<name><extension>, made from that file by `load` on first use and
-    // shared after. Throws FieldError when the name is not a plain file name, there is no such file,
+    // shared after. Throws FieldError when the name is not a plain file name (or several joined by '/'
+    // for a file in a folder below `folder`), there is no such file,
     // or `load` throws it.
     template <class T>
     std::shared_ptr<T> GetShared(std::string_view folder, std::string_view name, std::string_view extension,
                                  const std::function<std::shared_ptr<T>(const std::filesystem::path&)>& load) {
         return std::static_pointer_cast<T>(GetSharedAsset(
             folder, name, extension, [&load](const std::filesystem::path& file) { return std::shared_ptr<void>(load(file)); }));
+    }
+
+    // An asset made by `make` on first use of `key` and shared after (assets made from other assets:
+    // a key names what it is, "animated model/RightHand", apart from the files' "<folder>/<name>").
+    template <class T>
+    std::shared_ptr<T> GetCached(const std::string& key, const std::function<std::shared_ptr<T>()>& make) {
+        if (auto it = shared_.find(key); it != shared_.end()) return std::static_pointer_cast<T>(it->second);
+        std::shared_ptr<T> asset = make();
+        shared_.emplace(key, asset);
+        return asset;
     }
 
     // The JSON text of an asset file, for the loaders given to GetShared: throws FieldError when
@@ -51,7 +72,8 @@ private:
     std::filesystem::path root_;
     const TypeRegistry& registry_;
     Scene holder_;
-    std::unordered_map<std::string, Ref<GameObject>> cache_;
+    std::unordered_map<std::string, Ref<GameObject>> cache_;   // templates by name
+    std::unordered_map<std::string, Ref<GameObject>> models_;  // models by name
     std::vector<std::string> loading_;  // the templates being built, outermost first
     std::unordered_map<std::string, std::shared_ptr<void>> shared_;  // by "<folder>/<name>"
 };

@@ -13,8 +13,8 @@
 namespace eng {
 namespace {
 
-const char* const kObjectKeys[] = {"name",      "template",  "tag",        "layer",   "active",
-                                   "transform", "overrides", "components", "children"};
+const char* const kObjectKeys[] = {"name",   "template",  "model",     "tag",        "layer",
+                                   "active", "transform", "overrides", "components", "children"};
 
 bool IsObjectKey(const std::string& key) {
     for (const char* k : kObjectKeys) {
@@ -22,6 +22,9 @@ bool IsObjectKey(const std::string& key) {
     }
     return false;
 }
+
+// An instance of a template or of a model: its objects come from there, and overrides reach inside.
+bool IsInstance(const JsonNode& object) { return !object["template"].IsMissing() || !object["model"].IsMissing(); }
 
 std::string ObjectName(const JsonNode& object) {
     const JsonNode name = object["name"];
@@ -193,10 +196,14 @@ GameObject& SceneLoader::BuildObject(Scene& scene, const JsonNode& object, Trans
         if (!IsObjectKey(key)) ctx.Fail("unknown key \"" + key + "\"");
     }
 
-    const bool isInstance = !object["template"].IsMissing();
+    const bool isInstance = IsInstance(object);
+    if (!object["template"].IsMissing() && !object["model"].IsMissing()) {
+        ctx.SetLocation(path, "model");
+        ctx.Fail("an object is an instance of a template or of a model, not both");
+    }
     if (!object["overrides"].IsMissing() && !isInstance) {
         ctx.SetLocation(path, "overrides");
-        ctx.Fail("overrides need a \"template\"");
+        ctx.Fail("overrides need a \"template\" or a \"model\"");
     }
     std::vector<std::pair<std::string, JsonNode>> instanceOverrides;
     for (const PlacedOverride& o : overrides) {
@@ -297,7 +304,7 @@ std::vector<SceneLoader::PlacedOverride> SceneLoader::PlaceOverrides(const JsonN
             if (found.IsMissing()) throw SceneFileError(label + ": no object at \"" + o.objectPath + "\"");
             list = found["children"];
             rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-            if (!found["template"].IsMissing() && !rest.empty()) break;  // the rest of the path is inside the template
+            if (IsInstance(found) && !rest.empty()) break;  // the rest of the path is inside the template or model
         }
         JsonNode component;
         if (rest.empty()) {
@@ -308,8 +315,8 @@ std::vector<SceneLoader::PlacedOverride> SceneLoader::PlaceOverrides(const JsonN
                 }
             }
         }
-        if (component.IsMissing() && !found["template"].IsMissing()) {
-            // Checked against the template's objects when the instance is made.
+        if (component.IsMissing() && IsInstance(found)) {
+            // Checked against the template's (or model's) objects when the instance is made.
             std::string address = (rest.empty() ? "" : std::string(rest) + "/") + o.component + "." + o.field;
             placed.push_back({found, o.field, o.value, std::move(address)});
             continue;

@@ -21,19 +21,21 @@ bool IsOfType(const TypeInfo* type, const TypeInfo* wanted) {
 GameObject& TemplateInstance::Create(const JsonNode& object, const std::string& name, Transform* parent,
                                      const std::string& path, ReadContext& ctx,
                                      const std::vector<std::pair<std::string, JsonNode>>& extra) {
-    ctx.SetLocation(path, "template");
-    const JsonNode templateName = object["template"];
-    if (!templateName.IsString()) ctx.Fail("expected a template name");
+    const bool isModel = object["template"].IsMissing();
+    ctx.SetLocation(path, isModel ? "model" : "template");
+    const JsonNode templateName = isModel ? object["model"] : object["template"];
+    if (!templateName.IsString()) ctx.Fail(isModel ? "expected a model name" : "expected a template name");
     const std::string templateText = templateName.AsString();
+    const std::string source = std::string(isModel ? "model" : "template") + " \"" + templateText + "\"";
     GameObject* original = nullptr;
     try {
-        original = ctx.ResolveTemplate(templateText);
+        original = isModel ? ctx.ResolveModel(templateText) : ctx.ResolveTemplate(templateText);
     } catch (const FieldError& e) {
         ctx.Fail(e.what());
     }
 
     GameObject* copy = InstantiateCopy(*original, ctx.GetScene(), parent, name, ctx.GetRegistry());
-    if (!copy) ctx.Fail("template \"" + templateText + "\" is being copied already");
+    if (!copy) ctx.Fail(source + " is being copied already");
     GameObject& root = *copy;
     try {
         if (const JsonNode overrides = object["overrides"]; !overrides.IsMissing()) {
@@ -41,12 +43,12 @@ GameObject& TemplateInstance::Create(const JsonNode& object, const std::string& 
             if (!overrides.IsObject()) ctx.Fail("expected {\"OBJECT_PATH/COMPONENT.FIELD\": value, ...}");
             for (const auto& [address, value] : overrides.Members()) {
                 ctx.SetLocation(path, address);
-                ApplyOverride(root, templateText, address, value, ctx);
+                ApplyOverride(root, source, address, value, ctx);
             }
         }
         for (const auto& [address, value] : extra) {
             ctx.SetLocation(path, address);
-            ApplyOverride(root, templateText, address, value, ctx);
+            ApplyOverride(root, source, address, value, ctx);
         }
     } catch (...) {
         ctx.GetScene().DestroyImmediate(&root);
@@ -55,7 +57,7 @@ GameObject& TemplateInstance::Create(const JsonNode& object, const std::string& 
     return root;
 }
 
-void TemplateInstance::ApplyOverride(GameObject& root, const std::string& templateName, const std::string& address,
+void TemplateInstance::ApplyOverride(GameObject& root, const std::string& source, const std::string& address,
                                      const JsonNode& value, ReadContext& ctx) {
     // OBJECT_PATH/COMPONENT.FIELD: the field after the last '.', the component after the last '/' before it.
     std::size_t dot = address.rfind('.');
@@ -71,7 +73,7 @@ void TemplateInstance::ApplyOverride(GameObject& root, const std::string& templa
     GameObject* target = &root;
     if (!objectPath.empty()) {
         Transform* found = root.GetTransform().Find(objectPath);
-        if (!found) ctx.Fail("template \"" + templateName + "\" has no object \"" + objectPath + "\"");
+        if (!found) ctx.Fail(source + " has no object \"" + objectPath + "\"");
         target = &found->GetGameObject();
     }
     // "OBJECT_PATH/transform.position" places an object inside the instance, as "transform" does in a file.
@@ -98,8 +100,7 @@ void TemplateInstance::ApplyOverride(GameObject& root, const std::string& templa
             }
         }
     }
-    std::string where = objectPath.empty() ? "the root of template \"" + templateName + "\""
-                                           : "\"" + objectPath + "\" in template \"" + templateName + "\"";
+    std::string where = objectPath.empty() ? "the root of " + source : "\"" + objectPath + "\" in " + source;
     if (!component) ctx.Fail(where + " has no " + componentName);
     const FieldInfo* field = actual->FindField(fieldName);
     if (!field) ctx.Fail(componentName + " has no field \"" + fieldName + "\"");

@@ -11,6 +11,10 @@
 // with no object path for the template's root; its value is read as the field would be in a file.
 // The instance's own "tag", "layer", "active" and "transform" keys replace the root's, and its
 // "components" and "children" are added to the root after the template's.
+//
+// A model instance ({"name": "Pistol", "model": "Pistol", "overrides": {"Slide/Muzzle/transform.position": ...}})
+// is the same with the objects of a model file (assets/models/<name>.glb or .gltf) in place of a
+// template's: one object per node, named as the node, so overrides address nodes by their path.
 
 #include "platform/reflect/ReadContext.h"
 
@@ -33,7 +37,8 @@ public:
                               ReadContext& ctx, const std::vector<std::pair<std::string, JsonNode>>& extra = {});
 
 private:
-    static void ApplyOverride(GameObject& root, const std::string& templateName, const std::string& address,
+    // `source` names the template or model in errors (template "PlayerRig").
+    static void ApplyOverride(GameObject& root, const std::string& source, const std::string& address,
                               const JsonNode& value, ReadContext& ctx);
 };
 

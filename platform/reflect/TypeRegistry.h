@@ -34,7 +34,15 @@ namespace eng {
 
 class Component;
 class GameObject;
+class ResourceStore;
+class Scene;
 template <class T> class TypeBuilder;
+
+// Builds the objects of a model file (assets/models/<name>.glb or .gltf) into `holder`, the resource
+// store's template scene, and answers their root; throws FieldError naming the file and the fault.
+// The library that reads models registers one, so that scene files can place models as they place
+// templates.
+using ModelBuilder = std::function<GameObject&(Scene& holder, std::string_view name, ResourceStore& resources)>;
 
 struct FieldInfo {
     std::string name;
@@ -98,6 +106,10 @@ public:
     std::optional<int> LayerFromName(std::string_view name) const;
     const std::string& LayerName(int layer) const;
 
+    // What places a file's "model" objects; empty until a library that reads models registers.
+    void SetModelBuilder(ModelBuilder builder) { modelBuilder_ = std::move(builder); }
+    const ModelBuilder& GetModelBuilder() const { return modelBuilder_; }
+
 private:
     TypeInfo& Add(std::string name, std::type_index type);
 
@@ -108,6 +120,7 @@ private:
     mutable std::unordered_map<const std::type_info*, const TypeInfo*> byTypeInfo_;
     std::unordered_map<std::type_index, EnumInfo> enums_;
     std::array<std::string, 32> layerNames_;
+    ModelBuilder modelBuilder_;
 };
 
 } // namespace eng

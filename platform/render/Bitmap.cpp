@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <limits>
 
 namespace eng {
 
@@ -62,6 +63,40 @@ bool Bitmap::LoadPng(const std::filesystem::path& path, Bitmap& out, std::string
     stbi_uc* data = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
     if (!data) {
         error = "cannot read " + path.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown format");
+        return false;
+    }
+    out.width_ = width;
+    out.height_ = height;
+    out.pixels_.assign(data, data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+bool Bitmap::Decode(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error) {
+    const bool png = bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
+    const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+    if (!png && !jpeg) {
+        error = "not a PNG or JPEG image";
+        return false;
+    }
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        error = "the image is too large";
+        return false;
+    }
+    const auto size = static_cast<int>(bytes.size());
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), size, &width, &height, &channels)) {
+        error = std::string("the image cannot be read: ") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown format");
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > kMaxDecodedSide || height > kMaxDecodedSide) {
+        error = "the image is " + std::to_string(width) + "x" + std::to_string(height) + " pixels; at most " +
+                std::to_string(kMaxDecodedSide) + " a side are read";
+        return false;
+    }
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), size, &width, &height, &channels, 4);
+    if (!data) {
+        error = std::string("the image cannot be read: ") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown format");
         return false;
     }
     out.width_ = width;

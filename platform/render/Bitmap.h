@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     bool SavePng(const std::filesystem::path& path, std::string& error) const;
     // Reads a PNG (or any format stb_image knows) as RGBA; on failure returns false with the reason.
     static bool LoadPng(const std::filesystem::path& path, Bitmap& out, std::string& error);
+    // Decodes a PNG or JPEG held in memory as RGBA; an image over kMaxDecodedSide pixels a side is
+    // refused before it is decoded. On failure returns false with the reason.
+    static bool Decode(std::span<const std::uint8_t> bytes, Bitmap& out, std::string& error);
+    static constexpr int kMaxDecodedSide = 8192;
 
 private:
     int width_ = 0;

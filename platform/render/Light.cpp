@@ -13,7 +13,9 @@ void Light::Reflect(TypeBuilder<Light>& t) {
         .Field("Color", &Light::Color)
         .Field("Intensity", &Light::Intensity)
         .Field("Range", &Light::Range)
-        .Field("SpotAngle", &Light::SpotAngle);
+        .Field("SpotAngle", &Light::SpotAngle)
+        .Field("Shadows", &Light::Shadows)
+        .Field("ShadowStrength", &Light::ShadowStrength);
 }
 
 } // namespace eng

@@ -58,4 +58,28 @@ bool Material::IsKeywordEnabled(std::string_view keyword) const { return keyword
 
 int Material::GetRenderQueue() const { return renderQueue_ >= 0 ? renderQueue_ : GetShader().Queue; }
 
+void Material::SetAlphaMode(AlphaMode mode, float cutoff) {
+    switch (mode) {
+    case AlphaMode::Opaque: break;
+    case AlphaMode::Mask:
+        SetFloat("_Cutoff", cutoff);
+        SetRenderQueue(RenderQueue::AlphaTest);
+        break;
+    case AlphaMode::Blend:
+        SetFloat("_SrcBlend", static_cast<float>(BlendFactor::SrcAlpha));
+        SetFloat("_DstBlend", static_cast<float>(BlendFactor::OneMinusSrcAlpha));
+        SetFloat("_ZWrite", 0.0f);
+        SetRenderQueue(RenderQueue::Transparent);
+        break;
+    }
+}
+
+void Material::SetDoubleSided(bool doubleSided) {
+    if (doubleSided) {
+        SetFloat("_Cull", static_cast<float>(CullMode::Off));
+    } else if (auto it = floats_.find("_Cull"); it != floats_.end()) {
+        floats_.erase(it);
+    }
+}
+
 } // namespace eng

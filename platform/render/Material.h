@@ -1,9 +1,17 @@
 #pragma once
 // How a surface is drawn: a shader (by name, see ShaderLibrary) and named properties that the shader
-// reads: colours ("_Color" is the main one), floats ("_Glossiness", "_SrcBlend", "_DstBlend",
-// "_ZWrite", "_Cull" and whatever a custom shader declares), and textures with their scale and
-// offset ("_MainTex"). Keywords switch shader variants on and off. Materials are shared between
-// renderers through std::shared_ptr; Renderer::GetMaterial gives a renderer its own copy.
+// reads: colours ("_Color" is the main one), floats ("_SrcBlend", "_DstBlend", "_ZWrite", "_Cull" and
+// whatever a shader declares), and textures with their scale and offset ("_MainTex"). Keywords switch
+// shader variants on and off. Materials are shared between renderers through std::shared_ptr;
+// Renderer::GetMaterial gives a renderer its own copy.
+//
+// The Standard shader is metallic-roughness PBR, the model glTF materials use:
+//   "_Color" base colour, times "_MainTex"          "_Metallic" 0..1, "_Glossiness" 1 - roughness
+//   "_MetallicRoughnessMap": roughness times G, metallic times B (glTF's layout)
+//   "_BumpMap" tangent-space normal map, "_BumpScale" (1)   "_OcclusionMap" (R), "_OcclusionStrength" (1)
+//   "_EmissionColor", times "_EmissionMap"                  "_Cutoff": alpha below it is cut out
+// Colours and the colour textures ("_MainTex", "_EmissionMap") are sRGB, as painted; lighting runs in
+// linear light and the result is written sRGB again.
 
 #include "platform/core/Color.h"
 #include "platform/core/Vec2.h"
@@ -17,6 +25,10 @@
 #include <string_view>
 
 namespace eng {
+
+// How a surface's alpha is used: not at all (Opaque), as a cut-out below "_Cutoff" (Mask), or to blend
+// over what lies behind (Blend).
+enum class AlphaMode { Opaque, Mask, Blend };
 
 class Material {
 public:
@@ -71,6 +83,12 @@ public:
     void DisableKeyword(std::string_view keyword);
     bool IsKeywordEnabled(std::string_view keyword) const;
     const std::set<std::string, std::less<>>& GetKeywords() const { return keywords_; }
+
+    // Sets the properties and queue of an alpha mode: Mask sets "_Cutoff" and the alpha-test queue;
+    // Blend sets alpha blending without depth writes and the transparent queue.
+    void SetAlphaMode(AlphaMode mode, float cutoff = 0.5f);
+    // Both faces drawn ("_Cull" off), lit from the side that faces the viewer.
+    void SetDoubleSided(bool doubleSided);
 
     // The render queue: the shader's unless set (-1 goes back to the shader's).
     int GetRenderQueue() const;

@@ -40,7 +40,23 @@ std::shared_ptr<Material> MaterialFile::Get(ResourceStore& resources, std::strin
 
 std::shared_ptr<Material> MaterialFile::ReadInline(const JsonNode& j, ReadContext& ctx) {
     auto material = std::make_shared<Material>();
+    // The alpha mode first: it sets properties that the file's own may then change.
+    if (const JsonNode mode = j["AlphaMode"]; !mode.IsMissing()) {
+        const std::string name = mode.IsString() ? mode.AsString() : std::string();
+        if (name == "Mask") {
+            material->SetAlphaMode(AlphaMode::Mask);
+        } else if (name == "Blend") {
+            material->SetAlphaMode(AlphaMode::Blend);
+        } else if (name != "Opaque") {
+            throw FieldError("AlphaMode: expected Opaque, Mask or Blend");
+        }
+    }
+    if (const JsonNode doubleSided = j["DoubleSided"]; !doubleSided.IsMissing()) {
+        if (!doubleSided.IsBool()) throw FieldError("DoubleSided: expected true or false");
+        material->SetDoubleSided(doubleSided.AsBool());
+    }
     for (const auto& [key, value] : j.Members()) {
+        if (key == "AlphaMode" || key == "DoubleSided") continue;
         if (key == "Shader") {
             std::string shader;
             FieldCodec<std::string>::Read(value, shader, ctx);

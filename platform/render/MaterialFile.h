@@ -9,6 +9,12 @@
 // changes its material through GetMaterial gets its own copy first). Every other member of the object
 // is a property: an array of 3 or 4 numbers is a colour, a number a float, and a texture slot is a
 // texture name or {"Texture": name, "Scale": [x, y], "Offset": [x, y]} (textures: see TextureFile).
+// The Standard shader's metallic-roughness properties are listed in Material.h; "AlphaMode" ("Opaque",
+// "Mask" with "_Cutoff", or "Blend") and "DoubleSided" (true or false) set what glTF's alpha modes
+// and double-sided materials set, so hand-written and imported materials take the same keys:
+//
+//     {"Shader": "Standard", "_Color": [0.7, 0.72, 0.75, 1], "_Metallic": 1, "_Glossiness": 0.6,
+//      "_BumpMap": "BrushedMetalNormal", "AlphaMode": "Mask", "_Cutoff": 0.3, "DoubleSided": true}
 
 #include "platform/reflect/ReadContext.h"
 #include "platform/render/Material.h"

@@ -41,6 +41,12 @@ public:
     virtual const RenderStats& GetLastStats() const = 0;
     // The output of the last frame, rows from the top; false with a reason when there is none.
     virtual bool ReadPixels(Bitmap& out, std::string& error) = 0;
+    // A render texture as the last frame left it, rows from the top; false with a reason when the
+    // backend keeps no image of it (the null backend never does).
+    virtual bool ReadTexture(const RenderTexture& /*texture*/, Bitmap& /*out*/, std::string& error) {
+        error = std::string(GetName()) + " backends keep no images of render textures";
+        return false;
+    }
     // The desktop window, for a windowed backend.
     virtual RenderWindow* GetWindow() { return nullptr; }
 };

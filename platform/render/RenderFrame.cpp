@@ -41,6 +41,7 @@ void RenderFrame::Clear() {
     Indices.clear();
     Passes.clear();
     Lights.clear();
+    Shadows.clear();
 }
 
 } // namespace eng

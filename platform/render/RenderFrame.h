@@ -59,14 +59,26 @@ struct DrawItem {
                            float distance);
 };
 
-// A light as the shaders see it: colour already times intensity.
+// A light as the shaders see it.
 struct LightData {
     LightType Type = LightType::Directional;
     Vec3 Position;
     Vec3 Direction{0.0f, 0.0f, 1.0f};  // the way the light travels
-    eng::Color Color;
+    eng::Color Color;                   // sRGB, as set on the light
+    float Intensity = 1.0f;
     float Range = 10.0f;
     float SpotCosHalfAngle = -1.0f;     // spot: the cosine of half the cone angle
+};
+
+// A shadow map the backend renders before the passes: the depth of Casters as the main directional
+// light sees them, through ViewProjection (world space to the map's clip space, -1..1 on each axis).
+struct ShadowView {
+    Mat4 ViewProjection;
+    int Resolution = 2048;   // pixels a side
+    float Strength = 1.0f;   // 0..1: how much of the light a shadow takes away
+    bool Soft = true;        // filtered edges
+    float TexelSize = 0.0f;  // metres one texel of the map covers
+    std::vector<DrawItem> Casters;
 };
 
 struct RenderPass {
@@ -85,6 +97,7 @@ struct RenderPass {
     Mat4 Projection;
     Vec3 CameraPosition;
     std::vector<DrawItem> Draws;
+    int Shadow = -1;  // the frame's ShadowView its lit draws receive, -1 for none
     // A blit pass draws BlitSource over the whole target through BlitMaterial (Draws is empty).
     // Without a material it copies a render texture's stored values, unconverted (even from an sRGB
     // image), scaled into the viewport.
@@ -98,6 +111,7 @@ struct RenderFrame {
     std::vector<std::uint32_t> Indices;
     std::vector<RenderPass> Passes;
     std::vector<LightData> Lights;  // the brightest directional light first, then the others
+    std::vector<ShadowView> Shadows;
     Color Ambient;
     std::int64_t FrameNumber = 0;
 

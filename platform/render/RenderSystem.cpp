@@ -6,6 +6,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderFeature.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/OutlineRenderFeature.h"
 #include "platform/render/ParticleRenderFeature.h"
 #include "platform/scene/Scene.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int kMaxCameraNesting = 4;
 constexpr int kMaxOtherLights = 4;
+// How far beyond the shadowed view, towards the light, casters still throw shadows into it.
+constexpr float kShadowCasterReach = 10.0f;
 
 int Round(float v) { return static_cast<int>(std::lround(v)); }
 
@@ -58,6 +61,7 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
     // The engine's own drawables besides meshes; more come with AddFeature.
     AddFeature(std::make_unique<LineRenderFeature>());
     AddFeature(std::make_unique<ParticleRenderFeature>());
+    AddFeature(std::make_unique<OutlineRenderFeature>());
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -104,6 +108,15 @@ void RenderSystem::Render(Scene& scene) {
     std::vector<EyeView> eyes;
     const bool stereo = output && !output->TargetTexture && stereo_ && stereo_->BeginEyes(eyes);
     if (stereo) {
+        // Both eyes share one shadow map, fitted to what either of them sees.
+        eyeCorners_.clear();
+        eyeShadow_ = -1;
+        const Transform& head = output->GetTransform();
+        for (const EyeView& eye : eyes) {
+            const Mat4 view = eye.GetEyeToWorld(head.GetPosition(), head.GetRotation()).Inverse();
+            AddShadowedCorners(eye.GetProjectionMatrix(output->NearClipPlane, output->FarClipPlane) * view, output->NearClipPlane,
+                               output->FarClipPlane, eyeCorners_);
+        }
         for (const EyeView& eye : eyes) DrawCamera(*output, eye.Target, &eye);
     } else if (output) {
         DrawCamera(*output, output->TargetTexture);
@@ -165,12 +178,14 @@ void RenderSystem::GatherLights() {
     for (const Light* light : lights_) {
         if (light->Type == LightType::Directional && (!sun || light->Intensity > sun->Intensity)) sun = light;
     }
+    shadowLight_ = shadows_ && sun && sun->Shadows != LightShadows::None && sun->ShadowStrength > 0.0f ? sun : nullptr;
     auto add = [this](const Light& light) {
         LightData d;
         d.Type = light.Type;
         d.Position = light.GetTransform().GetPosition();
         d.Direction = light.GetTransform().GetForward();
-        d.Color = light.Color * light.Intensity;
+        d.Color = light.Color;
+        d.Intensity = light.Intensity;
         d.Range = light.Range;
         d.SpotCosHalfAngle = light.Type == LightType::Spot ? std::cos(light.SpotAngle * 0.5f * Mathf::Deg2Rad) : -1.0f;
         frame_.Lights.push_back(d);
@@ -241,11 +256,21 @@ void RenderSystem::DrawCamera(Camera& camera, const std::shared_ptr<RenderTextur
     RenderView cameraView{camera, pass.CameraPosition, forward, viewProjection,
                           camera.PixelWidth, camera.PixelHeight, frame_, pass, *drawables_};
     for (const auto& feature : features_) feature->Collect(*scene_, cameraView);
+    if (shadowLight_ && eye) {
+        if (eyeShadow_ < 0) eyeShadow_ = AddShadowView(eyeCorners_, pass);
+        pass.Shadow = eyeShadow_;
+    } else if (shadowLight_) {
+        std::vector<Vec3> corners;
+        AddShadowedCorners(viewProjection, camera.NearClipPlane, camera.FarClipPlane, corners);
+        pass.Shadow = AddShadowView(corners, pass);
+    }
     SortDraws(pass.Draws);
-    RenderPass header = pass;  // the camera's settings, for the command buffers that follow
+    RenderPass header = pass;  // the camera's settings, for the command buffers and features that follow
     header.Draws.clear();
     frame_.Passes.push_back(std::move(pass));
     AddCommandBuffers(camera, header);
+    RenderView finished{camera, header.CameraPosition, forward, viewProjection, camera.PixelWidth, camera.PixelHeight, frame_, header, *drawables_};
+    for (const auto& feature : features_) feature->FinishView(*scene_, finished);
 
     std::shared_ptr<RenderTexture> source = drawTarget;
     for (std::size_t i = 0; i < handlers.size(); ++i) {
@@ -272,6 +297,59 @@ void RenderSystem::AddSceneDraws(const Camera& camera, RenderPass& pass) {
             pass.Draws.push_back(DrawItem::OfMesh(*mesh, sub, model, renderer->GetDrawMaterial(sub), &go, distance));
         }
     }
+}
+
+void RenderSystem::AddShadowedCorners(const Mat4& viewProjection, float nearPlane, float farPlane, std::vector<Vec3>& corners) const {
+    const Mat4 clipToWorld = viewProjection.Inverse();
+    // Along each corner ray, view depth grows linearly from the near plane to the far plane.
+    const float reach = std::clamp((std::min(shadowDistance_, farPlane) - nearPlane) / std::max(farPlane - nearPlane, 1e-6f), 0.0f, 1.0f);
+    for (float x : {-1.0f, 1.0f}) {
+        for (float y : {-1.0f, 1.0f}) {
+            const Vec3 nearCorner = clipToWorld.MultiplyPoint({x, y, -1.0f});
+            const Vec3 farCorner = clipToWorld.MultiplyPoint({x, y, 1.0f});
+            corners.push_back(nearCorner);
+            corners.push_back(nearCorner + (farCorner - nearCorner) * reach);
+        }
+    }
+}
+
+int RenderSystem::AddShadowView(const std::vector<Vec3>& corners, const RenderPass& pass) {
+    if (corners.empty()) return -1;
+    ShadowView shadow;
+    shadow.Resolution = std::max(shadowResolution_, 16);
+    shadow.Strength = Mathf::Clamp01(shadowLight_->ShadowStrength);
+    shadow.Soft = shadowLight_->Shadows == LightShadows::Soft;
+    // A sphere round the view's corners: its size does not change as the view turns, so neither
+    // does the size of a texel, and the map moves in whole texels, so shadow edges stand still.
+    Vec3 center = Vec3::Zero();
+    for (const Vec3& c : corners) center += c;
+    center = center / static_cast<float>(corners.size());
+    float radius = 0.0f;
+    for (const Vec3& c : corners) radius = std::max(radius, Vec3::Distance(c, center));
+    radius = std::ceil(std::max(radius, 0.1f) * 16.0f) / 16.0f;
+    const Quat rotation = Quat::LookRotation(shadowLight_->GetTransform().GetForward(),
+                                             std::abs(shadowLight_->GetTransform().GetForward().y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+    shadow.TexelSize = 2.0f * radius / static_cast<float>(shadow.Resolution);
+    Vec3 local = Quat::Inverse(rotation) * center;
+    local.x = std::floor(local.x / shadow.TexelSize) * shadow.TexelSize;
+    local.y = std::floor(local.y / shadow.TexelSize) * shadow.TexelSize;
+    center = rotation * local;
+    const float depth = 2.0f * radius + kShadowCasterReach;
+    const Vec3 eye = center - rotation * Vec3::Forward() * (radius + kShadowCasterReach);
+    const Mat4 view = Mat4::TRS(eye, rotation, Vec3::One()).Inverse();
+    Mat4 projection;  // orthographic: x and y over the sphere, depth from the light's eye on
+    projection.At(0, 0) = 1.0f / radius;
+    projection.At(1, 1) = 1.0f / radius;
+    projection.At(2, 2) = 2.0f / depth;
+    projection.At(2, 3) = -1.0f;
+    shadow.ViewProjection = projection * view;
+    for (const DrawItem& item : pass.Draws) {
+        if (item.Kind == DrawKind::Mesh && item.StaticMesh && item.Queue < RenderQueue::Transparent && item.Shader && item.Shader->Lit) {
+            shadow.Casters.push_back(item);
+        }
+    }
+    frame_.Shadows.push_back(std::move(shadow));
+    return static_cast<int>(frame_.Shadows.size() - 1);
 }
 
 void RenderSystem::AddCommandBuffers(const Camera& camera, const RenderPass& cameraPass) {

@@ -65,6 +65,17 @@ public:
     Color GetAmbientLight() const { return ambient_; }
     void SetAmbientLight(Color c) { ambient_ = c; }
 
+    // Shadows of the main directional light (when its Shadows are on); on by default. Off, nothing
+    // casts or receives a shadow and no shadow map is drawn.
+    void SetShadows(bool shadows) { shadows_ = shadows; }
+    bool GetShadows() const { return shadows_; }
+    // How far from the camera shadows reach, in metres: the shadow map covers the view up to there.
+    void SetShadowDistance(float metres) { shadowDistance_ = metres; }
+    float GetShadowDistance() const { return shadowDistance_; }
+    // The shadow map's size in pixels a side.
+    void SetShadowResolution(int pixels) { shadowResolution_ = pixels; }
+    int GetShadowResolution() const { return shadowResolution_; }
+
     // While drawing is off, Render does nothing: for runs that keep only some frames (headless
     // screenshots), the others cost no drawing.
     void SetDrawing(bool drawing) { drawing_ = drawing; }
@@ -99,6 +110,11 @@ private:
     void AddMirror(const EyeView& eye);
     RenderPass BeginPass(const Camera& camera, const RenderTexture* target, int width, int height) const;
     void AddSceneDraws(const Camera& camera, RenderPass& pass);
+    // The corners of the part of a view within the shadow distance, in world space.
+    void AddShadowedCorners(const Mat4& viewProjection, float nearPlane, float farPlane, std::vector<Vec3>& corners) const;
+    // A shadow map of the main light over `corners`, cast by the pass's opaque lit draws; -1 when
+    // the main light casts none.
+    int AddShadowView(const std::vector<Vec3>& corners, const RenderPass& pass);
     void AddCommandBuffers(const Camera& camera, const RenderPass& cameraPass);
     void AddBlit(const std::shared_ptr<Texture>& source, const std::shared_ptr<RenderTexture>& destination,
                  std::shared_ptr<Material> material, int pass);
@@ -112,12 +128,18 @@ private:
     Color ambient_{0.45f, 0.45f, 0.48f, 1.0f};
     std::int64_t frames_ = 0;
     bool drawing_ = true;
+    bool shadows_ = true;
+    float shadowDistance_ = 10.0f;
+    int shadowResolution_ = 2048;
 
     // This frame's build.
     RenderFrame frame_;
     Scene* scene_ = nullptr;
     DrawableRegistry* drawables_ = nullptr;
     int drawDepth_ = 0;  // nesting of DrawCamera (cameras drawn from render-image handlers)
+    const Light* shadowLight_ = nullptr;  // the main light, when it casts shadows this frame
+    std::vector<Vec3> eyeCorners_;        // both eyes' shadowed views, for the one map they share
+    int eyeShadow_ = -1;                  // that map, once the first eye made it
     std::vector<Ref<Camera>> pendingRenders_;
     std::vector<MeshRenderer*> meshes_;
     std::vector<Light*> lights_;

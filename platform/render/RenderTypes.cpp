@@ -24,6 +24,9 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.RegisterEnum<LightType>("LightType", {{"Spot", LightType::Spot},
                                                    {"Directional", LightType::Directional},
                                                    {"Point", LightType::Point}});
+    registry.RegisterEnum<LightShadows>("LightShadows", {{"None", LightShadows::None},
+                                                         {"Hard", LightShadows::Hard},
+                                                         {"Soft", LightShadows::Soft}});
     registry.RegisterEnum<LineAlignment>("LineAlignment", {{"View", LineAlignment::View}, {"TransformZ", LineAlignment::TransformZ}});
     registry.RegisterEnum<ParticleSimulationSpace>(
         "ParticleSimulationSpace", {{"Local", ParticleSimulationSpace::Local}, {"World", ParticleSimulationSpace::World}});

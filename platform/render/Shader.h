@@ -6,9 +6,15 @@
 //   inputs  layout(location = 0) vec3 a_Position, 1 vec3 a_Normal, 2 vec2 a_UV, 3 vec4 a_Color;
 //   uniforms mat4 u_Model, u_View, u_Projection, u_ViewProjection; mat3 u_NormalMatrix;
 //            vec3 u_CameraPosition; and each material property by its own name: float NAME,
-//            vec4 NAME (colours), sampler2D NAME with vec4 NAME_ST (scale xy, offset zw).
+//            vec4 NAME (colours), sampler2D NAME with vec4 NAME_ST (scale xy, offset zw) and
+//            bool NAME_Set (whether the material sets that texture).
+// Lit shaders are given the lights (u_Ambient, u_MainLight*, u_Light*) in linear light and the main
+// light's shadow map (sampler2DShadow u_ShadowMap, mat4 u_ShadowMatrix, vec4 u_ShadowParams: strength,
+// soft, texel size in metres, 0 when there is no shadow).
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -52,6 +58,8 @@ inline constexpr const char* BlitCopy = "Hidden/BlitCopy";          // copies _M
 // the outline shader (a blit) draws lines around the mask's shapes over the camera image.
 inline constexpr const char* OutlineBuffer = "OutlineBufferShader";
 inline constexpr const char* Outline = "OutlineShader";
+// The depth of shadow casters seen from a light, drawn by the backends into shadow maps.
+inline constexpr const char* ShadowCaster = "Hidden/ShadowCaster";
 } // namespace Shaders
 
 struct Shader {
@@ -64,6 +72,11 @@ struct Shader {
     bool ZTest = true;
     CullMode Cull = CullMode::Back;
     bool Lit = false;
+    // The texture slots that hold colours (sRGB, sampled into linear light); the others hold data
+    // (normals, masks) read as stored. Only lit shaders, which light in linear light, list any.
+    std::vector<std::string> ColorTextures;
+    // What a material reads for a float property it does not set (otherwise 0).
+    std::map<std::string, float, std::less<>> FloatDefaults;
     // Empty for the built-in shaders.
     std::string VertexSource;
     std::string FragmentSource;

@@ -28,7 +28,10 @@ ShaderLibrary& ShaderLibrary::Global() {
 }
 
 ShaderLibrary::ShaderLibrary() {
-    Register(BuiltIn(Shaders::Standard, RenderQueue::Geometry, false, true));
+    Shader standard = BuiltIn(Shaders::Standard, RenderQueue::Geometry, false, true);
+    standard.ColorTextures = {"_MainTex", "_EmissionMap"};
+    standard.FloatDefaults = {{"_BumpScale", 1.0f}, {"_OcclusionStrength", 1.0f}};
+    Register(standard);
     Register(BuiltIn(Shaders::UnlitColor, RenderQueue::Geometry, false, false));
     Register(BuiltIn(Shaders::UnlitTexture, RenderQueue::Geometry, false, false));
     Register(BuiltIn(Shaders::UnlitTransparent, RenderQueue::Transparent, true, false, CullMode::Off));
@@ -42,6 +45,7 @@ ShaderLibrary::ShaderLibrary() {
     Register(BuiltIn(Shaders::OutlineBuffer, RenderQueue::Transparent, true, false, CullMode::Off));
     blit.Name = Shaders::Outline;
     Register(blit);
+    Register(BuiltIn(Shaders::ShadowCaster, RenderQueue::Geometry, false, false, CullMode::Off));
     error_ = BuiltIn("Hidden/Error", RenderQueue::Geometry, false, false);
 }
 

@@ -5,7 +5,10 @@
 namespace eng {
 
 std::shared_ptr<Texture2D> TextureFile::Get(ResourceStore& resources, std::string_view name) {
-    return resources.GetShared<Texture2D>("textures", name, ".png", [name](const std::filesystem::path& file) {
+    // A PNG, or a JPEG where there is no PNG of that name.
+    const bool jpeg = !std::filesystem::is_regular_file(resources.GetRoot() / "textures" / (std::string(name) + ".png")) &&
+                      std::filesystem::is_regular_file(resources.GetRoot() / "textures" / (std::string(name) + ".jpg"));
+    return resources.GetShared<Texture2D>("textures", name, jpeg ? ".jpg" : ".png", [name](const std::filesystem::path& file) {
         Bitmap image;
         std::string error;
         if (!Bitmap::LoadPng(file, image, error)) throw FieldError(error);

@@ -1,6 +1,6 @@
 #pragma once
-// Textures by name: assets/textures/<name>.png, read through stb_image, loaded once per resource store
-// and shared by every material that samples them.
+// Textures by name: assets/textures/<name>.png (or <name>.jpg), read through stb_image, loaded once
+// per resource store and shared by every material that samples them.
 
 #include "platform/render/Texture2D.h"
 

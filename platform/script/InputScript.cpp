@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <sstream>
 #include <utility>
 
@@ -36,6 +37,12 @@ std::string RequireString(const JsonNode& node, std::string_view key, const std:
     return value.AsString();
 }
 
+// A number a float holds; past its range it is refused rather than read as infinity.
+float ToFloat(double value, const std::string& what) {
+    if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) Fail(what + " is out of range");
+    return static_cast<float>(value);
+}
+
 double RequireNumber(const JsonNode& node, std::string_view key, const std::string& where) {
     JsonNode value = node[key];
     if (!value.IsNumber()) Fail(where + ": " + Quoted(key) + " must be a number");
@@ -48,7 +55,7 @@ std::array<float, 3> RequireNumbers(const JsonNode& value, std::size_t count, co
     std::array<float, 3> out{};
     for (std::size_t i = 0; i < count; ++i) {
         if (!value[i].IsNumber()) Fail(what + " must be an array of " + std::to_string(count) + " numbers");
-        out[i] = static_cast<float>(value[i].AsNumber());
+        out[i] = ToFloat(value[i].AsNumber(), what);
     }
     return out;
 }
@@ -71,7 +78,7 @@ XRFeatureValue ReadFeatureValue(const JsonNode& value, XRFeature feature, const 
         break;
     case XRFeatureType::Float:
         if (!value.IsNumber()) Fail(what + " must be a number");
-        out.Float = static_cast<float>(value.AsNumber());
+        out.Float = ToFloat(value.AsNumber(), what);
         break;
     case XRFeatureType::Axis2D: {
         auto v = RequireNumbers(value, 2, what);
@@ -259,7 +266,9 @@ void ReadRuntime(const JsonNode& node, InputScript& script) {
         if (!node["name"].IsString()) Fail("runtime: \"name\" must be a string");
         script.RuntimeName = node["name"].AsString();
     }
-    if (!node["refreshRate"].IsMissing()) script.DisplayRefreshRate = static_cast<float>(RequireNumber(node, "refreshRate", "runtime"));
+    if (!node["refreshRate"].IsMissing()) {
+        script.DisplayRefreshRate = ToFloat(RequireNumber(node, "refreshRate", "runtime"), "runtime: \"refreshRate\"");
+    }
     if (!node["displayActive"].IsMissing()) {
         if (!node["displayActive"].IsBool()) Fail("runtime: \"displayActive\" must be true or false");
         script.DisplayActive = node["displayActive"].AsBool();

@@ -2,6 +2,12 @@
 // A handle to one XR device. A default handle, or one whose device has gone away, is invalid: its
 // name is empty, its characteristics are None and every read fails, so callers never need to check
 // before reading.
+//
+// A reading that no device can mean fails too, as if the device could not say: a number that is not
+// finite, a position farther than MaxTrackedDistance from the tracking origin, a rotation that is not
+// finite or has no length (a rotation that is merely not of unit length is normalised). The first
+// such reading of each device is logged as a warning; so nothing downstream (the hands' poses, the
+// input bridge, the physics they drive) ever sees one.
 
 #include "platform/core/Quat.h"
 #include "platform/core/Vec2.h"
@@ -15,6 +21,9 @@ namespace eng {
 
 class XRDevice {
 public:
+    // Metres from the tracking origin beyond which a position reading is refused.
+    static constexpr float MaxTrackedDistance = 10000.0f;
+
     XRDevice() = default;
     explicit XRDevice(std::shared_ptr<XRDeviceSource> source) : source_(std::move(source)) {}
 

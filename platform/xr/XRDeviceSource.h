@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace eng {
 
@@ -26,6 +27,13 @@ public:
     virtual bool ReadFeature(XRFeature feature, XRFeatureValue& out) const = 0;
     virtual bool TryGetHapticCapabilities(HapticCapabilities& out) const = 0;
     virtual bool SendHapticImpulse(std::uint32_t channel, float amplitude, float durationSeconds) = 0;
+
+    // The device layer ignores readings it cannot use and reports the first one of each device:
+    // true on the first call only.
+    bool FirstUnusableReading() { return !std::exchange(reportedUnusableReading_, true); }
+
+private:
+    bool reportedUnusableReading_ = false;
 };
 
 } // namespace eng

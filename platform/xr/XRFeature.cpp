@@ -7,26 +7,25 @@ namespace {
 
 struct FeatureInfo {
     XRFeature feature;
-    XRFeatureType type;
     std::string_view name;
 };
 
 // In enumeration order, so a feature indexes its own entry.
 constexpr std::array<FeatureInfo, XRFeatureCount> Features{{
-    {XRFeature::Trigger, XRFeatureType::Float, "trigger"},
-    {XRFeature::Grip, XRFeatureType::Float, "grip"},
-    {XRFeature::IndexTouch, XRFeatureType::Float, "indexTouch"},
-    {XRFeature::ThumbTouch, XRFeatureType::Float, "thumbTouch"},
-    {XRFeature::Primary2DAxis, XRFeatureType::Axis2D, "primary2DAxis"},
-    {XRFeature::Secondary2DAxis, XRFeatureType::Axis2D, "secondary2DAxis"},
-    {XRFeature::Primary2DAxisClick, XRFeatureType::Bool, "primary2DAxisClick"},
-    {XRFeature::Secondary2DAxisClick, XRFeatureType::Bool, "secondary2DAxisClick"},
-    {XRFeature::PrimaryButton, XRFeatureType::Bool, "primaryButton"},
-    {XRFeature::SecondaryButton, XRFeatureType::Bool, "secondaryButton"},
-    {XRFeature::MenuButton, XRFeatureType::Bool, "menuButton"},
-    {XRFeature::UserPresence, XRFeatureType::Bool, "userPresence"},
-    {XRFeature::DevicePosition, XRFeatureType::Position, "devicePosition"},
-    {XRFeature::DeviceRotation, XRFeatureType::Rotation, "deviceRotation"},
+    {XRFeature::Trigger, "trigger"},
+    {XRFeature::Grip, "grip"},
+    {XRFeature::IndexTouch, "indexTouch"},
+    {XRFeature::ThumbTouch, "thumbTouch"},
+    {XRFeature::Primary2DAxis, "primary2DAxis"},
+    {XRFeature::Secondary2DAxis, "secondary2DAxis"},
+    {XRFeature::Primary2DAxisClick, "primary2DAxisClick"},
+    {XRFeature::Secondary2DAxisClick, "secondary2DAxisClick"},
+    {XRFeature::PrimaryButton, "primaryButton"},
+    {XRFeature::SecondaryButton, "secondaryButton"},
+    {XRFeature::MenuButton, "menuButton"},
+    {XRFeature::UserPresence, "userPresence"},
+    {XRFeature::DevicePosition, "devicePosition"},
+    {XRFeature::DeviceRotation, "deviceRotation"},
 }};
 
 constexpr bool InEnumerationOrder() {
@@ -38,8 +37,6 @@ constexpr bool InEnumerationOrder() {
 static_assert(InEnumerationOrder(), "the feature table must follow the enumeration");
 
 } // namespace
-
-XRFeatureType GetFeatureType(XRFeature feature) { return Features[static_cast<std::size_t>(feature)].type; }
 
 std::string_view GetFeatureName(XRFeature feature) { return Features[static_cast<std::size_t>(feature)].name; }
 

@@ -28,7 +28,26 @@ inline constexpr std::size_t XRFeatureCount = static_cast<std::size_t>(XRFeature
 
 enum class XRFeatureType { Bool, Float, Axis2D, Position, Rotation };
 
-XRFeatureType GetFeatureType(XRFeature feature);
+// Inline: every read asks it.
+constexpr XRFeatureType GetFeatureType(XRFeature feature) {
+    switch (feature) {
+    case XRFeature::Trigger:
+    case XRFeature::Grip:
+    case XRFeature::IndexTouch:
+    case XRFeature::ThumbTouch: return XRFeatureType::Float;
+    case XRFeature::Primary2DAxis:
+    case XRFeature::Secondary2DAxis: return XRFeatureType::Axis2D;
+    case XRFeature::Primary2DAxisClick:
+    case XRFeature::Secondary2DAxisClick:
+    case XRFeature::PrimaryButton:
+    case XRFeature::SecondaryButton:
+    case XRFeature::MenuButton:
+    case XRFeature::UserPresence: return XRFeatureType::Bool;
+    case XRFeature::DevicePosition: return XRFeatureType::Position;
+    case XRFeature::DeviceRotation: return XRFeatureType::Rotation;
+    }
+    return XRFeatureType::Bool;
+}
 // The feature's name in input scripts: "trigger", "primary2DAxisClick", "devicePosition", ...
 std::string_view GetFeatureName(XRFeature feature);
 std::optional<XRFeature> FeatureFromName(std::string_view name);

@@ -10,9 +10,22 @@ XRSystem::XRSystem(std::unique_ptr<XRBackend> backend) : backend_(std::move(back
 
 XRSystem::~XRSystem() = default;
 
+template <class Visit> void XRSystem::VisitDevices(Visit&& visit) const {
+    for (const auto& source : backend_->GetDevices()) {
+        if (visit(source)) return;
+    }
+    for (const auto& provider : providers_) {
+        for (const auto& source : provider->GetDevices()) {
+            if (visit(source)) return;
+        }
+    }
+}
+
 void XRSystem::Poll(Scene&) {
     pending_.clear();
     backend_->Poll(pending_);
+    for (const auto& provider : providers_) provider->Poll(pending_);
+    if (!pending_.empty()) ++deviceGeneration_;
     // Listeners may add or remove listeners; each event goes to a snapshot of the list, skipping those
     // removed meanwhile.
     for (const XRDeviceEvent& event : pending_) {
@@ -26,18 +39,39 @@ void XRSystem::Poll(Scene&) {
     for (const auto& driver : poseDrivers_) driver->ApplyPoses(*this);
 }
 
+void XRSystem::AddDeviceProvider(std::shared_ptr<XRDeviceProvider> provider) {
+    if (!provider) return;
+    providers_.push_back(std::move(provider));
+    ++deviceGeneration_;
+}
+
+void XRSystem::RemoveDeviceProvider(const XRDeviceProvider& provider) {
+    if (std::erase_if(providers_, [&](const auto& p) { return p.get() == &provider; }) > 0) ++deviceGeneration_;
+}
+
 void XRSystem::GetDevices(InputDeviceCharacteristics required, std::vector<XRDevice>& out) const {
     out.clear();
-    for (const auto& source : backend_->GetDevices()) {
+    VisitDevices([&](const std::shared_ptr<XRDeviceSource>& source) {
         if (source->IsConnected() && HasAll(source->GetCharacteristics(), required)) out.emplace_back(source);
-    }
+        return false;
+    });
 }
 
 XRDevice XRSystem::GetFirstDevice(InputDeviceCharacteristics required) const {
-    for (const auto& source : backend_->GetDevices()) {
-        if (source->IsConnected() && HasAll(source->GetCharacteristics(), required)) return XRDevice(source);
-    }
-    return {};
+    XRDevice found;
+    VisitDevices([&](const std::shared_ptr<XRDeviceSource>& source) {
+        if (!source->IsConnected() || !HasAll(source->GetCharacteristics(), required)) return false;
+        found = XRDevice(source);
+        return true;
+    });
+    return found;
+}
+
+bool XRSystem::IsHeadsetWorn() const {
+    const XRDevice headset = GetFirstDevice(InputDeviceCharacteristics::HeadMounted);
+    if (!headset.IsValid()) return false;
+    bool present = false;
+    return headset.TryGetFeatureValue(XRFeature::UserPresence, present) ? present : IsDisplayActive();
 }
 
 void XRSystem::GetInputSubsystems(std::vector<XRInputSubsystem*>& out) const {

@@ -1,5 +1,5 @@
-// The desktop emulator (keys into the bridge, mouse look, view height, reset, self-removal) and the
-// look camera.
+// The desktop emulator (keys into its controllers and so into the bridge, mouse look, view height,
+// reset, self-removal) and the look camera.
 
 #include "emulator/VREmulator.h"
 #include "input/LookCamera.h"
@@ -55,6 +55,12 @@ struct DesktopRig {
     eng::Ref<CountingEmulator> emulator;
 };
 
+std::size_t ConnectedControllers(const InputRig& rig) {
+    std::vector<eng::XRDevice> controllers;
+    rig.scene.GetSystem<eng::XRSystem>()->GetDevices(eng::InputDeviceCharacteristics::Controller, controllers);
+    return controllers.size();
+}
+
 void ExpectNear(eng::Vec3 actual, eng::Vec3 expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
@@ -63,19 +69,20 @@ void ExpectNear(eng::Vec3 actual, eng::Vec3 expected) {
 
 } // namespace
 
-TEST(VREmulator, KeysReadAsControllerInputWithoutEdges) {
+TEST(VREmulator, KeysReadAsControllerInputWithTheBridgesEdges) {
     struct Case {
         KeyCode key;
         float InputBridge::*pull;
         bool InputBridge::*flag;
+        bool InputBridge::*down;  // the pull's press edge
     };
     const Case cases[] = {
-        {KeyCode::Z, &InputBridge::RightTrigger, nullptr},
-        {KeyCode::X, &InputBridge::RightGrip, nullptr},
-        {KeyCode::C, nullptr, &InputBridge::RightThumbNear},
-        {KeyCode::V, &InputBridge::LeftTrigger, nullptr},
-        {KeyCode::B, &InputBridge::LeftGrip, nullptr},
-        {KeyCode::N, nullptr, &InputBridge::LeftThumbNear},
+        {KeyCode::Z, &InputBridge::RightTrigger, nullptr, &InputBridge::RightTriggerDown},
+        {KeyCode::X, &InputBridge::RightGrip, nullptr, &InputBridge::RightGripDown},
+        {KeyCode::C, nullptr, &InputBridge::RightThumbNear, nullptr},
+        {KeyCode::V, &InputBridge::LeftTrigger, nullptr, &InputBridge::LeftTriggerDown},
+        {KeyCode::B, &InputBridge::LeftGrip, nullptr, &InputBridge::LeftGripDown},
+        {KeyCode::N, nullptr, &InputBridge::LeftThumbNear, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(eng::KeyCodeName(c.key));
@@ -89,9 +96,10 @@ TEST(VREmulator, KeysReadAsControllerInputWithoutEdges) {
             if (c.flag) {
                 EXPECT_TRUE(d.rig.bridge->*c.flag);
             }
+            // The press edge fires once, on the frame the key goes down, and no other edge does.
             for (bool InputBridge::*edge : {&InputBridge::RightTriggerDown, &InputBridge::LeftTriggerDown,
                                            &InputBridge::RightGripDown, &InputBridge::LeftGripDown}) {
-                EXPECT_FALSE(d.rig.bridge->*edge);
+                EXPECT_EQ(d.rig.bridge->*edge, edge == c.down && frame == 0);
             }
         }
         d.rig.keys->ReleaseKey(c.key);
@@ -112,13 +120,30 @@ TEST(VREmulator, AWornHeadsetKeepsTheControllersReal) {
     d.rig.keys->PressKey(KeyCode::Z);
     d.rig.Step(2);
     EXPECT_EQ(d.rig.bridge->RightTrigger, 0.4f);
-    EXPECT_FALSE(d.emulator->didFirstActivate);
+    EXPECT_FALSE(d.emulator->DidFirstActivate());
+}
+
+TEST(VREmulator, TheControllersOfTheRigStillCountBesideTheKeys) {
+    DesktopRig d;
+    d.rig.right->SetFeature(XRFeature::Trigger, 0.4f);
+    d.rig.right->SetFeature(XRFeature::PrimaryButton, true);
+    d.rig.Step();
+    EXPECT_EQ(d.rig.bridge->RightTrigger, 0.4f);
+    EXPECT_TRUE(d.rig.bridge->AButtonDown);
+    d.rig.keys->PressKey(KeyCode::Z);  // the key pulls further than the finger
+    d.rig.Step();
+    EXPECT_EQ(d.rig.bridge->RightTrigger, 1.0f);
+    EXPECT_TRUE(d.rig.bridge->AButton);
+    EXPECT_FALSE(d.rig.bridge->RightTriggerDown);  // 0.4 was past the threshold already
+    d.rig.keys->ReleaseKey(KeyCode::Z);
+    d.rig.Step();
+    EXPECT_EQ(d.rig.bridge->RightTrigger, 0.4f);
 }
 
 TEST(VREmulator, PlacesTheHandsOnTheFirstDesktopFrame) {
     DesktopRig d;
     d.rig.Step();
-    EXPECT_TRUE(d.emulator->didFirstActivate);
+    EXPECT_TRUE(d.emulator->DidFirstActivate());
     ExpectNear(d.left->GetLocalPosition(), {-0.2f, -0.2f, 0.5f});
     ExpectNear(d.right->GetLocalPosition(), {0.2f, -0.2f, 0.5f});
     EXPECT_TRUE(d.player->ElevateCameraIfNoHMDPresent);
@@ -156,12 +181,12 @@ TEST(VREmulator, MouseLooksWhileTheSecondaryButtonIsHeld) {
     d.rig.Step();
     d.rig.keys->MoveMouse({20.0f, -10.0f});  // not held: nothing turns
     d.rig.Step();
-    EXPECT_EQ(d.emulator->mouseRotationY, 0.0f);
+    EXPECT_EQ(d.emulator->GetMouseRotationY(), 0.0f);
 
     d.rig.keys->PressMouseButton(1);
     d.rig.keys->MoveMouse({20.0f, -10.0f});  // "Mouse X" 2, "Mouse Y" 1
     d.rig.Step();
-    EXPECT_FLOAT_EQ(d.emulator->mouseRotationY, 1.25f);
+    EXPECT_FLOAT_EQ(d.emulator->GetMouseRotationY(), 1.25f);
     EXPECT_NEAR(d.cameraRig->GetLocalEulerAngles().x, 360.0f - 1.25f, 1e-3f);
     EXPECT_NEAR(d.player->GetTransform().GetLocalEulerAngles().y, 2.5f, 1e-3f);
     const auto* input = d.rig.scene.GetSystem<eng::DesktopInput>();
@@ -171,7 +196,7 @@ TEST(VREmulator, MouseLooksWhileTheSecondaryButtonIsHeld) {
 
     d.rig.keys->MoveMouse({0.0f, -10000.0f});
     d.rig.Step();
-    EXPECT_EQ(d.emulator->mouseRotationY, 90.0f);
+    EXPECT_EQ(d.emulator->GetMouseRotationY(), 90.0f);
 
     d.rig.keys->ReleaseMouseButton(1);
     d.rig.Step();
@@ -193,7 +218,7 @@ TEST(VREmulator, PuttingTheHeadsetOnResetsOnce) {
     d.rig.hmd->SetFeature(XRFeature::UserPresence, true);
     d.rig.Step();
     EXPECT_EQ(d.emulator->resets, resetsBefore + 1);
-    EXPECT_FALSE(d.emulator->didFirstActivate);
+    EXPECT_FALSE(d.emulator->DidFirstActivate());
     ExpectNear(d.left->GetLocalPosition(), eng::Vec3::Zero());
     ExpectNear(d.right->GetLocalPosition(), eng::Vec3::Zero());
     ExpectNear(d.cameraRig->GetLocalEulerAngles(), eng::Vec3::Zero());
@@ -219,7 +244,7 @@ TEST(VREmulator, OutsideDevelopmentModeItRemovesItself) {
     ExpectNear(d.cameraRig->GetLocalEulerAngles(), eng::Vec3::Zero());
     EXPECT_EQ(d.rig.bridge->RightTrigger, 0.0f);
     EXPECT_EQ(d.player->ElevateCameraHeight, 1.65f);
-    EXPECT_EQ(InputBridge::OnInputsUpdated.HandlerCount(), 0u);
+    EXPECT_EQ(ConnectedControllers(d.rig), 2u);  // the rig's own; the emulator's went with it
     d.rig.Step(3);
     EXPECT_EQ(d.rig.bridge->RightTrigger, 0.0f);
     EXPECT_EQ(d.player->ElevateCameraHeight, 1.65f);
@@ -243,12 +268,16 @@ TEST(VREmulator, NoResetWhileQuitting) {
     d.rig.Step();
     const float height = d.player->ElevateCameraHeight = 3.0f;
     d.rig.app->NotifyQuitting();
-    EXPECT_TRUE(d.emulator->isQuitting);
+    EXPECT_TRUE(d.emulator->IsQuitting());
     const int resets = d.emulator->resets;
     d.emulator->SetEnabled(false);
     EXPECT_EQ(d.emulator->resets, resets);
     EXPECT_EQ(d.player->ElevateCameraHeight, height);
-    EXPECT_EQ(InputBridge::OnInputsUpdated.HandlerCount(), 0u);
+    // Off, its keys press nothing.
+    d.rig.keys->PressKey(KeyCode::Z);
+    d.rig.Step();
+    EXPECT_EQ(d.rig.bridge->RightTrigger, 0.0f);
+    EXPECT_EQ(ConnectedControllers(d.rig), 2u);
 }
 
 TEST(VREmulator, WorksWithoutAPlayer) {
@@ -259,10 +288,10 @@ TEST(VREmulator, WorksWithoutAPlayer) {
     d.rig.keys->MoveMouse({10.0f, -10.0f});
     d.rig.Step(3);
     EXPECT_EQ(d.rig.bridge->RightGrip, 1.0f);
-    EXPECT_FLOAT_EQ(d.emulator->mouseRotationY, 1.25f);
+    EXPECT_FLOAT_EQ(d.emulator->GetMouseRotationY(), 1.25f);
     d.rig.hmd->SetFeature(XRFeature::UserPresence, true);
     d.rig.Step();
-    EXPECT_FALSE(d.emulator->didFirstActivate);
+    EXPECT_FALSE(d.emulator->DidFirstActivate());
 }
 
 TEST(LookCamera, TurnsWithTheMouseAndJumpsUpOnU) {

@@ -6,6 +6,7 @@
 
 #include "grab/Grabbable.h"
 #include "grab/RingHelper.h"
+#include "input/ControllerModel.h"
 #include "modules/Modules.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Camera.h"
@@ -36,6 +37,8 @@ protected:
         });
         camera = eng::Camera::Main(room->scene);
         ASSERT_NE(camera, nullptr);
+        // This close to the eye the controller in the hand would cover the cube it holds.
+        for (Orvo::ControllerModel* model : room->scene.FindObjectsOfType<Orvo::ControllerModel>()) model->SetEnabled(false);
     }
 
     eng::Bitmap Screenshot(const std::string& name) {

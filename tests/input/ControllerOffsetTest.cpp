@@ -18,16 +18,6 @@ void ExpectNear(eng::Vec3 actual, eng::Vec3 expected) {
     EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
-// The model name is asked of the bridge; this one counts the questions.
-class CountingBridge : public Orvo::InputBridge {
-public:
-    int asked = 0;
-    std::string GetControllerName() override {
-        ++asked;
-        return InputBridge::GetControllerName();
-    }
-};
-
 } // namespace
 
 TEST(ControllerOffsets, TheFirstRecordWhoseNameIsAPrefixApplies) {
@@ -75,25 +65,25 @@ TEST(ControllerOffsets, TheFirstRecordWhoseNameIsAPrefixApplies) {
 TEST(ControllerOffsets, WaitsOneCheckPerFrameThenAppliesOnce) {
     InputRigOptions options;
     options.connectDevices = false;
-    options.addBridge = false;
     options.controllerName = "OpenVR Controller";
     InputRig rig(options);
-    auto& bridge = rig.scene.CreateObject("Input").AddComponent<CountingBridge>();
     auto& model = rig.scene.CreateObject("HandModel");
     auto& helper = model.AddComponent<ControllerOffsetHelper>();
 
     rig.Step(30);
-    // Asked when it starts and then at the end of every frame.
-    EXPECT_EQ(bridge.asked, 31);
     EXPECT_TRUE(helper.thisControllerModel.empty());
     EXPECT_EQ(model.GetTransform().GetLocalPosition(), eng::Vec3::Zero());
 
     rig.right->Connect();
-    rig.Step(5);
-    EXPECT_EQ(bridge.asked, 32);  // found at the next check, then never asked again
+    rig.Step();  // checked again at the end of the very next frame, and applied after the one after
+    EXPECT_EQ(helper.thisControllerModel, "OpenVR Controller");
+    rig.Step();
     const eng::Vec3 once{-0.0075f, -0.005f, -0.0525f};
     ExpectNear(model.GetTransform().GetLocalPosition(), once);
 
+    rig.right->SetName("Oculus Touch Controller");  // found: never looked up again
+    rig.Step(3);
+    EXPECT_EQ(helper.thisControllerModel, "OpenVR Controller");
     model.SetActive(false);
     rig.Step();
     model.SetActive(true);

@@ -1,10 +1,15 @@
-// The bridge's per-frame poll: thresholds and edges, rounding, dead zones, the feature-to-field
-// mapping, the headset's presence, and the empty case.
+// The bridge's per-frame poll: thresholds and edges, rounding, dead zones, ranges and unusable
+// readings, the feature-to-field mapping, several controllers in one hand, the hand states, the
+// headset's presence, and the empty case.
 
+#include "input/InputFieldTable.h"
 #include "tests/input/InputRig.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using Orvo::InputBridge;
@@ -34,36 +39,16 @@ const PullChannel Pulls[] = {
      Orvo::ControllerBinding::RightGrip},
 };
 
-// Everything the bridge publishes as a boolean, for the "nothing is set" checks.
-const std::vector<std::pair<const char*, bool InputBridge::*>> BoolFields = {
-    {"LeftGripDown", &InputBridge::LeftGripDown},       {"RightGripDown", &InputBridge::RightGripDown},
-    {"LeftTriggerNear", &InputBridge::LeftTriggerNear}, {"LeftTriggerDown", &InputBridge::LeftTriggerDown},
-    {"RightTriggerDown", &InputBridge::RightTriggerDown}, {"RightTriggerNear", &InputBridge::RightTriggerNear},
-    {"LeftThumbNear", &InputBridge::LeftThumbNear},     {"RightThumbNear", &InputBridge::RightThumbNear},
-    {"LeftThumbstickDown", &InputBridge::LeftThumbstickDown}, {"LeftThumbstickUp", &InputBridge::LeftThumbstickUp},
-    {"RightThumbstickDown", &InputBridge::RightThumbstickDown},
-    {"RightThumbstickUp", &InputBridge::RightThumbstickUp}, {"LeftThumbstick", &InputBridge::LeftThumbstick},
-    {"RightThumbstick", &InputBridge::RightThumbstick}, {"AButton", &InputBridge::AButton},
-    {"AButtonDown", &InputBridge::AButtonDown},         {"AButtonUp", &InputBridge::AButtonUp},
-    {"BButton", &InputBridge::BButton},                 {"BButtonDown", &InputBridge::BButtonDown},
-    {"BButtonUp", &InputBridge::BButtonUp},             {"XButton", &InputBridge::XButton},
-    {"XButtonDown", &InputBridge::XButtonDown},         {"XButtonUp", &InputBridge::XButtonUp},
-    {"YButton", &InputBridge::YButton},                 {"YButtonDown", &InputBridge::YButtonDown},
-    {"YButtonUp", &InputBridge::YButtonUp},             {"StartButton", &InputBridge::StartButton},
-    {"StartButtonDown", &InputBridge::StartButtonDown}, {"BackButton", &InputBridge::BackButton},
-    {"BackButtonDown", &InputBridge::BackButtonDown},
-};
-
+// Every field reads false or 0, the triggers' "Up" (at rest) flags excepted.
 void ExpectNothingPressed(const InputBridge& b) {
-    for (const auto& [name, field] : BoolFields) EXPECT_FALSE(b.*field) << name;
-    EXPECT_EQ(b.LeftGrip, 0.0f);
-    EXPECT_EQ(b.RightGrip, 0.0f);
-    EXPECT_EQ(b.LeftTrigger, 0.0f);
-    EXPECT_EQ(b.RightTrigger, 0.0f);
-    EXPECT_EQ(b.LeftThumbstickAxis, eng::Vec2());
-    EXPECT_EQ(b.RightThumbstickAxis, eng::Vec2());
-    EXPECT_EQ(b.LeftTouchPadAxis, eng::Vec2());
-    EXPECT_EQ(b.RightTouchPadAxis, eng::Vec2());
+    for (const Orvo::InputField& field : Orvo::InputFieldTable::Fields()) {
+        if (field.Pull) {
+            EXPECT_EQ(b.*field.Pull, 0.0f) << field.Name;
+        } else {
+            EXPECT_EQ(b.*field.Flag, field.Reading == Orvo::ControlReading::AtRest) << field.Name;
+        }
+    }
+    for (const Orvo::AxisField& axis : Orvo::InputFieldTable::Axes()) EXPECT_EQ(b.*axis.Field, eng::Vec2()) << axis.Name;
 }
 
 } // namespace
@@ -189,8 +174,10 @@ TEST(BridgePoll, EachFeatureReachesItsField) {
         InputRig rig;
         (c.right ? rig.right : rig.left)->SetFeature(c.feature, true);
         rig.Step();
-        for (const auto& [name, field] : BoolFields) {
-            EXPECT_EQ(rig.bridge->*field, field == c.held || field == c.pressed) << name;
+        for (const Orvo::InputField& field : Orvo::InputFieldTable::Fields()) {
+            if (!field.Flag) continue;
+            const bool resting = field.Reading == Orvo::ControlReading::AtRest;  // the triggers read 0
+            EXPECT_EQ(rig.bridge->*field.Flag, field.Flag == c.held || field.Flag == c.pressed || resting) << field.Name;
         }
     }
 
@@ -337,18 +324,148 @@ TEST(BridgePoll, OVRInputSourceReadsNothingButStillRaisesTheEvent) {
     EXPECT_EQ(rig.bridge->LeftGrip, 0.7f);
 }
 
-TEST(BridgePoll, SteamVRSourceReadsTheDeviceLayerAndRunsItsHook) {
-    struct SteamBridge : InputBridge {
-        int steamPolls = 0;
-        void UpdateSteamInput() override { ++steamPolls; }
+TEST(BridgePoll, TheSteamVRSourceReadsTheDeviceLayerAsXRInputDoes) {
+    for (auto source : {Orvo::XRInputSource::XRInput, Orvo::XRInputSource::SteamVR}) {
+        SCOPED_TRACE(static_cast<int>(source));
+        InputRig rig;
+        rig.bridge->InputSource = source;
+        rig.right->SetFeature(XRFeature::SecondaryButton, true);
+        rig.left->SetFeature(XRFeature::Grip, 0.6f);
+        rig.left->SetFeature(XRFeature::Primary2DAxis, eng::Vec2(0.0f, -0.5f));
+        rig.Step();
+        EXPECT_TRUE(rig.bridge->BButton);
+        EXPECT_TRUE(rig.bridge->BButtonDown);
+        EXPECT_EQ(rig.bridge->LeftGrip, 0.6f);
+        EXPECT_TRUE(rig.bridge->LeftGripDown);
+        EXPECT_EQ(rig.bridge->LeftThumbstickAxis, eng::Vec2(0.0f, -0.5f));
+        rig.Step(2);
+        EXPECT_TRUE(rig.bridge->BButton);
+        EXPECT_FALSE(rig.bridge->BButtonDown);
+    }
+}
+
+TEST(BridgePoll, AxesStayWithinTheirRangeAndUnusableReadingsReadAsFailed) {
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float Inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        eng::Vec2 stick;
+        float trigger;
+        float touch;
+        eng::Vec2 publishedStick;
+        float publishedTrigger;
     };
-    InputRigOptions options;
-    options.addBridge = false;
-    InputRig rig(options);
-    auto& bridge = rig.scene.CreateObject("Input").AddComponent<SteamBridge>();
-    bridge.InputSource = Orvo::XRInputSource::SteamVR;
-    rig.right->SetFeature(XRFeature::SecondaryButton, true);
-    rig.Step(3);
-    EXPECT_TRUE(bridge.BButton);
-    EXPECT_EQ(bridge.steamPolls, 3);
+    const Case cases[] = {
+        {"far past the stops", {1e37f, -1e37f}, 3e38f, 1e30f, {1.0f, -1.0f}, 1.0f},
+        {"one component past", {0.25f, 2.0f}, -5.0f, -1.0f, {0.25f, 1.0f}, 0.0f},
+        {"not numbers", {NaN, 0.5f}, NaN, NaN, {0.0f, 0.0f}, 0.0f},
+        {"infinite", {0.5f, -Inf}, Inf, Inf, {0.0f, 0.0f}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputRig rig;
+        testing_support::LogCapture log;
+        for (eng::SimulatedDevice* d : {rig.left, rig.right}) {
+            d->SetFeature(XRFeature::Primary2DAxis, c.stick);
+            d->SetFeature(XRFeature::Secondary2DAxis, c.stick);
+            d->SetFeature(XRFeature::Trigger, c.trigger);
+            d->SetFeature(XRFeature::Grip, c.trigger);
+            d->SetFeature(XRFeature::IndexTouch, c.touch);
+        }
+        rig.Step(3);
+        const InputBridge& b = *rig.bridge;
+        for (eng::Vec2 axis : {b.LeftThumbstickAxis, b.RightThumbstickAxis, b.LeftTouchPadAxis, b.RightTouchPadAxis}) {
+            EXPECT_EQ(axis, c.publishedStick);
+        }
+        for (float pull : {b.LeftTrigger, b.RightTrigger, b.LeftGrip, b.RightGrip}) EXPECT_EQ(pull, c.publishedTrigger);
+        EXPECT_EQ(b.LeftTriggerNear, std::isfinite(c.touch) && c.touch > 0.0f);
+        EXPECT_EQ(b.GetHand(Orvo::ControllerHand::Left).Trigger.Reported, std::isfinite(c.trigger));
+        // One warning per controller that sent something unusable, however often it did.
+        std::size_t warnings = 0;
+        for (const auto& line : log.Lines()) warnings += line.text.find("unusable") != std::string::npos;
+        EXPECT_EQ(warnings, std::isfinite(c.trigger) ? 0u : 2u);
+    }
+}
+
+TEST(BridgePoll, EveryControllerHeldInAHandCounts) {
+    InputRig rig;
+    // A second right controller, as the desktop emulator's is.
+    eng::SimulatedDevice& second = rig.xr->AddController(eng::InputDeviceCharacteristics::Right, "Second", "Acme");
+    second.Connect();
+    const Orvo::HandInput& right = rig.bridge->GetHand(Orvo::ControllerHand::Right);
+    struct Frame {
+        float trigger1, trigger2;
+        bool a1, a2;
+        eng::Vec2 stick1, stick2;
+        float trigger;
+        bool triggerDown, a, aDown, aUp;
+        eng::Vec2 stick;
+    };
+    const Frame frames[] = {
+        {0.3f, 0.6f, false, true, {0.2f, 0.0f}, {0.0f, -0.5f}, 0.6f, true, true, true, false, {0.0f, -0.5f}},  // the largest
+        {0.9f, 0.6f, true, true, {0.9f, 0.0f}, {0.0f, -0.5f}, 0.9f, false, true, false, false, {0.9f, 0.0f}},  // still pressed
+        {0.1f, 0.0f, true, false, {0.0f, 0.0f}, {0.0f, 0.0f}, 0.1f, false, true, false, false, {0.0f, 0.0f}},
+        {0.0f, 0.0f, false, false, {0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f, false, false, false, true, {0.0f, 0.0f}},
+    };
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE(i);
+        const Frame& f = frames[i];
+        rig.right->SetFeature(XRFeature::Trigger, f.trigger1);
+        second.SetFeature(XRFeature::Trigger, f.trigger2);
+        rig.right->SetFeature(XRFeature::PrimaryButton, f.a1);
+        second.SetFeature(XRFeature::PrimaryButton, f.a2);
+        rig.right->SetFeature(XRFeature::Primary2DAxis, f.stick1);
+        second.SetFeature(XRFeature::Primary2DAxis, f.stick2);
+        rig.Step();
+        EXPECT_FLOAT_EQ(rig.bridge->RightTrigger, f.trigger);
+        EXPECT_EQ(rig.bridge->RightTriggerDown, f.triggerDown);
+        EXPECT_EQ(rig.bridge->AButton, f.a);
+        EXPECT_EQ(rig.bridge->AButtonDown, f.aDown);
+        EXPECT_EQ(rig.bridge->AButtonUp, f.aUp);
+        EXPECT_EQ(rig.bridge->RightThumbstickAxis, f.stick);
+        EXPECT_EQ(rig.bridge->LeftTrigger, 0.0f);  // the other hand is its own
+    }
+    // A control is reported while any controller of the hand can read it.
+    EXPECT_TRUE(right.Trigger.Reported);
+    rig.right->Disconnect();
+    rig.Step();
+    EXPECT_TRUE(right.Trigger.Reported);
+    second.SetReadFails(XRFeature::Trigger, true);
+    rig.Step();
+    EXPECT_FALSE(right.Trigger.Reported);
+    EXPECT_TRUE(right.PrimaryButton.Reported);
+}
+
+TEST(HandInput, EachControlHasItsPressAndBothEdgesForOnePoll) {
+    InputRig rig;
+    const Orvo::HandInput& left = rig.bridge->GetHand(Orvo::ControllerHand::Left);
+    struct Frame {
+        float grip;
+        bool menu;
+        bool gripPressed, gripJustPressed, gripJustReleased;
+        bool menuPressed, menuJustPressed, menuJustReleased;
+    };
+    const Frame frames[] = {
+        {0.2f, true, true, true, false, true, true, false},  // a pull presses from the threshold on
+        {0.5f, true, true, false, false, true, false, false},
+        {0.19f, false, false, false, true, false, false, true},
+        {0.0f, false, false, false, false, false, false, false},
+    };
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE(i);
+        const Frame& f = frames[i];
+        rig.left->SetFeature(XRFeature::Grip, f.grip);
+        rig.left->SetFeature(XRFeature::MenuButton, f.menu);
+        rig.Step();
+        EXPECT_FLOAT_EQ(left.Grip.Value, f.grip);
+        EXPECT_EQ(left.Grip.Pressed, f.gripPressed);
+        EXPECT_EQ(left.Grip.JustPressed, f.gripJustPressed);
+        EXPECT_EQ(left.Grip.JustReleased, f.gripJustReleased);
+        EXPECT_EQ(left.MenuButton.Pressed, f.menuPressed);
+        EXPECT_EQ(left.MenuButton.JustPressed, f.menuJustPressed);
+        EXPECT_EQ(left.MenuButton.JustReleased, f.menuJustReleased);
+        EXPECT_EQ(left.MenuButton.Value, f.menu ? 1.0f : 0.0f);
+        EXPECT_TRUE(left.Grip.Reported);
+    }
+    EXPECT_FALSE(rig.bridge->GetHand(Orvo::ControllerHand::None).Grip.Reported);
 }

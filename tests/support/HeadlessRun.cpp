@@ -8,12 +8,14 @@
 
 namespace testing_support {
 
-nlohmann::json HeadlessRun::Dump(const TempDir& dir, const std::string& scene, const std::string& script, int frames) {
+nlohmann::json HeadlessRun::Dump(const TempDir& dir, const std::string& scene, const std::string& script, int frames,
+                                 const std::string& arguments) {
     const char* build = std::getenv("VR_BUILD_DIR");
     std::ostringstream command;
     command << (build ? build : ".") << "/vantrel-vr --headless --scene " << scene << " --settings " << dir.File("s.db")
             << " --script tests/app/fixtures/scripts/" << script;
     if (frames > 0) command << " --frames " << frames;
+    if (!arguments.empty()) command << " " << arguments;
     command << " --dump " << dir.File("dump.json") << " > " << dir.File("out.txt") << " 2>&1";
     EXPECT_EQ(std::system(command.str().c_str()), 0) << std::ifstream(dir.File("out.txt")).rdbuf();
     std::ifstream dump(dir.File("dump.json"));

@@ -3,6 +3,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/xr/simulated/SimulatedControllers.h"
 #include "tests/platform/ui/PointerRecorder.h"
 #include "tests/platform/ui/UiBoard.h"
 #include "tests/ui/VRUIRig.h"
@@ -198,12 +199,13 @@ TEST(VRUISystem, APressWhoseControllerGoesEndsWithoutAClickAndTheNextPullPresses
 }
 
 TEST(VRUISystem, APressMadeWithoutAControllerIsNotCancelledForLackOfOne) {
-    // The desktop emulator writes the bridge's trigger with no controller connected.
+    // A handler of the bridge's event (a back end of its own) writes its trigger with no controller
+    // connected.
     RecordingBoard t;
     t.rig.right->Disconnect();
     t.rig.Aim(*t.a);
     t.rig.Step();
-    // Between the bridge's polls, as the emulator does it.
+    // Between the bridge's polls, as such a handler does it.
     for (float pull : {1.0f, 1.0f}) {
         t.rig.bridge->RightTrigger = pull;
         t.rig.module->Process();
@@ -212,6 +214,27 @@ TEST(VRUISystem, APressMadeWithoutAControllerIsNotCancelledForLackOfOne) {
     t.journal.clear();
     t.rig.module->Process();
     EXPECT_EQ(t.journal, (Journal{"A.Drag", "A.Click", "A.Up", "A.EndDrag"}));
+}
+
+TEST(VRUISystem, TheDesktopsControllersPressAndClickLikeAHeadsets) {
+    RecordingBoard t;
+    t.rig.right->Disconnect();
+    auto desktop = std::make_shared<SimulatedControllers>();
+    t.rig.scene.GetSystem<XRSystem>()->AddDeviceProvider(desktop);
+    desktop->Connect();
+    t.rig.Aim(*t.a);
+    t.rig.Step();
+    desktop->GetRight().SetFeature(XRFeature::Trigger, 1.0f);
+    EXPECT_EQ(t.Frame(), (Journal{"A.Down", "A.BeginDrag"}));
+    EXPECT_EQ(t.Frame(), (Journal{"A.Drag", "A.Down", "A.BeginDrag"}));
+    desktop->GetRight().SetFeature(XRFeature::Trigger, 0.0f);
+    EXPECT_EQ(t.Frame(), (Journal{"A.Drag", "A.Click", "A.Up", "A.EndDrag"}));
+    // The headset's controller coming and going while the desktop's press lasts does not end it.
+    desktop->GetRight().SetFeature(XRFeature::Trigger, 1.0f);
+    t.rig.right->Connect();
+    EXPECT_EQ(t.Frame(), (Journal{"A.Down", "A.BeginDrag"}));
+    t.rig.right->Disconnect();
+    EXPECT_EQ(t.Frame(), (Journal{"A.Drag", "A.Down", "A.BeginDrag"}));
 }
 
 TEST(VRUISystem, DisablingTheModuleForgetsItsPress) {

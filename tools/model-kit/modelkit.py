@@ -1,9 +1,11 @@
 """Shared by the model generators: the engine's quaternion conventions, a rig of bones with a mesh of
-rigid parts (prisms and boxes, each vertex following one bone), and the model file writer.
-Python's standard library only."""
+rigid parts (prisms and boxes, each vertex following one bone), and the model file writer (a glTF 2.0
+binary file with the skeleton, the skinned mesh and the clips, and a JSON side file with what glTF
+has no place for). Python's standard library only."""
 
 import json
 import math
+import struct
 
 SIDES = 8
 
@@ -167,3 +169,179 @@ def bones_json(rig):
 def mesh_json(rig):
     return {"Vertices": rounded(rig.vertices), "Normals": rounded(rig.normals), "Triangles": rig.triangles,
             "Influences": 1, "Joints": rig.joints}
+
+
+# --- model files: <name>.glb and its side file <name>.json ---
+
+def _mirror_position(p):
+    """The engine's left-handed axes into glTF's right-handed ones: z is mirrored (as floats, so that
+    a zero keeps its sign through the reader's mirroring back)."""
+    return [p[0], p[1], -float(p[2])]
+
+
+def _mirror_rotation(q):
+    return [-float(q[0]), -float(q[1]), q[2], q[3]]
+
+
+def _is_positive_zero(values):
+    return all(c == 0 and math.copysign(1, c) > 0 for c in values)
+
+
+def _matrix(position, rotation):
+    """Column-major 4x4 of a rigid transform."""
+    x, y, z, w = rotation
+    r = [[1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)],
+         [2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)],
+         [2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)]]
+    return [r[0][0], r[1][0], r[2][0], 0, r[0][1], r[1][1], r[2][1], 0, r[0][2], r[1][2], r[2][2], 0,
+            position[0], position[1], position[2], 1]
+
+
+def _inverse_rigid(position, rotation):
+    inverse = q_inverse(rotation)
+    return _matrix(scale(q_rotate(inverse, position), -1), inverse)
+
+
+class _Buffer:
+    """The binary chunk and the buffer views and accessors that read it."""
+
+    def __init__(self):
+        self.data = bytearray()
+        self.views = []
+        self.accessors = []
+
+    def add(self, fmt, rows, kind, component, target=None, with_bounds=False):
+        while len(self.data) % 4:
+            self.data.append(0)
+        offset = len(self.data)
+        for row in rows:
+            self.data += struct.pack("<" + fmt, *row)
+        view = {"buffer": 0, "byteOffset": offset, "byteLength": len(self.data) - offset}
+        if target:
+            view["target"] = target
+        self.views.append(view)
+        accessor = {"bufferView": len(self.views) - 1, "componentType": component, "count": len(rows), "type": kind}
+        if with_bounds:
+            # The bounds of the values as stored (single precision), as readers check them.
+            columns = [[struct.unpack("<f", struct.pack("<f", v))[0] for v in c] for c in zip(*rows)]
+            accessor["min"] = [min(c) for c in columns]
+            accessor["max"] = [max(c) for c in columns]
+        self.accessors.append(accessor)
+        return len(self.accessors) - 1
+
+
+FLOAT, UNSIGNED_SHORT, UNSIGNED_INT = 5126, 5123, 5125
+ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
+
+
+def write_model(folder, name, model):
+    """Writes <name>.glb (bones as nodes, the skinned mesh, clips as animations) and <name>.json (the
+    bones' humanoid roles, the looping clips and the controller) from a model as the generators build
+    it: {"Bones": [...], "Mesh": {...}, "Clips": [...], "Controller": {...}}."""
+    bones = model["Bones"]
+    index = {b["Name"]: i for i, b in enumerate(bones)}
+    nodes = []
+    world = []
+    for b in bones:
+        position, rotation = _mirror_position(b["Position"]), _mirror_rotation(b["Rotation"])
+        node = {"name": b["Name"], "translation": position, "rotation": rotation}
+        nodes.append(node)
+        if "Parent" in b:
+            parent = index[b["Parent"]]
+            nodes[parent].setdefault("children", []).append(len(nodes) - 1)
+            pp, pr = world[parent]
+            world.append((add(pp, q_rotate(pr, position)), q_mul(pr, rotation)))
+        else:
+            world.append((tuple(position), tuple(rotation)))
+    for b, node in zip(bones, nodes):
+        # A rest pose at the parent's origin is glTF's default and is left out.
+        if _is_positive_zero(b["Position"]):
+            del node["translation"]
+        if _is_positive_zero(b["Rotation"][:3]) and b["Rotation"][3] == 1:
+            del node["rotation"]
+
+    buffer = _Buffer()
+    mesh = model["Mesh"]
+    vertices = mesh["Vertices"]
+    count = len(vertices) // 3
+    positions = [_mirror_position(vertices[3 * i:3 * i + 3]) for i in range(count)]
+    normals = [_mirror_position(mesh["Normals"][3 * i:3 * i + 3]) for i in range(count)]
+    normals = [list(normalized(n)) for n in normals]
+    k = mesh["Influences"]
+    weights = mesh.get("Weights", [1.0] * count)
+    joint_rows, weight_rows = [], []
+    for v in range(count):
+        joints = mesh["Joints"][v * k:(v + 1) * k] + [0] * (4 - k)
+        w = weights[v * k:(v + 1) * k] + [0.0] * (4 - k)
+        total = sum(w)
+        joint_rows.append(joints)
+        weight_rows.append([c / total for c in w])
+    attributes = {
+        "POSITION": buffer.add("3f", positions, "VEC3", FLOAT, ARRAY_BUFFER, with_bounds=True),
+        "NORMAL": buffer.add("3f", normals, "VEC3", FLOAT, ARRAY_BUFFER),
+        "JOINTS_0": buffer.add("4H", joint_rows, "VEC4", UNSIGNED_SHORT, ARRAY_BUFFER),
+        "WEIGHTS_0": buffer.add("4f", weight_rows, "VEC4", FLOAT, ARRAY_BUFFER),
+    }
+    # glTF's front faces wind counter-clockwise, the engine's clockwise: each triangle is turned.
+    t = mesh["Triangles"]
+    triangles = [i for k in range(0, len(t), 3) for i in (t[k], t[k + 2], t[k + 1])]
+    indices = buffer.add("I", [[i] for i in triangles], "SCALAR", UNSIGNED_INT, ELEMENT_ARRAY_BUFFER)
+    inverse_bind = buffer.add("16f", [_inverse_rigid(p, r) for p, r in world], "MAT4", FLOAT)
+
+    mesh_node = len(nodes)
+    roots = [i for i, b in enumerate(bones) if "Parent" not in b]
+    nodes.append({"name": name + "Mesh", "mesh": 0, "skin": 0})
+
+    animations = []
+    for clip in model.get("Clips", []):
+        channels, samplers = [], []
+        last = max((c[key][i] for c in clip["Curves"] for key, step in (("Position", 4), ("Rotation", 5), ("Scale", 4))
+                    for i in range(0, len(c.get(key, [])), step)), default=0)
+        if clip.get("Length", 0) != last:
+            raise ValueError("clip %s: a glTF clip lasts until its last key (%s), not %s" % (clip["Name"], last, clip["Length"]))
+        for curve in clip["Curves"]:
+            for path, width, key in (("translation", 3, "Position"), ("rotation", 4, "Rotation"), ("scale", 3, "Scale")):
+                flat = curve.get(key)
+                if not flat:
+                    continue
+                step = width + 1
+                times = [[flat[i]] for i in range(0, len(flat), step)]
+                values = [flat[i + 1:i + step] for i in range(0, len(flat), step)]
+                if path == "translation":
+                    values = [_mirror_position(v) for v in values]
+                elif path == "rotation":
+                    values = [_mirror_rotation(v) for v in values]
+                time_accessor = buffer.add("f", times, "SCALAR", FLOAT, with_bounds=True)
+                value_accessor = buffer.add("%df" % width, values, "VEC%d" % width, FLOAT)
+                samplers.append({"input": time_accessor, "output": value_accessor, "interpolation": "LINEAR"})
+                channels.append({"sampler": len(samplers) - 1, "target": {"node": index[curve["Bone"]], "path": path}})
+        animations.append({"name": clip["Name"], "channels": channels, "samplers": samplers})
+
+    while len(buffer.data) % 4:
+        buffer.data.append(0)
+    document = {
+        "asset": {"version": "2.0", "generator": "Vantrel VR model kit"},
+        "scene": 0,
+        "scenes": [{"name": name, "nodes": roots + [mesh_node]}],
+        "nodes": nodes,
+        "meshes": [{"name": name, "primitives": [{"attributes": attributes, "indices": indices}]}],
+        "skins": [{"name": name, "joints": list(range(len(bones))), "inverseBindMatrices": inverse_bind}],
+        "buffers": [{"byteLength": len(buffer.data)}],
+        "bufferViews": buffer.views,
+        "accessors": buffer.accessors,
+    }
+    if animations:
+        document["animations"] = animations
+    text = json.dumps(document, separators=(",", ":")).encode("utf-8")
+    text += b" " * (-len(text) % 4)
+    body = struct.pack("<II", len(text), 0x4E4F534A) + text + struct.pack("<II", len(buffer.data), 0x004E4942) + bytes(buffer.data)
+    with open("%s/%s.glb" % (folder, name), "wb") as f:
+        f.write(struct.pack("<4sII", b"glTF", 2, 12 + len(body)) + body)
+
+    side = {"Roles": {b["Name"]: b["Role"] for b in bones if "Role" in b}}
+    looping = [clip["Name"] for clip in model.get("Clips", []) if clip.get("Loop")]
+    if looping:
+        side["Loop"] = looping
+    if "Controller" in model:
+        side["Controller"] = model["Controller"]
+    write("%s/%s.json" % (folder, name), side)

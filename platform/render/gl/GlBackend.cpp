@@ -50,4 +50,12 @@ bool GlBackend::ReadPixels(Bitmap& out, std::string& error) {
     return renderer_->ReadOutput(out, error);
 }
 
+bool GlBackend::ReadTexture(const RenderTexture& texture, Bitmap& out, std::string& error) {
+    if (!context_->MakeCurrent()) {
+        error = "the OpenGL context cannot be made current";
+        return false;
+    }
+    return renderer_->ReadTarget(texture, out, error);
+}
+
 } // namespace eng::gl

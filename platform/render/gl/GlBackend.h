@@ -23,6 +23,7 @@ public:
     void Execute(const RenderFrame& frame) override;
     const RenderStats& GetLastStats() const override { return renderer_->GetStats(); }
     bool ReadPixels(Bitmap& out, std::string& error) override;
+    bool ReadTexture(const RenderTexture& texture, Bitmap& out, std::string& error) override;
     RenderWindow* GetWindow() override { return context_->GetWindow(); }
     GlNativeContext GetNativeContext() const { return context_->GetNative(); }
 

@@ -84,7 +84,10 @@ namespace eng::gl {
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                              \
     X(PFNGLREADPIXELSPROC, ReadPixels)                                        \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                    \
-    X(PFNGLDRAWARRAYSPROC, DrawArrays)
+    X(PFNGLDRAWARRAYSPROC, DrawArrays)                                        \
+    X(PFNGLDRAWBUFFERPROC, DrawBuffer)                                        \
+    X(PFNGLREADBUFFERPROC, ReadBuffer)                                        \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)
 
 struct Functions {
 #define ENG_GL_DECLARE(type, name) type name = nullptr;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <tuple>
 
@@ -14,6 +15,10 @@ namespace eng::gl {
 namespace {
 
 constexpr std::int64_t kEvictAfterFrames = 120;
+// The texture unit of the shadow map, above every unit a material's samplers take.
+constexpr int kShadowUnit = 15;
+
+float ToLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 
 GLenum Factor(BlendFactor f) {
     switch (f) {
@@ -65,6 +70,9 @@ GlRenderer::~GlRenderer() {
     if (blitVao_) gl_.DeleteVertexArrays(1, &blitVao_);
     if (blitVbo_) gl_.DeleteBuffers(1, &blitVbo_);
     if (white_) gl_.DeleteTextures(1, &white_);
+    if (flatNormal_) gl_.DeleteTextures(1, &flatNormal_);
+    if (noShadow_) gl_.DeleteTextures(1, &noShadow_);
+    for (ShadowMap& map : shadowMaps_) DeleteShadowMap(map);
     if (skinBlock_) gl_.DeleteBuffers(1, &skinBlock_);
 }
 
@@ -130,12 +138,22 @@ bool GlRenderer::Initialize(std::string& error) {
     SetVertexLayout(gl_);
     gl_.BindVertexArray(0);
 
-    const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
-    gl_.GenTextures(1, &white_);
-    gl_.BindTexture(GL_TEXTURE_2D, white_);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    auto pixel = [this](GLuint& texture, const std::uint8_t (&rgba)[4]) {
+        gl_.GenTextures(1, &texture);
+        gl_.BindTexture(GL_TEXTURE_2D, texture);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    };
+    pixel(white_, {255, 255, 255, 255});
+    pixel(flatNormal_, {128, 128, 255, 255});
+    const float farthest = 1.0f;
+    gl_.GenTextures(1, &noShadow_);
+    gl_.BindTexture(GL_TEXTURE_2D, noShadow_);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &farthest);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
 
     gl_.GenBuffers(1, &skinBlock_);
     gl_.BindBuffer(GL_UNIFORM_BUFFER, skinBlock_);
@@ -224,6 +242,9 @@ bool GlRenderer::Build(Program& program, const char* vertex, const char* fragmen
     program.LightPosition = at("u_LightPosition");
     program.LightColor = at("u_LightColor");
     program.LightSpot = at("u_LightSpot");
+    program.ShadowMatrix = at("u_ShadowMatrix");
+    program.ShadowParams = at("u_ShadowParams");
+    if (const GLint shadowMap = at("u_ShadowMap"); shadowMap >= 0) gl_.Uniform1i(shadowMap, kShadowUnit);
     return true;
 }
 
@@ -289,13 +310,14 @@ const GlRenderer::MeshBuffers& GlRenderer::GetMesh(const Mesh& mesh) {
     return b;
 }
 
-GLuint GlRenderer::UploadTexture(const Texture2D& texture, TextureObject& object) {
+GLuint GlRenderer::UploadTexture(const Texture2D& texture, bool srgb, TextureObject& object) {
     if (!object.Id) gl_.GenTextures(1, &object.Id);
     gl_.BindTexture(GL_TEXTURE_2D, object.Id);
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool single = texture.GetFormat() == TextureFormat::R8;
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, single ? GL_R8 : GL_RGBA8, texture.GetWidth(), texture.GetHeight(), 0, single ? GL_RED : GL_RGBA,
-                   GL_UNSIGNED_BYTE, texture.GetData());
+    const GLint format = single ? GL_R8 : srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, format, texture.GetWidth(), texture.GetHeight(), 0, single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                   texture.GetData());
     const bool mipmaps = texture.HasMipmaps();
     if (mipmaps) gl_.GenerateMipmap(GL_TEXTURE_2D);
     GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
@@ -313,14 +335,15 @@ GLuint GlRenderer::UploadTexture(const Texture2D& texture, TextureObject& object
     return object.Id;
 }
 
-GLuint GlRenderer::GetTexture(const Texture& texture) {
+GLuint GlRenderer::GetTexture(const Texture& texture, bool srgb) {
     if (const auto* target = dynamic_cast<const RenderTexture*>(&texture)) return GetTarget(*target).Color;
     const auto* image = dynamic_cast<const Texture2D*>(&texture);
     if (!image) return white_;
-    TextureObject& object = textures_[texture.GetId()];
+    // An image sampled both as colour and as data has a GPU copy for each.
+    TextureObject& object = textures_[texture.GetId() * 2 + (srgb ? 1 : 0)];
     object.LastUsed = frame_;
     if (object.Id && object.Version == texture.GetVersion()) return object.Id;
-    return UploadTexture(*image, object);
+    return UploadTexture(*image, srgb, object);
 }
 
 bool GlRenderer::MakeFramebuffer(Framebuffer& fb, int width, int height, bool colorTexture, int depthBits,
@@ -437,11 +460,23 @@ GlRenderer::DrawState GlRenderer::StateFor(const Shader& shader, const Material&
     return s;
 }
 
-void GlRenderer::SetMaterialUniforms(const Program& program, const Material& material, const Texture* mainTexture) {
+void GlRenderer::SetMaterialUniforms(const Program& program, const Shader& shader, const Material& material, const Texture* mainTexture) {
     for (const Uniform& u : program.MaterialUniforms) {
         switch (u.Type) {
-        case GL_FLOAT: gl_.Uniform1f(u.Location, material.GetFloat(u.Name)); break;
+        case GL_FLOAT: {
+            auto fallback = shader.FloatDefaults.find(u.Name);
+            const bool unset = fallback != shader.FloatDefaults.end() && !material.HasProperty(u.Name);
+            gl_.Uniform1f(u.Location, unset ? fallback->second : material.GetFloat(u.Name));
+            break;
+        }
         case GL_INT: gl_.Uniform1i(u.Location, material.GetInt(u.Name)); break;
+        case GL_BOOL: {
+            // NAME_Set: whether the material sets texture NAME.
+            const bool set = u.Name.size() > 4 && u.Name.compare(u.Name.size() - 4, 4, "_Set") == 0 &&
+                             (material.GetTexture(u.Name.substr(0, u.Name.size() - 4)) || (mainTexture && u.Name == "_MainTex_Set"));
+            gl_.Uniform1i(u.Location, set ? 1 : 0);
+            break;
+        }
         case GL_FLOAT_VEC4: {
             if (u.Name.size() > 3 && u.Name.compare(u.Name.size() - 3, 3, "_ST") == 0) {
                 const std::string texture = u.Name.substr(0, u.Name.size() - 3);
@@ -456,8 +491,9 @@ void GlRenderer::SetMaterialUniforms(const Program& program, const Material& mat
         }
         case GL_SAMPLER_2D: {
             const Texture* texture = mainTexture && u.Name == "_MainTex" ? mainTexture : material.GetTexture(u.Name).get();
+            const bool srgb = std::find(shader.ColorTextures.begin(), shader.ColorTextures.end(), u.Name) != shader.ColorTextures.end();
             gl_.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.Unit));
-            gl_.BindTexture(GL_TEXTURE_2D, texture ? GetTexture(*texture) : white_);
+            gl_.BindTexture(GL_TEXTURE_2D, texture ? GetTexture(*texture, srgb) : u.Name == "_BumpMap" ? flatNormal_ : white_);
             break;
         }
         default: break;
@@ -466,13 +502,18 @@ void GlRenderer::SetMaterialUniforms(const Program& program, const Material& mat
 }
 
 void GlRenderer::SetLights(const Program& program, const RenderFrame& frame) {
-    if (program.Ambient >= 0) gl_.Uniform3f(program.Ambient, frame.Ambient.r, frame.Ambient.g, frame.Ambient.b);
+    // Lit programs light in linear light: colours as set (sRGB) are decoded, then scaled.
+    auto linear = [](Color c, float intensity) {
+        return Color{ToLinear(c.r) * intensity, ToLinear(c.g) * intensity, ToLinear(c.b) * intensity, 1.0f};
+    };
+    const Color ambient = linear(frame.Ambient, 1.0f);
+    if (program.Ambient >= 0) gl_.Uniform3f(program.Ambient, ambient.r, ambient.g, ambient.b);
     std::size_t first = 0;
     Vec3 sunDirection{0, -1, 0};
     Color sunColor = Color::Clear();
     if (!frame.Lights.empty() && frame.Lights.front().Type == LightType::Directional) {
         sunDirection = frame.Lights.front().Direction.Normalized();
-        sunColor = frame.Lights.front().Color;
+        sunColor = linear(frame.Lights.front().Color, frame.Lights.front().Intensity);
         first = 1;
     }
     if (program.MainLightDirection >= 0) gl_.Uniform3f(program.MainLightDirection, sunDirection.x, sunDirection.y, sunDirection.z);
@@ -488,9 +529,10 @@ void GlRenderer::SetLights(const Program& program, const RenderFrame& frame) {
         positions[k + 1] = l.Position.y;
         positions[k + 2] = l.Position.z;
         positions[k + 3] = l.Range;
-        colors[k] = l.Color.r;
-        colors[k + 1] = l.Color.g;
-        colors[k + 2] = l.Color.b;
+        const Color color = linear(l.Color, l.Intensity);
+        colors[k] = color.r;
+        colors[k + 1] = color.g;
+        colors[k + 2] = color.b;
         colors[k + 3] = 1.0f;
         spots[k] = l.Direction.x;
         spots[k + 1] = l.Direction.y;
@@ -554,9 +596,15 @@ void GlRenderer::Draw(const RenderFrame& frame, const RenderPass& pass, const Dr
     if (program->ViewProjection >= 0) gl_.UniformMatrix4fv(program->ViewProjection, 1, GL_FALSE, viewProjection.m.data());
     if (program->NormalMatrix >= 0) gl_.UniformMatrix3fv(program->NormalMatrix, 1, GL_FALSE, NormalMatrix(item.Model).data());
     if (program->CameraPosition >= 0) gl_.Uniform3f(program->CameraPosition, pass.CameraPosition.x, pass.CameraPosition.y, pass.CameraPosition.z);
-    if (shader.Lit) SetLights(*program, frame);
-    SetMaterialUniforms(*program, *item.Material, nullptr);
+    if (shader.Lit) {
+        SetLights(*program, frame);
+        SetShadow(*program, frame, pass.Shadow);
+    }
+    SetMaterialUniforms(*program, shader, *item.Material, nullptr);
+    DrawGeometry(item);
+}
 
+void GlRenderer::DrawGeometry(const DrawItem& item) {
     std::size_t first = 0, count = 0;
     if (item.StaticMesh) {
         const MeshBuffers& buffers = GetMesh(*item.StaticMesh);
@@ -590,7 +638,7 @@ void GlRenderer::Blit(const RenderPass& pass) {
     ApplyState(s);
     gl_.UseProgram(program->Id);
     if (program->Pass >= 0) gl_.Uniform1i(program->Pass, pass.BlitPass);
-    SetMaterialUniforms(*program, material, pass.BlitSource);
+    SetMaterialUniforms(*program, shader, material, pass.BlitSource);
     gl_.BindVertexArray(blitVao_);
     gl_.DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.DrawCalls;
@@ -621,6 +669,7 @@ void GlRenderer::Execute(const RenderFrame& frame, int width, int height) {
         if (!MakeFramebuffer(output_, width, height, false, 24)) Log::Warning("The output framebuffer cannot be made");
     }
     UploadDynamic(frame);
+    RenderShadows(frame);
     for (const RenderPass& pass : frame.Passes) {
         BindTarget(pass);
         ++stats_.Passes;
@@ -632,6 +681,82 @@ void GlRenderer::Execute(const RenderFrame& frame, int width, int height) {
     }
     gl_.BindVertexArray(0);
     if (frame_ % kEvictAfterFrames == 0) Evict();
+}
+
+void GlRenderer::SetShadow(const Program& program, const RenderFrame& frame, int index) {
+    const bool shadowed = index >= 0 && static_cast<std::size_t>(index) < frame.Shadows.size() &&
+                          static_cast<std::size_t>(index) < shadowMaps_.size() && shadowMaps_[static_cast<std::size_t>(index)].Depth;
+    gl_.ActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    gl_.BindTexture(GL_TEXTURE_2D, shadowed ? shadowMaps_[static_cast<std::size_t>(index)].Depth : noShadow_);
+    if (!shadowed) {
+        if (program.ShadowParams >= 0) gl_.Uniform4f(program.ShadowParams, 0.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const ShadowView& shadow = frame.Shadows[static_cast<std::size_t>(index)];
+    if (program.ShadowMatrix >= 0) gl_.UniformMatrix4fv(program.ShadowMatrix, 1, GL_FALSE, shadow.ViewProjection.m.data());
+    if (program.ShadowParams >= 0) gl_.Uniform4f(program.ShadowParams, shadow.Strength, shadow.Soft ? 1.0f : 0.0f, shadow.TexelSize, 0.0f);
+}
+
+void GlRenderer::DeleteShadowMap(ShadowMap& map) {
+    if (map.Framebuffer) gl_.DeleteFramebuffers(1, &map.Framebuffer);
+    if (map.Depth) gl_.DeleteTextures(1, &map.Depth);
+    map = {};
+}
+
+void GlRenderer::RenderShadows(const RenderFrame& frame) {
+    if (shadowMaps_.size() < frame.Shadows.size()) shadowMaps_.resize(frame.Shadows.size());
+    for (std::size_t i = 0; i < frame.Shadows.size(); ++i) {
+        const ShadowView& shadow = frame.Shadows[i];
+        ShadowMap& map = shadowMaps_[i];
+        if (map.Size != shadow.Resolution) {
+            DeleteShadowMap(map);
+            gl_.GenTextures(1, &map.Depth);
+            gl_.BindTexture(GL_TEXTURE_2D, map.Depth);
+            gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow.Resolution, shadow.Resolution, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            gl_.GenFramebuffers(1, &map.Framebuffer);
+            gl_.BindFramebuffer(GL_FRAMEBUFFER, map.Framebuffer);
+            gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.Depth, 0);
+            gl_.DrawBuffer(GL_NONE);
+            gl_.ReadBuffer(GL_NONE);
+            map.Size = shadow.Resolution;
+            if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                Log::Warning("A shadow map of " + std::to_string(shadow.Resolution) + " pixels a side cannot be made");
+                DeleteShadowMap(map);
+                continue;
+            }
+        }
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, map.Framebuffer);
+        gl_.Viewport(0, 0, map.Size, map.Size);
+        ApplyState({false, BlendFactor::One, BlendFactor::Zero, true, true, CullMode::Off});
+        gl_.ClearDepth(1.0);
+        gl_.Clear(GL_DEPTH_BUFFER_BIT);
+        // Depth pushed away by the surface's slope, so lit surfaces do not shadow themselves.
+        gl_.Enable(GL_POLYGON_OFFSET_FILL);
+        gl_.PolygonOffset(2.0f, 2.0f);
+        for (const DrawItem& item : shadow.Casters) DrawShadowCaster(shadow, item);
+        gl_.Disable(GL_POLYGON_OFFSET_FILL);
+        ++stats_.Passes;
+    }
+}
+
+void GlRenderer::DrawShadowCaster(const ShadowView& shadow, const DrawItem& item) {
+    const bool skinned = !item.BonePalette.empty() && item.StaticMesh && !item.StaticMesh->BoneWeights.empty();
+    if (skinned && !SetBonePalette(item)) return;
+    const Shader& shader = *ShaderLibrary::Global().Find(Shaders::ShadowCaster);
+    Program* program = GetProgram(shader, skinned ? VertexProgram::Skinned : VertexProgram::Scene);
+    if (!program) return;
+    gl_.UseProgram(program->Id);
+    if (program->Model >= 0) gl_.UniformMatrix4fv(program->Model, 1, GL_FALSE, item.Model.m.data());
+    if (program->ViewProjection >= 0) gl_.UniformMatrix4fv(program->ViewProjection, 1, GL_FALSE, shadow.ViewProjection.m.data());
+    if (program->NormalMatrix >= 0) gl_.UniformMatrix3fv(program->NormalMatrix, 1, GL_FALSE, NormalMatrix(item.Model).data());
+    SetMaterialUniforms(*program, shader, *item.Material, nullptr);
+    DrawGeometry(item);
 }
 
 void GlRenderer::Evict() {
@@ -661,10 +786,23 @@ bool GlRenderer::ReadOutput(Bitmap& out, std::string& error) {
         error = "nothing has been drawn yet";
         return false;
     }
-    out = Bitmap(output_.Width, output_.Height);
-    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, output_.Framebuffer);
+    return ReadFramebuffer(output_, out, error);
+}
+
+bool GlRenderer::ReadTarget(const RenderTexture& target, Bitmap& out, std::string& error) {
+    auto it = targets_.find(target.GetId());
+    if (it == targets_.end() || !it->second.Framebuffer) {
+        error = "the render texture has not been drawn into";
+        return false;
+    }
+    return ReadFramebuffer(it->second, out, error);
+}
+
+bool GlRenderer::ReadFramebuffer(const Framebuffer& fb, Bitmap& out, std::string& error) {
+    out = Bitmap(fb.Width, fb.Height);
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, fb.Framebuffer);
     gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl_.ReadPixels(0, 0, output_.Width, output_.Height, GL_RGBA, GL_UNSIGNED_BYTE, out.GetData());
+    gl_.ReadPixels(0, 0, fb.Width, fb.Height, GL_RGBA, GL_UNSIGNED_BYTE, out.GetData());
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     out.FlipRows();
     if (gl_.GetError() != GL_NO_ERROR) {

@@ -36,6 +36,8 @@ public:
     const RenderStats& GetStats() const { return stats_; }
     // The output as an image, rows from the top.
     bool ReadOutput(Bitmap& out, std::string& error);
+    // A render texture's image, rows from the top; false when it was never drawn into.
+    bool ReadTarget(const RenderTexture& target, Bitmap& out, std::string& error);
     GLuint GetOutputFramebuffer() const { return output_.Framebuffer; }
     int GetOutputWidth() const { return output_.Width; }
     int GetOutputHeight() const { return output_.Height; }
@@ -54,6 +56,7 @@ private:
         GLint Model = -1, ViewProjection = -1, NormalMatrix = -1, CameraPosition = -1, Pass = -1;
         GLint Ambient = -1, MainLightDirection = -1, MainLightColor = -1, LightCount = -1;
         GLint LightPosition = -1, LightColor = -1, LightSpot = -1;
+        GLint ShadowMatrix = -1, ShadowParams = -1;
     };
     // The vertex program a fragment program is paired with.
     enum class VertexProgram { Scene, Skinned, Blit };
@@ -76,6 +79,11 @@ private:
         int Width = 0, Height = 0;
         std::int64_t LastUsed = 0;
     };
+    // A shadow map: a depth texture the lit programs sample with comparison.
+    struct ShadowMap {
+        GLuint Framebuffer = 0, Depth = 0;
+        int Size = 0;
+    };
     struct DrawState {
         bool Blend = false;
         BlendFactor Src = BlendFactor::One, Dst = BlendFactor::Zero;
@@ -86,8 +94,9 @@ private:
     Program* GetProgram(const Shader& shader, VertexProgram vertex);
     bool Build(Program& program, const char* vertex, const char* fragment, const std::string& name);
     const MeshBuffers& GetMesh(const Mesh& mesh);
-    GLuint GetTexture(const Texture& texture);
-    GLuint UploadTexture(const Texture2D& texture, TextureObject& object);
+    // `srgb`: the texture holds colours, sampled into linear light.
+    GLuint GetTexture(const Texture& texture, bool srgb = false);
+    GLuint UploadTexture(const Texture2D& texture, bool srgb, TextureObject& object);
     Framebuffer& GetTarget(const RenderTexture& target);
     // `borrowedColor`: an existing texture to draw into (0: make the colour image).
     bool MakeFramebuffer(Framebuffer& fb, int width, int height, bool colorTexture, int depthBits, GLuint borrowedColor = 0);
@@ -96,13 +105,21 @@ private:
     void BindTarget(const RenderPass& pass);
     void ApplyState(const DrawState& state);
     DrawState StateFor(const Shader& shader, const Material& material) const;
-    void SetMaterialUniforms(const Program& program, const Material& material, const Texture* mainTexture);
+    void SetMaterialUniforms(const Program& program, const Shader& shader, const Material& material, const Texture* mainTexture);
     void SetLights(const Program& program, const RenderFrame& frame);
+    // The shadow the pass's lit draws receive (the frame's ShadowView `index`, none for -1).
+    void SetShadow(const Program& program, const RenderFrame& frame, int index);
+    void RenderShadows(const RenderFrame& frame);
+    void DeleteShadowMap(ShadowMap& map);
     // Loads a skinned draw's palette into the skin block; false when it holds too many bones.
     bool SetBonePalette(const DrawItem& item);
     void Draw(const RenderFrame& frame, const RenderPass& pass, const DrawItem& item);
+    void DrawShadowCaster(const ShadowView& shadow, const DrawItem& item);
+    // Binds a draw's mesh (or the frame's dynamic geometry) and issues it.
+    void DrawGeometry(const DrawItem& item);
     void Blit(const RenderPass& pass);
     void CopyStored(const RenderPass& pass);
+    bool ReadFramebuffer(const Framebuffer& fb, Bitmap& out, std::string& error);
     void Evict();
 
     const Functions& gl_;
@@ -114,6 +131,9 @@ private:
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0, dynamicIbo_ = 0;
     GLuint blitVao_ = 0, blitVbo_ = 0;
     GLuint white_ = 0;
+    GLuint flatNormal_ = 0;  // what an unset normal map reads: straight out of the surface
+    GLuint noShadow_ = 0;    // a depth texture for lit draws that receive no shadow
+    std::vector<ShadowMap> shadowMaps_;  // one per ShadowView of the frame
     GLuint skinBlock_ = 0;  // the uniform buffer behind every skinned program's u_Skin block
     std::unordered_set<std::uint64_t> oversizeSkins_;  // meshes already reported for too many bones
     RenderStats stats_;

@@ -15,10 +15,13 @@ void SkinnedMeshFeature::Collect(Scene&, RenderView& view) {
         const std::vector<Mat4>& palette = renderer->GetSkinMatrices();
         if (palette.empty() || mesh.GetIndexCount() == 0) continue;
 
-        DrawItem item = DrawItem::OfMesh(mesh, 0, Mat4::Identity(), renderer->GetDrawMaterial(0), &go,
-                                         Vec3::Distance(view.CameraPosition, go.GetTransform().GetPosition()));
-        item.BonePalette = palette;
-        view.Pass.Draws.push_back(item);
+        const float distance = Vec3::Distance(view.CameraPosition, go.GetTransform().GetPosition());
+        for (int sub = 0; sub < mesh.GetSubMeshCount(); ++sub) {
+            if (mesh.GetTriangles(sub).empty()) continue;
+            DrawItem item = DrawItem::OfMesh(mesh, sub, Mat4::Identity(), renderer->GetDrawMaterial(sub), &go, distance);
+            item.BonePalette = palette;
+            view.Pass.Draws.push_back(item);
+        }
     }
 }
 

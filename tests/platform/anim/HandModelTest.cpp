@@ -1,10 +1,11 @@
 // The hand models in assets/models, loaded by name through the resource store: the bones, roles and
 // animator contract the hand components rely on, and what closing the hand does to its fingers.
-// Also the model file reader's refusals of bad files.
+// Also the refusals of bad side files (roles, looping clips, controller).
 
 #include "platform/anim/AnimModelFile.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/ModelFile.h"
 #include "platform/reflect/ReadContext.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
@@ -137,43 +138,37 @@ TEST(HandModels, FlexClosesTheFingersAndTheLayersLiftTheThumbAndStretchTheIndex)
     }
 }
 
-TEST(AnimModelFile, RefusesBadFilesNamingTheFileAndTheMember) {
-    testing_support::TempDir dir;
+TEST(AnimModelFile, RefusesBadSideFilesNamingTheFileAndTheMember) {
+    ResourceStore store(ResourceStore::DefaultAssetsRoot());
     struct Case {
         const char* Text;
         const char* Expected;
     };
     const Case cases[] = {
-        {R"([])", "a model file holds one object"},
-        {R"({"Bones": []})", "Bones: expected a list of bones"},
-        {R"({"Bones": [{"Name": "A"}, {"Name": "A"}]})", "Bones[1]: two bones are named \"A\""},
-        {R"({"Bones": [{"Name": "A", "Parent": "B"}]})", "Bones[0].Parent: no bone is named \"B\""},
-        {R"({"Bones": [{"Name": "A", "Role": "Tail"}]})", "Bones[0].Role: unknown humanoid role \"Tail\""},
-        {R"({"Bones": [{"Name": "A", "Rotation": [0, 0, 0, 0]}]})", "Bones[0].Rotation: a rotation must not be zero"},
-        {R"({"Bones": [{"Name": "A"}], "Mesh": {"Vertices": [0, 0, 0], "Normals": [0, 1, 0], "Triangles": [0, 0, 1], "Joints": [0]}})",
-         "Mesh.Triangles: an index is not a vertex"},
-        {R"({"Bones": [{"Name": "A"}], "Mesh": {"Vertices": [0, 0, 0], "Normals": [0, 1, 0], "Triangles": [0, 0, 0], "Joints": [3]}})",
-         "Mesh.Joints: a joint is not a bone"},
-        {R"({"Bones": [{"Name": "A"}], "Mesh": {"Vertices": [0, 0, 0, 1], "Normals": [0, 1, 0], "Triangles": []}})",
-         "Mesh.Vertices: expected groups of 3 numbers"},
-        {R"({"Bones": [{"Name": "A"}], "Clips": [{"Name": "C", "Curves": [{"Bone": "A", "Position": [1, 0, 0, 0, 0.5, 0, 0, 0]}]}]})",
-         "Clips[0].Curves[0].Position: keys must be in time order"},
-        {R"({"Bones": [{"Name": "A"}], "Controller": {"Layers": [{"Name": "L", "States": [{"Name": "S", "Clip": "Nope"}]}]}})",
+        {R"([])", "a model's side file holds one object"},
+        {R"({"Bones": []})", "Bones: unknown key (Roles, Loop, Controller)"},
+        {R"({"Roles": {"Hand": "Tail"}})", "Roles.Hand: unknown humanoid role \"Tail\""},
+        {R"({"Roles": {"Palm": "RightHand"}})", "Roles.Palm: no bone is named \"Palm\""},
+        {R"({"Roles": {"Index1": "RightHand", "Index2": "RightHand"}})", "Roles: two bones have the role RightHand"},
+        {R"({"Loop": ["Wave"]})", "Loop: no clip is named \"Wave\""},
+        {R"({"Controller": {"Layers": [{"Name": "L", "States": [{"Name": "S", "Clip": "Nope"}]}]}})",
          "Controller.Layers[0].States[0].Clip: no clip is named \"Nope\""},
-        {R"({"Bones": [{"Name": "A"}], "Controller": {"Parameters": [{"Name": "P", "Type": "Int"}],
+        {R"({"Controller": {"Parameters": [{"Name": "P", "Type": "Int"}],
              "Layers": [{"Name": "L", "States": [{"Name": "S", "BlendParameter": "P", "Blend": []}]}]}})",
          "Controller.Layers[0].States[0].BlendParameter: \"P\" is not a Float parameter"},
-        {R"({"Bones": [{"Name": "A"}], "Controller": {"Layers": [{"Name": "L", "States": []}]}})",
-         "Controller.Layers[0].States: a layer needs at least one state"},
+        {R"({"Controller": {"Layers": [{"Name": "L", "States": []}]}})", "Controller.Layers[0].States: a layer needs at least one state"},
+        {R"({"Controller": {"Layers": [{"Name": "L", "Mask": ["Tail"], "States": [{"Name": "S", "Clip": "Fist"}]}]}})",
+         "Controller.Layers[0].Mask: no bone is named \"Tail\""},
     };
     for (const Case& c : cases) {
-        const auto file = dir.Path() / "Bad.json";
-        std::ofstream(file) << c.Text;
+        const JsonParseResult parsed = JsonNode::Parse(c.Text);
+        ASSERT_TRUE(parsed.Ok()) << c.Text;
+        std::shared_ptr<AnimModel> model = AnimModelFile::FromModel(*ModelFile::Get(store, "RightHand"));
         try {
-            AnimModelFile::Load(file);
+            AnimModelFile::ReadSideFile(parsed.Root, "RightHand.json", *model);
             ADD_FAILURE() << "accepted " << c.Text;
         } catch (const FieldError& e) {
-            EXPECT_EQ(std::string(e.what()), file.string() + ": " + c.Expected);
+            EXPECT_EQ(std::string(e.what()), std::string("RightHand.json: ") + c.Expected);
         }
     }
 }

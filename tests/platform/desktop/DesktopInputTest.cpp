@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace eng;
 
 namespace {
@@ -109,6 +111,23 @@ TEST(DesktopInput, AMouseClickBetweenTwoFramesIsOneFrameDown) {
     EXPECT_FALSE(s.input->GetMouseButton(0));
     EXPECT_FALSE(s.input->GetMouseButtonDown(0));
     EXPECT_TRUE(s.input->GetMouseButtonUp(0));
+}
+
+TEST(DesktopInput, PollListenersSeeThisFramesKeysBeforeAnyUpdate) {
+    DesktopScene s;
+    struct Reader : Component {
+        bool seen = false;
+        void Update() override { seen = GetScene().GetSystem<DesktopInput>()->GetKey(KeyCode::Z); }
+    };
+    Reader& reader = s.scene.CreateObject("Reader").AddComponent<Reader>();
+    std::vector<bool> heard;
+    const auto token = s.input->AddPollListener([&] { heard.push_back(s.input->GetKeyDown(KeyCode::Z) && !reader.seen); });
+    s.Keys().PressKey(KeyCode::Z);
+    s.Step();
+    s.input->RemovePollListener(token);
+    s.Step();
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    EXPECT_TRUE(reader.seen);
 }
 
 TEST(DesktopInput, CursorSettingsReachTheBackend) {

@@ -107,6 +107,28 @@ TEST_F(SharedMaterials, TextureSlotsLoadEachPngOnceWithItsScaleAndOffset) {
     EXPECT_EQ(dumped.Dump(), R"({"Offset":[0.5,0.0],"Scale":[4.0,2.0],"Texture":"Checker"})");
 }
 
+// The keys glTF's materials have: hand-written materials take them too, and come out as imported
+// ones do.
+TEST_F(SharedMaterials, AlphaModesAndDoubleSidedSetWhatTheImportedMaterialsSet) {
+    WriteMaterial("Leaf", R"({"_Color": [0.3, 0.6, 0.2, 1], "_Metallic": 0, "_Glossiness": 0.3, "AlphaMode": "Mask",
+                             "_Cutoff": 0.3, "DoubleSided": true})");
+    WriteMaterial("Glass", R"({"AlphaMode": "Blend", "_Color": [1, 1, 1, 0.4]})");
+    LoadRenderers(1, R"(["Leaf", "Glass", {"AlphaMode": "Opaque"}])");
+    const auto& materials = RendererOf(0).SharedMaterials;
+    ASSERT_EQ(materials.size(), 3u);
+    Material imported;
+    imported.SetAlphaMode(AlphaMode::Mask, 0.3f);
+    imported.SetDoubleSided(true);
+    EXPECT_EQ(materials[0]->GetRenderQueue(), imported.GetRenderQueue());
+    EXPECT_FLOAT_EQ(materials[0]->GetFloat("_Cutoff"), 0.3f) << "the file's own cut-off, not the mode's default";
+    EXPECT_EQ(materials[0]->GetFloat("_Cull"), imported.GetFloat("_Cull"));
+    EXPECT_EQ(materials[1]->GetRenderQueue(), RenderQueue::Transparent);
+    EXPECT_EQ(materials[1]->GetFloat("_DstBlend"), static_cast<float>(BlendFactor::OneMinusSrcAlpha));
+    EXPECT_EQ(materials[1]->GetFloat("_ZWrite"), 0.0f);
+    EXPECT_EQ(materials[2]->GetRenderQueue(), RenderQueue::Geometry);
+    EXPECT_FALSE(materials[2]->HasProperty("_Cutoff"));
+}
+
 TEST_F(SharedMaterials, BadNamesAndFilesAreErrorsNamingTheFieldAndTheFile) {
     WriteMaterial("Broken", R"({"_Color": [1, 0, 0, 1],)");
     WriteMaterial("Odd", R"({"_Color": [1, 2]})");
@@ -127,6 +149,8 @@ TEST_F(SharedMaterials, BadNamesAndFilesAreErrorsNamingTheFieldAndTheFile) {
         {R"(["NoImage"])", "no textures/Missing asset"},
         {R"(["BadImage"])", "Garbage.png"},
         {R"(["BadSlot"])", "texture slot \"_MainTex\": unknown key \"Tiling\""},
+        {R"([{"AlphaMode": "Cutout"}])", "AlphaMode: expected Opaque, Mask or Blend"},
+        {R"([{"DoubleSided": 1}])", "DoubleSided: expected true or false"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -89,6 +89,14 @@ TEST(InputScriptParse, RefusesWhatItDoesNotKnowAndSaysWhere) {
         {"{\"devices\": [{\"id\": \"r\"}], \"events\": [{\"frame\": 1, \"do\": \"setPose\", \"device\": \"r\"}]}",
          "setPose needs \"position\" or \"rotation\""},
         {"{\"runtime\": {\"name\": \"x\", \"fps\": 90}}", "runtime: unknown member \"fps\""},
+        // Past a float's range a number is refused, not read as infinity.
+        {"{\"devices\": [{\"id\": \"r\"}], \"events\": [{\"frame\": 1, \"do\": \"setFeature\", \"device\": \"r\", "
+         "\"feature\": \"trigger\", \"value\": 1e39}]}",
+         "the value of \"trigger\" is out of range"},
+        {"{\"devices\": [{\"id\": \"r\"}], \"events\": [{\"frame\": 1, \"do\": \"setPose\", \"device\": \"r\", "
+         "\"position\": [0, -4e38, 0]}]}",
+         "\"position\" is out of range"},
+        {"{\"runtime\": {\"refreshRate\": 1e300}}", "\"refreshRate\" is out of range"},
         {"{\"events\": [", "input script: "},
     };
     for (const Case& c : cases) {

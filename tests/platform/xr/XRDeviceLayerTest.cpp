@@ -1,12 +1,17 @@
-// The XR device layer over the simulated backend: reads, look-ups, notifications, haptics, input
-// subsystems and the pose driver.
+// The XR device layer over the simulated backend: reads and the readings it refuses, look-ups,
+// device providers beside the backend, notifications, haptics, input subsystems and the pose driver.
 
 #include "platform/scene/Scene.h"
 #include "platform/xr/XRPoseDriver.h"
 #include "platform/xr/XRSystem.h"
+#include "platform/xr/simulated/SimulatedControllers.h"
 #include "platform/xr/simulated/SimulatedXRBackend.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace eng;
 using C = InputDeviceCharacteristics;
@@ -75,6 +80,111 @@ TEST(XRDevice, ReadsSucceedOnlyForPresentReadableFeaturesOfTheRightType) {
     EXPECT_FALSE(none.IsValid());
     EXPECT_FALSE(none.TryGetFeatureValue(XRFeature::PrimaryButton, b));
     EXPECT_FALSE(none.SendHapticImpulse(0, 1.0f, 1.0f));
+}
+
+TEST(XRDevice, ReadingsNoDeviceCanMeanFailAndEachDeviceIsReportedOnce) {
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float Inf = std::numeric_limits<float>::infinity();
+    XRScene s;
+    SimulatedDevice& d = s.backend->AddController(C::Right, "Pad", "Acme");
+    d.Connect();
+    const XRDevice device = s.xr->GetFirstDevice(C::Right);
+    testing_support::LogCapture log;
+
+    // Reads `reading` back when it can be used; otherwise the read fails and leaves its output alone.
+    const auto expectRead = [&](XRFeature feature, auto reading, bool usable) {
+        SCOPED_TRACE(testing::Message() << GetFeatureName(feature) << (usable ? " usable" : " unusable"));
+        d.SetFeature(feature, reading);
+        decltype(reading) read{};
+        EXPECT_EQ(device.TryGetFeatureValue(feature, read), usable);
+        EXPECT_EQ(read, usable ? reading : decltype(reading){});
+    };
+    for (float f : {NaN, Inf, -Inf}) expectRead(XRFeature::Trigger, f, false);
+    for (float f : {1e37f, -3e38f}) expectRead(XRFeature::Trigger, f, true);  // finite: the bridge clamps it
+    expectRead(XRFeature::Primary2DAxis, Vec2{NaN, 0.5f}, false);
+    expectRead(XRFeature::Primary2DAxis, Vec2{0.5f, -Inf}, false);
+    expectRead(XRFeature::Primary2DAxis, Vec2{1e37f, -2.0f}, true);
+    const float far = XRDevice::MaxTrackedDistance;
+    expectRead(XRFeature::DevicePosition, Vec3{3e38f, 1.0f, 0.0f}, false);
+    expectRead(XRFeature::DevicePosition, Vec3{0.0f, NaN, 0.0f}, false);
+    expectRead(XRFeature::DevicePosition, Vec3{0.0f, 0.0f, -far * 1.01f}, false);
+    expectRead(XRFeature::DevicePosition, Vec3{far, -far, 0.5f}, true);
+
+    struct RotationCase {
+        Quat reading;
+        bool usable;
+        Quat read;
+    };
+    const Quat turned = Quat::Euler(0.0f, 90.0f, 0.0f);
+    const RotationCase rotations[] = {
+        {{0.0f, 0.0f, 0.0f, 0.0f}, false, {}},
+        {{NaN, 0.0f, 0.0f, 1.0f}, false, {}},
+        {{0.0f, 0.0f, 0.0f, 2.0f}, true, Quat::Identity()},  // off unit length: normalised
+        {turned, true, turned},                             // unit length: kept bit for bit
+    };
+    for (const RotationCase& c : rotations) {
+        d.SetFeature(XRFeature::DeviceRotation, c.reading);
+        Quat q;
+        ASSERT_EQ(device.TryGetFeatureValue(XRFeature::DeviceRotation, q), c.usable);
+        if (c.usable) {
+            EXPECT_EQ(q, c.read);
+        }
+    }
+    // One warning for the device, however many readings it spoiled.
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.Lines()[0].text.find("\"Pad\""), std::string::npos) << log.Lines()[0].text;
+
+    SimulatedDevice& other = s.backend->AddController(C::Left, "Other", "Acme");
+    other.Connect();
+    other.SetFeature(XRFeature::Grip, NaN);
+    float f = 0.0f;
+    EXPECT_FALSE(s.xr->GetFirstDevice(C::Left).TryGetFeatureValue(XRFeature::Grip, f));
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+TEST(XRSystem, ProvidersAddDevicesAfterTheBackendsPolledWithThem) {
+    XRScene s;
+    s.backend->AddController(C::Right, "Runtime's", "Acme").Connect();
+    s.scene.Step(0.02f);
+    auto desk = std::make_shared<SimulatedControllers>();
+    s.xr->AddDeviceProvider(desk);
+    std::vector<std::string> seen;
+    s.xr->AddDeviceListener([&](const XRDeviceEvent& e) { seen.push_back(e.Kind == XRDeviceEventKind::Connected ? "+" : "-"); });
+
+    std::vector<XRDevice> found;
+    s.xr->GetDevices(C::Right | C::Controller | C::HeldInHand, found);
+    EXPECT_EQ(found.size(), 1u);  // the provider's start disconnected
+    desk->Connect();
+    s.xr->GetDevices(C::Right | C::Controller | C::HeldInHand, found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].GetName(), "Runtime's");
+    EXPECT_EQ(found[1].GetName(), "");  // no controller model
+    EXPECT_EQ(s.xr->GetFirstDevice(C::Left).GetName(), "");
+    s.scene.Step(0.02f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"+", "+"}));
+
+    // Each hand on its own: buttons, axes and touches at rest, no pose until one is set, no haptics.
+    const XRDevice left = s.xr->GetFirstDevice(C::Left);
+    float trigger = -1.0f;
+    EXPECT_TRUE(left.TryGetFeatureValue(XRFeature::Trigger, trigger));
+    EXPECT_EQ(trigger, 0.0f);
+    Vec3 position;
+    EXPECT_FALSE(left.TryGetFeatureValue(XRFeature::DevicePosition, position));
+    desk->GetLeft().SetPose({0.1f, 1.0f, 0.3f}, Quat::Identity());
+    EXPECT_TRUE(left.TryGetFeatureValue(XRFeature::DevicePosition, position));
+    EXPECT_FALSE(found[1].TryGetFeatureValue(XRFeature::DevicePosition, position));
+    HapticCapabilities haptics;
+    EXPECT_FALSE(left.TryGetHapticCapabilities(haptics));
+
+    desk->Disconnect();
+    s.scene.Step(0.02f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"+", "+", "-", "-"}));
+    desk->Connect();
+    s.xr->RemoveDeviceProvider(*desk);  // gone at once, connected or not
+    EXPECT_FALSE(s.xr->GetFirstDevice(C::Left).IsValid());
+    s.xr->GetDevices(C::Controller, found);
+    EXPECT_EQ(found.size(), 1u);
 }
 
 TEST(XRDevice, LookUpsNeedEveryRequiredCharacteristicAndAConnection) {
@@ -274,6 +384,12 @@ TEST(XRPoseDriver, PlacesAnchorsInTheTrackingSpaceBeforeUpdate) {
     right.SetPose({5.0f, 5.0f, 5.0f}, Quat::Identity());
     s.scene.Step(0.02f);
     ExpectNear(rightAnchor.GetPosition(), {9.8f, 1.0f, -0.3f});
+
+    // A pose no device can mean is ignored like an unreadable one.
+    left.SetPose({3e38f, 1.0f, 0.3f}, Quat(0.0f, 0.0f, 0.0f, 0.0f));
+    s.scene.Step(0.02f);
+    ExpectNear(leftAnchor.GetPosition(), {10.2f, 1.0f, -0.3f});
+    EXPECT_LT(Quat::Angle(leftAnchor.GetLocalRotation(), Quat::Identity()), 0.01f);
 
     driver.SetEnabled(false);
     head.SetPose({0.0f, 1.0f, 0.0f}, Quat::Identity());
