@@ -38,6 +38,7 @@ TEST(BulletHole, TheDecalSticksToUniformlyScaledObjectsAndElsewhereStaysOnlyOnWh
         const float size = effect->GetTransform().GetLocalScale().x;
         EXPECT_GE(size, 0.75f);
         EXPECT_LE(size, 1.5f);
+        EXPECT_EQ(rig.Played("Impact"), 1);
         eng::Ref<eng::Transform> decal = hole->BulletHoleDecal;
         hole->TryAttachTo(hitObject.GetComponent<eng::Collider>());
         EXPECT_EQ(decal->GetParent() == &hitObject.GetTransform(), c.stuck);
