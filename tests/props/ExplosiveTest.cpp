@@ -105,6 +105,20 @@ TEST(Explosive, ItDamagesEachDamageableWithinItsRadiusOnceHoweverManyCollidersIt
     EXPECT_EQ(far.Health, 100.0f);
 }
 
+TEST(Explosive, ItPushesEachBodyOnceHoweverManyCollidersItHas) {
+    Range r;
+    eng::Rigidbody& plain = AddBox(r.rig, "Plain", {2, 0.15f, 0});
+    eng::Rigidbody& layered = AddBox(r.rig, "Layered", {-2, 0.15f, 0});
+    for (int i = 0; i < 2; ++i) layered.GetGameObject().AddComponent<eng::BoxCollider>().Size = eng::Vec3::One() * 0.2f;
+    r.rig.StepSeconds(1.0f);
+
+    r.ShootTheBarrel();
+    r.rig.Step(2);
+    const float plainSpeed = plain.GetVelocity().Magnitude();
+    EXPECT_GT(plainSpeed, 1.0f);
+    EXPECT_NEAR(layered.GetVelocity().Magnitude(), plainSpeed, 0.1f * plainSpeed);
+}
+
 TEST(Explosive, ASecondBarrelThreeMetresAwayGoesOffATenthOfASecondLater) {
     Range r;
     r.barrel->ExplosionDamage = 100.0f;

@@ -123,33 +123,35 @@ TEST(Projectile, ASlowMotionRoundFinishesAsARayWhenTimeIsBackToNormalAndDamagesO
 
 TEST(Projectile, ProjectilesAndCasingsNeverPassAThinWallAtTheirLaunchSpeeds) {
     struct Case {
-        const char* what;
-        bool casing;
+        const char* templateName;
         float speed;
+        bool round;  // destroyed by its hit; a casing bounces back
     };
-    // Rounds at the guns' launch speeds; casings at their 3 m/s out of a gun swung at up to 20 m/s.
+    // The guns' rounds at their launch speeds and past them; casings at their 3 m/s out of a gun
+    // swung at up to 20 m/s.
     const Case cases[] = {
-        {"a round at 10 m/s", false, 10.0f}, {"a round at 60 m/s", false, 60.0f}, {"a round at 150 m/s", false, 150.0f},
-        {"a round at 400 m/s", false, 400.0f}, {"a casing at 3 m/s", true, 3.0f}, {"a casing at 23 m/s", true, 23.0f},
+        {"PistolRound", 10.0f, true},  {"PistolRound", 60.0f, true},  {"PistolRound", 90.0f, true},
+        {"PistolRound", 400.0f, true}, {"ShotgunSlug", 50.0f, true},  {"PistolCasing", 3.0f, false},
+        {"PistolCasing", 23.0f, false}, {"RifleCasing", 23.0f, false}, {"ShotgunHull", 23.0f, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.templateName) + " at " + std::to_string(c.speed));
         PropsRig rig;
-        eng::GameObject& original = c.casing ? rig.CasingTemplate() : rig.ProjectileTemplate();
         rig.AddWall("Wall", {0, 1, 3}, {2, 2, 0.05f});
         rig.Step();
-        eng::GameObject* made = eng::Instantiate(original, *rig.scene, {0, 1, 0}, eng::Quat::Identity());
-        auto* body = made->GetComponent<eng::Rigidbody>();
+        eng::GameObject& made = rig.Place(c.templateName, {0, 1, 0});
+        auto* body = made.GetComponent<eng::Rigidbody>();
         body->UseGravity = false;
         body->AddForce({0, 0, c.speed}, eng::ForceMode::VelocityChange);
-        eng::Ref<eng::GameObject> flying(made);
+        eng::Ref<eng::GameObject> flying(&made);
 
         rig.StepSeconds(4.0f / c.speed + 0.5f);
-        if (!c.casing) {
+        if (c.round) {
             EXPECT_FALSE(flying) << "the round was not destroyed by its hit";
+            EXPECT_EQ(rig.Count("BulletImpact(Clone)"), 1);
         } else {
             ASSERT_TRUE(flying);
-            EXPECT_LT(made->GetTransform().GetPosition().z, 3.0f - 0.025f);
+            EXPECT_LT(made.GetTransform().GetPosition().z, 3.0f - 0.025f);
         }
     }
 }

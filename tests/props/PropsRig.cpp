@@ -7,6 +7,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/reflect/Instantiate.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "props/Bullet.h"
 #include "props/BulletHole.h"
@@ -92,7 +93,17 @@ PropsRig::PropsRig() : GrabRig(true) {
     auto backend = std::make_unique<eng::NullAudioBackend>();
     audio = backend.get();
     scene->AddSystem<eng::AudioSystem>(std::move(backend));
+    resources = &scene->AddSystem(std::make_shared<eng::ResourceStore>(eng::ResourceStore::DefaultAssetsRoot()));
     scene->CreateObject("VRUtils").AddComponent<Orvo::VRUtils>();
+}
+
+eng::GameObject& PropsRig::Place(const std::string& templateName, eng::Vec3 position, eng::Quat rotation) {
+    std::string error;
+    eng::GameObject* original = resources->LoadTemplate(templateName, error);
+    if (!original) throw std::runtime_error(error);
+    eng::GameObject* copy = eng::Instantiate(*original, *scene, position, rotation);
+    if (!copy) throw std::runtime_error("could not place " + templateName);
+    return *copy;
 }
 
 Orvo::RaycastWeapon& PropsRig::AddGun(const std::string& name, eng::Vec3 position, GunBuild build,

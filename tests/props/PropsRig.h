@@ -1,9 +1,9 @@
 #pragma once
 // The props' test scene: the grab rig's two hands on simulated controllers with gravity, real Bullet
-// stepped in frames of one fixed step (1/50 s), a silent audio device that records what plays and
-// the scene helper that plays one-shot sounds. Guns, magazines, targets and the templates they
-// instantiate (casings, projectiles, impact effects) are built in code, the templates in a holder
-// scene of their own where they are never awoken.
+// stepped in frames of one fixed step (1/50 s), a silent audio device that records what plays, the
+// scene helper that plays one-shot sounds and the resource store with the project's templates. Guns,
+// magazines, targets and the templates they instantiate (casings, projectiles, impact effects) are
+// built in code, the templates in a holder scene of their own where they are never awoken.
 //
 // A gun points along +z: a 0.04 x 0.12 x 0.2 box body with its Grabbable (precise, following the
 // hand kinematically unless asked otherwise) and RaycastWeapon, and the children "Muzzle" (0.12 m
@@ -14,6 +14,7 @@
 #include "grab/GrabPhysics.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/null/NullAudioBackend.h"
+#include "platform/reflect/ResourceStore.h"
 #include "tests/grab/GrabRig.h"
 
 #include <functional>
@@ -55,6 +56,8 @@ public:
     // A static box with a Damageable of `health`.
     Orvo::Damageable& AddTarget(const std::string& name, eng::Vec3 position, eng::Vec3 size, float health = 100.0f);
 
+    // An instance of assets/templates/<name>.json at a pose, awake and in the scene.
+    eng::GameObject& Place(const std::string& templateName, eng::Vec3 position, eng::Quat rotation = {});
     // An object kept out of the live scene for code to instantiate.
     eng::GameObject& AddTemplate(const std::string& name);
     // A casing: a 0.01 x 0.01 x 0.025 box on a 0.01 kg body.
@@ -80,6 +83,7 @@ public:
 
     eng::Scene templates{"templates", eng::Scene::Role::Holder};
     eng::NullAudioBackend* audio = nullptr;
+    eng::ResourceStore* resources = nullptr;
 
 private:
     void HoldIn(GrabHand& hand, Orvo::Grabbable& item);
