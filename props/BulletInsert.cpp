@@ -15,13 +15,13 @@ namespace Orvo {
 void BulletInsert::OnTriggerEnter(eng::Collider& other) {
     RaycastWeapon* weapon = Weapon.Get();
     auto* round = other.GetComponent<Grabbable>();
-    if (!weapon || !round || !eng::Strings::Contains(round->GetGameObject().GetName(), AcceptBulletName)) return;
+    if (!weapon || !round || !round->GetEnabled() || !eng::Strings::Contains(round->GetGameObject().GetName(), AcceptBulletName)) return;
     if (static_cast<float>(weapon->GetBulletCount()) >= weapon->MaxInternalAmmo) return;
     round->DropItem(round->GetPrimaryGrabber(), false, true);
     eng::GameObject& loose = round->GetGameObject();
     loose.GetTransform().SetParent(nullptr);
-    // Gone at once, so that its other colliders entering in the same step load nothing more.
-    loose.SetActive(false);
+    // Its grab goes at once, so that it is not taken in again while it waits for the end of the frame.
+    round->SetEnabled(false);
     GetScene().Destroy(&loose);
     eng::GameObject& loaded = GetScene().CreateObject("Bullet", &weapon->GetTransform());
     loaded.AddComponent<Bullet>();

@@ -30,8 +30,9 @@ void Projectile::OnCollisionEvent(const eng::Collision& collision) {
 }
 
 void Projectile::vanish() {
-    // Out of the world at once: a later contact of this step or the next cannot hit a second time.
-    GetGameObject().SetActive(false);
+    // Spent at once: switched off, it hears no later contact of this step or the next, so it cannot
+    // hit a second time before it goes at the end of the frame.
+    SetEnabled(false);
     GetScene().Destroy(&GetGameObject());
 }
 

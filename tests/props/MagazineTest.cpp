@@ -183,19 +183,19 @@ TEST(BulletInsert, TakesLooseCartridgesOneAtATimeUpToTheGunsCapacity) {
     const Case cases[] = {{"ShellBullet", true, 1}, {"Shell", false, 1}, {"ShellBullet", true, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Orvo::Grabbable& round = rig.AddCube(c.name, port.GetTransform().GetPosition());
+        eng::Ref<eng::GameObject> round(&rig.AddCube(c.name, port.GetTransform().GetPosition()).GetGameObject());
         rig.Step(2);
-        EXPECT_EQ(round.GetGameObject().GetActiveSelf(), !c.taken);
+        EXPECT_EQ(static_cast<bool>(round), !c.taken);
         EXPECT_EQ(gun.GetBulletCount(), c.rounds);
-        if (!c.taken) rig.scene->Destroy(&round.GetGameObject());
+        if (round) rig.scene->Destroy(round.Get());
     }
     for (int loaded = 3; loaded <= 11; ++loaded) {
         SCOPED_TRACE(loaded);
-        Orvo::Grabbable& round = rig.AddCube("ShellBullet", port.GetTransform().GetPosition());
+        eng::Ref<eng::GameObject> round(&rig.AddCube("ShellBullet", port.GetTransform().GetPosition()).GetGameObject());
         rig.Step(2);
         EXPECT_EQ(gun.GetBulletCount(), std::min(loaded, 10));
         // The eleventh stays in the world.
-        EXPECT_EQ(round.GetGameObject().GetActiveSelf(), loaded > 10);
+        EXPECT_EQ(static_cast<bool>(round), loaded > 10);
     }
 }
 
