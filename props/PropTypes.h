@@ -1,0 +1,12 @@
+#pragma once
+
+namespace eng {
+class TypeRegistry;
+}
+
+namespace Orvo {
+
+// Registers the weapons, their ammunition, damage, projectiles and explosives for scene files.
+void RegisterPropTypes(eng::TypeRegistry& registry);
+
+} // namespace Orvo
