@@ -8,6 +8,8 @@ namespace Orvo {
 
 void Flashlight::Start() {
     if (eng::Transform* button = LightSwitch.Get()) originalSwitchPosition = button->GetLocalPosition();
+    // Dark until a hand pulls the trigger.
+    if (eng::Light* light = SpotLight.Get()) light->SetEnabled(false);
 }
 
 void Flashlight::OnTrigger(float triggerValue) {

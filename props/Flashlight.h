@@ -1,7 +1,7 @@
 #pragma once
-// A flashlight: its spot light shines while the trigger is pulled past 0.2, and its switch model
-// slides with the trigger (its local X is its start X times the pull). Letting the trigger go puts
-// the light out and the switch back.
+// A flashlight, dark until it is used: its spot light shines while the trigger is pulled past 0.2,
+// and its switch model slides with the trigger (its local X is its start X times the pull). Letting
+// the trigger go puts the light out and the switch back.
 
 #include "grab/GrabbableEvents.h"
 #include "platform/core/Vec3.h"

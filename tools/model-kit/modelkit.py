@@ -1,7 +1,8 @@
 """Shared by the model generators: the engine's quaternion conventions, a rig of bones with a mesh of
 rigid parts (prisms and boxes, each vertex following one bone), and the model file writer (a glTF 2.0
 binary file with the skeleton, the skinned mesh and the clips, and a JSON side file with what glTF
-has no place for). Python's standard library only."""
+has no place for); and for props without a skeleton, a tree of nodes each with a mesh and material
+of its own (write_rigid_model). Python's standard library only."""
 
 import json
 import math
@@ -234,6 +235,23 @@ FLOAT, UNSIGNED_SHORT, UNSIGNED_INT = 5126, 5123, 5125
 ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
 
 
+def _write_glb(path, document, buffer, after=None):
+    """A glTF binary file over `buffer`: its asset entry, `document`, the buffer's entries, `after`."""
+    while len(buffer.data) % 4:
+        buffer.data.append(0)
+    full = {"asset": {"version": "2.0", "generator": "Vantrel VR model kit"}}
+    full.update(document)
+    full["buffers"] = [{"byteLength": len(buffer.data)}]
+    full["bufferViews"] = buffer.views
+    full["accessors"] = buffer.accessors
+    full.update(after or {})
+    text = json.dumps(full, separators=(",", ":")).encode("utf-8")
+    text += b" " * (-len(text) % 4)
+    body = struct.pack("<II", len(text), 0x4E4F534A) + text + struct.pack("<II", len(buffer.data), 0x004E4942) + bytes(buffer.data)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<4sII", b"glTF", 2, 12 + len(body)) + body)
+
+
 def write_model(folder, name, model):
     """Writes <name>.glb (bones as nodes, the skinned mesh, clips as animations) and <name>.json (the
     bones' humanoid roles, the looping clips and the controller) from a model as the generators build
@@ -317,26 +335,14 @@ def write_model(folder, name, model):
                 channels.append({"sampler": len(samplers) - 1, "target": {"node": index[curve["Bone"]], "path": path}})
         animations.append({"name": clip["Name"], "channels": channels, "samplers": samplers})
 
-    while len(buffer.data) % 4:
-        buffer.data.append(0)
     document = {
-        "asset": {"version": "2.0", "generator": "Vantrel VR model kit"},
         "scene": 0,
         "scenes": [{"name": name, "nodes": roots + [mesh_node]}],
         "nodes": nodes,
         "meshes": [{"name": name, "primitives": [{"attributes": attributes, "indices": indices}]}],
         "skins": [{"name": name, "joints": list(range(len(bones))), "inverseBindMatrices": inverse_bind}],
-        "buffers": [{"byteLength": len(buffer.data)}],
-        "bufferViews": buffer.views,
-        "accessors": buffer.accessors,
     }
-    if animations:
-        document["animations"] = animations
-    text = json.dumps(document, separators=(",", ":")).encode("utf-8")
-    text += b" " * (-len(text) % 4)
-    body = struct.pack("<II", len(text), 0x4E4F534A) + text + struct.pack("<II", len(buffer.data), 0x004E4942) + bytes(buffer.data)
-    with open("%s/%s.glb" % (folder, name), "wb") as f:
-        f.write(struct.pack("<4sII", b"glTF", 2, 12 + len(body)) + body)
+    _write_glb("%s/%s.glb" % (folder, name), document, buffer, {"animations": animations} if animations else None)
 
     side = {"Roles": {b["Name"]: b["Role"] for b in bones if "Role" in b}}
     looping = [clip["Name"] for clip in model.get("Clips", []) if clip.get("Loop")]
@@ -345,3 +351,135 @@ def write_model(folder, name, model):
     if "Controller" in model:
         side["Controller"] = model["Controller"]
     write("%s/%s.json" % (folder, name), side)
+
+
+# --- models of rigid parts: a tree of nodes, each with a mesh of its own and one material ---
+
+def srgb_to_linear(c):
+    """A colour channel as painted (sRGB) into glTF's linear factors."""
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
+class Mesh:
+    """Triangles in one node's own space, built from boxes and tapered prisms."""
+
+    def __init__(self):
+        self.vertices = []
+        self.normals = []
+        self.triangles = []
+
+    def vertex(self, p, n):
+        self.vertices.append(tuple(p))
+        self.normals.append(normalized(n))
+        return len(self.vertices) - 1
+
+    def triangle(self, a, b, c, outward):
+        # Clockwise seen from outside, as in Rig.triangle.
+        pa, pb, pc = self.vertices[a], self.vertices[b], self.vertices[c]
+        n = cross(tuple(pb[i] - pa[i] for i in range(3)), tuple(pc[i] - pa[i] for i in range(3)))
+        self.triangles += [a, b, c] if dot(n, outward) > 0 else [a, c, b]
+
+    def box(self, center, size, rotation=(0, 0, 0, 1)):
+        """A box of `size` turned by `rotation` about its centre."""
+        hx, hy, hz = (c / 2 for c in size)
+        faces = [((1, 0, 0), (0, 0, hz), (0, hy, 0), hx), ((-1, 0, 0), (0, 0, -hz), (0, hy, 0), hx),
+                 ((0, 1, 0), (hx, 0, 0), (0, 0, hz), hy), ((0, -1, 0), (hx, 0, 0), (0, 0, -hz), hy),
+                 ((0, 0, 1), (-hx, 0, 0), (0, hy, 0), hz), ((0, 0, -1), (hx, 0, 0), (0, hy, 0), hz)]
+        for normal, u, v, distance in faces:
+            c = scale(normal, distance)
+            corners = [add(add(c, scale(u, su)), scale(v, sv)) for su, sv in ((-1, -1), (1, -1), (1, 1), (-1, 1))]
+            world_normal = q_rotate(rotation, normal)
+            ids = [self.vertex(add(center, q_rotate(rotation, p)), world_normal) for p in corners]
+            self.triangle(ids[0], ids[1], ids[2], world_normal)
+            self.triangle(ids[0], ids[2], ids[3], world_normal)
+
+    def prism(self, start, end, radius_start, radius_end, sides=SIDES, flatten=1.0, caps=True):
+        """A tapered prism from `start` to `end` (a cone when a radius is 0), `flatten` times as deep
+        as wide across its first side axis."""
+        axis = tuple(end[i] - start[i] for i in range(3))
+        w = normalized(axis)
+        helper = (0, 1, 0) if abs(w[1]) < 0.9 else (1, 0, 0)
+        u = normalized(cross(helper, w))
+        v = cross(w, u)
+        slope = (radius_start - radius_end) / math.sqrt(dot(axis, axis))
+        rings = []
+        for center, r in ((start, radius_start), (end, radius_end)):
+            ring = []
+            for k in range(sides):
+                a = 2 * math.pi * (k + 0.5) / sides
+                radial = add(scale(u, math.cos(a)), scale(v, math.sin(a) * flatten))
+                normal = add(add(scale(u, math.cos(a)), scale(v, math.sin(a) / flatten)), scale(w, slope))
+                ring.append(self.vertex(add(center, scale(radial, r)), normal))
+            rings.append(ring)
+        for k in range(sides):
+            n = (k + 1) % sides
+            outward = self.normals[rings[0][k]]
+            self.triangle(rings[0][k], rings[1][k], rings[1][n], outward)
+            self.triangle(rings[0][k], rings[1][n], rings[0][n], outward)
+        if not caps:
+            return
+        for ring, center, direction in ((rings[0], start, scale(w, -1)), (rings[1], end, w)):
+            middle = self.vertex(center, direction)
+            cap = [self.vertex(self.vertices[i], direction) for i in ring]
+            for k in range(sides):
+                self.triangle(middle, cap[k], cap[(k + 1) % sides], direction)
+
+
+def material(name, color, metallic=0.0, roughness=0.6, emission=None, double_sided=False):
+    """A metallic-roughness material from a painted (sRGB) colour and an optional glow."""
+    entry = {"name": name, "pbrMetallicRoughness": {
+        "baseColorFactor": [round(srgb_to_linear(c), 6) for c in color[:3]] + [color[3] if len(color) > 3 else 1.0],
+        "metallicFactor": metallic, "roughnessFactor": roughness}}
+    if emission:
+        entry["emissiveFactor"] = [round(srgb_to_linear(c), 6) for c in emission]
+    if double_sided:
+        entry["doubleSided"] = True
+    return entry
+
+
+def write_rigid_model(folder, name, nodes, materials):
+    """Writes <name>.glb: `nodes` in order, parents first, each {"Name", "Parent" (a name, or none at
+    the top), "Position", "Rotation", "Mesh" (a Mesh, or none), "Material" (an index into
+    `materials`)}."""
+    index = {}
+    gltf_nodes, meshes, roots = [], [], []
+    buffer = _Buffer()
+    for node in nodes:
+        entry = {"name": node["Name"]}
+        position = node.get("Position", (0, 0, 0))
+        rotation = node.get("Rotation", (0, 0, 0, 1))
+        if any(c != 0 for c in position):
+            entry["translation"] = _mirror_position(position)
+        if any(c != 0 for c in rotation[:3]):
+            entry["rotation"] = _mirror_rotation(rotation)
+        mesh = node.get("Mesh")
+        if mesh is not None:
+            positions = [_mirror_position(p) for p in mesh.vertices]
+            normals = [_mirror_position(n) for n in mesh.normals]
+            t = mesh.triangles
+            turned = [[i] for k in range(0, len(t), 3) for i in (t[k], t[k + 2], t[k + 1])]
+            primitive = {
+                "attributes": {
+                    "POSITION": buffer.add("3f", positions, "VEC3", FLOAT, ARRAY_BUFFER, with_bounds=True),
+                    "NORMAL": buffer.add("3f", normals, "VEC3", FLOAT, ARRAY_BUFFER),
+                },
+                "indices": buffer.add("I", turned, "SCALAR", UNSIGNED_INT, ELEMENT_ARRAY_BUFFER),
+                "material": node["Material"],
+            }
+            meshes.append({"name": node["Name"], "primitives": [primitive]})
+            entry["mesh"] = len(meshes) - 1
+        index[node["Name"]] = len(gltf_nodes)
+        gltf_nodes.append(entry)
+        parent = node.get("Parent")
+        if parent is None:
+            roots.append(len(gltf_nodes) - 1)
+        else:
+            gltf_nodes[index[parent]].setdefault("children", []).append(len(gltf_nodes) - 1)
+    document = {
+        "scene": 0,
+        "scenes": [{"name": name, "nodes": roots}],
+        "nodes": gltf_nodes,
+        "meshes": meshes,
+        "materials": materials,
+    }
+    _write_glb("%s/%s.glb" % (folder, name), document, buffer)
