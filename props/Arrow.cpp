@@ -32,12 +32,16 @@ bool PassedThroughByName(const std::string& name) {
 
 } // namespace
 
-void Arrow::Start() {
+void Arrow::Awake() {
+    // Found when the arrow is made, so a bow that nocks it in the same frame finds its shaft.
     rb = GetComponent<eng::Rigidbody>();
     impactSound = GetComponent<eng::AudioSource>();
     if (!ShaftCollider) ShaftCollider = GetComponent<eng::Collider>();
     grab = GetComponent<Grabbable>();
     if (Grabbable* g = grab.Get()) takeHoldToken = g->OnTakeHold.Add([this](Grabber&) { pullOut(); });
+}
+
+void Arrow::Start() {
     if (!ProjectileObject) {
         Projectile& carrier = GetGameObject().AddComponent<Projectile>();
         carrier.Damage = DefaultArrowDamage;

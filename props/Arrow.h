@@ -49,6 +49,7 @@ public:
     float flightTime = 0.0f;
     float arrowDamage = 0.0f;
 
+    void Awake() override;
     void Start() override;
     void FixedUpdate() override;
     void OnDestroy() override;
