@@ -6,6 +6,7 @@
 #include "platform/core/Strings.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/ColliderShape.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -66,6 +67,7 @@ void Arrow::FixedUpdate() {
             body->SetRotation(eng::Quat::LookRotation(velocity));
         }
         ZVel = GetTransform().InverseTransformDirection(velocity).z;
+        flightVelocity = velocity;
     }
     if (Flying) flightTime += GetClock().DeltaTime;
     if (queueDestroy.IsRunning() && heldNow()) StopRoutine(queueDestroy);
@@ -106,6 +108,8 @@ void Arrow::OnCollisionEnter(const eng::Collision& collision) {
         if (eng::Collider* shaft = ShaftCollider.Get()) {
             eng::PhysicsWorld::Of(GetScene()).IgnoreCollision(collision.GetCollider(), *shaft);
         }
+        // The step that met it has already stopped the arrow: it flies on as it came.
+        if (eng::Rigidbody* body = rb.Get()) body->SetVelocity(flightVelocity);
         return;
     }
 
@@ -129,9 +133,32 @@ void Arrow::OnCollisionEnter(const eng::Collision& collision) {
     if (eng::AudioSource* sound = impactSound.Get()) eng::PlayClipInterval(*sound, ImpactSoundStart, ImpactSoundEnd, sound->Volume);
 }
 
+float Arrow::headDistance() const {
+    const eng::Collider* shaft = ShaftCollider.Get();
+    if (!shaft) return 0.0f;
+    const eng::ColliderShape shape = shaft->DescribeShape();
+    return shape.ShapeKind == eng::ColliderShape::Kind::Box ? shape.Center.z + shape.Size.z / 2.0f : 0.0f;
+}
+
+void Arrow::seatHead(const eng::Collision& collision) {
+    // A fast arrow goes some way into what it meets before the step that meets it ends: it is set
+    // back along its shaft until only its head is in, where the shaft first meets the surface.
+    const float head = headDistance();
+    if (head <= 0.0f) return;
+    eng::Transform& self = GetTransform();
+    const eng::Vec3 forward = self.GetForward();
+    for (const eng::RaycastHit& hit : eng::PhysicsWorld::Of(GetScene()).RaycastAll(
+             self.GetPosition(), forward, head, eng::LayerMask::Everything(), eng::QueryTriggerInteraction::Ignore)) {
+        if (hit.Collider.Get() != &collision.GetCollider()) continue;
+        rb->SetPosition(self.GetPosition() + forward * (hit.Distance + HeadDepth - head));
+        return;
+    }
+}
+
 void Arrow::tryStickArrow(const eng::Collision& collision) {
     eng::Rigidbody& body = *rb;
     GetTransform().SetParent(nullptr);
+    seatHead(collision);
     eng::Rigidbody* target = collision.GetCollider().GetAttachedRigidbody();
     const bool unitScale = collision.GetTransform().GetLocalScale() == eng::Vec3::One();
     if (!target) {

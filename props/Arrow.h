@@ -1,11 +1,11 @@
 #pragma once
 // An arrow: a grabbable shaft that a Bow shoots. Once shot it flies nose first (each physics step it
 // turns to face along its velocity), and on its first contact fast enough to count it damages what it
-// hit and sticks into it: held still where it met something static, jointed to a moving body,
-// carried by a kinematic one. An arrow whose hit kills its target falls instead. Within its first
-// second of flight it passes through other arrows, the bow and the player. An arrow nobody picks up
-// and that sticks to nothing is removed destroyTime seconds after the shot; taking it in hand keeps
-// it, and takes it out of whatever it stuck in.
+// hit and sticks into it, its head HeadDepth into the surface: held still where it met something
+// static, jointed to a moving body, carried by a kinematic one. An arrow whose hit kills its target falls instead. Within its first
+// second of flight it passes through other arrows, the bow and the player, keeping its speed.
+// destroyTime seconds after a shot the arrow is removed unless a hand holds it or something carries it
+// (it has a parent); taking it in hand before then keeps it, and takes it out of what it stuck in.
 //
 // Its damage is carried by a Projectile on the same object, added (disabled) when none is named:
 // disabled components hear no contacts, so the projectile's own hit handling never runs beside the
@@ -40,6 +40,7 @@ public:
     static constexpr int ColliderOffSteps = 3;          // physics steps after the shot before the shaft collides
     static constexpr float ImpactSoundStart = 2.462f;   // the impact's range in the arrow's clip, seconds
     static constexpr float ImpactSoundEnd = 2.68f;
+    static constexpr float HeadDepth = 0.05f;  // metres of a stuck arrow's head inside what it hit
 
     eng::Ref<eng::Collider> ShaftCollider;  // none: the first collider on the arrow
     float destroyTime = 10.0f;              // seconds of game time after a shot before a loose arrow goes
@@ -67,6 +68,9 @@ private:
     eng::Routine enableShaftAfterSteps();
     eng::Routine destroyWhenLoose(float seconds);
     void tryStickArrow(const eng::Collision& collision);
+    // Where the shaft's front is along the arrow's z: the end of its box, or 0 when it is no box.
+    float headDistance() const;
+    void seatHead(const eng::Collision& collision);
     // A hand takes the arrow: it comes out of what it stuck in and is an ordinary loose body again.
     void pullOut();
     bool heldNow() const;
@@ -75,6 +79,7 @@ private:
     eng::Ref<Grabbable> grab;
     eng::Ref<eng::AudioSource> impactSound;
     eng::RoutineHandle queueDestroy;
+    eng::Vec3 flightVelocity;  // as of the last physics step, before it met anything
     bool stuck = false;
     eng::ListenerList<Grabber&>::Token takeHoldToken = 0;
 };
