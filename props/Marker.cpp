@@ -25,15 +25,19 @@ void Marker::Update() {
         endStroke();
         return;
     }
+    // The ray starts a reach behind the tip, inside the pen: a surface the tip rests on (or has gone
+    // a little into) is then well ahead of where the ray starts, where it is always found.
+    const eng::Vec3 up = tip->GetUp();
     eng::RaycastHit hit;
-    if (!eng::PhysicsWorld::Of(GetScene()).Raycast(tip->GetPosition(), tip->GetUp(), hit, RaycastLength, DrawingLayers,
-                                                   eng::QueryTriggerInteraction::Ignore)) {
+    if (!eng::PhysicsWorld::Of(GetScene()).Raycast(tip->GetPosition() - up * RaycastLength, up, hit, 2.0f * RaycastLength,
+                                                   DrawingLayers, eng::QueryTriggerInteraction::Ignore)) {
         endStroke();
         return;
     }
-    const eng::Vec3 point = hit.Point - tip->GetUp() * SurfaceOffset;
+    const float distance = std::max(hit.Distance - RaycastLength, 0.0f);  // from the tip
+    const eng::Vec3 point = hit.Point - up * SurfaceOffset;
     const eng::Quat rotation = eng::Quat::FromToRotation(eng::Vec3::Back(), hit.Normal);
-    const float width = (1.0f - hit.Distance / RaycastLength) * LineWidth;
+    const float width = (1.0f - distance / RaycastLength) * LineWidth;
     InitDraw(point, rotation, width, DrawColor);
 }
 

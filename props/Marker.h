@@ -2,12 +2,13 @@
 // A pen that draws on surfaces while it is held: each frame its tip (RaycastStart, pointing along its
 // up axis) looks RaycastLength ahead for a surface on DrawingLayers, and while it touches one the
 // stroke follows it, thicker the harder the pen is pressed (LineWidth at the surface, nothing at the
-// edge of its reach). A stroke is a chain of two-point line segments under one holder object,
-// "MarkerLineHolder": a point is committed every MinDrawDistance, and the stretch from the last
-// committed point to the tip is one segment that follows the tip until it is committed, so a tip
-// that rests on the board adds nothing. Lifting the pen ends the stroke; the next touch starts a new
-// one. The drawing keeps at most MaxSegments pieces of ink: beyond that the oldest go first, so a
-// long session never grows the scene without bound.
+// edge of its reach; a tip pushed a little into a surface draws at full width). A stroke is a chain
+// of two-point line segments under one holder object, "MarkerLineHolder": a point is committed
+// every MinDrawDistance, and the stretch from the last committed point to the tip is one segment
+// that follows the tip until it is committed, so a tip that rests on the board adds nothing. Lifting
+// the pen ends the stroke; the next touch starts a new one. The drawing keeps at most MaxSegments
+// pieces of ink: beyond that the oldest go first, so a long session never grows the scene without
+// bound.
 
 #include "platform/core/Color.h"
 #include "platform/core/LayerMask.h"
