@@ -2,7 +2,6 @@
 
 #include "client/RoomStatus.h"
 #include "client/RunCommand.h"
-#include "client/ServiceReply.h"
 #include "platform/core/Log.h"
 #include "platform/core/Strings.h"
 #include "platform/http/HttpRequest.h"
@@ -13,10 +12,13 @@
 #include "platform/scene/Scene.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GridPager.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -27,8 +29,11 @@ eng::Text* FirstLabelBelow(eng::GameObject& root) {
     return nullptr;
 }
 
-eng::Color Color8(int r, int g, int b) {
-    return eng::Color32(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255);
+// A button's normal and pressed colour: its highlighted one, 50 less green.
+eng::Color Dimmed(eng::Color32 c) { return eng::Color32(c.r, static_cast<std::uint8_t>(c.g - 50), c.b, 255); }
+
+template <class T> bool IsReady(const std::future<T>& future) {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 } // namespace
@@ -58,10 +63,23 @@ bool PopulateGrid::IsTokenRejected(const eng::HttpRequest& request) {
     return request.IsHttpError() && request.GetStatus() == 401;
 }
 
+void PopulateGrid::Awake() {
+    pager_ = GetComponent<eng::GridPager>();
+    if (eng::GridPager* pager = pager_.Get()) {
+        pageListener_ = pager->OnPageShown.AddListener([this](int first, int count) { ShowCommands(first, count); });
+    }
+}
+
+void PopulateGrid::OnDestroy() {
+    if (eng::GridPager* pager = pager_.Get()) pager->OnPageShown.RemoveListener(pageListener_);
+}
+
 void PopulateGrid::TokenRejected() {
-    // Buttons made with the token can only fail from now on; the board is as it was before the list.
+    // Commands shown with the token can only fail from now on; the board is as it was before the list.
     StopRoutine(populateRoutine);
-    for (RunCommand* run : GetGameObject().GetComponentsInChildren<RunCommand>(true)) GetScene().Destroy(&run->GetGameObject());
+    commands.Clear();
+    tokens_.clear();
+    CommandsChanged();
     ShowChalkboard();
     if (RoomStatus* status = RoomStatus::Find(GetScene())) status->Show(RoomStatus::TokenRejectedText);
     OnTokenRejected.Invoke();
@@ -75,108 +93,124 @@ eng::Routine PopulateGrid::Fetch(std::string accountToken) {
     }
     auto request = web->Get(vantrelUrl + "/api/command/list?token=" + eng::Strings::EncodeQueryComponent(accountToken));
     co_await eng::WaitForRequest(request);
-    RoomStatus* status = RoomStatus::Find(GetScene());
     if (request->IsNetworkError() || request->IsHttpError()) {
-        eng::Log::Info(request->GetError());
-        if (IsTokenRejected(*request)) {
+        RoomStatus* status = RoomStatus::Find(GetScene());
+        if (request->GetNetworkFailure() == eng::NetworkFailure::TooLarge) {
+            eng::Log::Info("The command list is too large: " + request->GetError());
+            if (status) status->Show(RoomStatus::ListTooLargeText);
+        } else if (IsTokenRejected(*request)) {
+            eng::Log::Info(request->GetError());
             TokenRejected();
-        } else if (status) {
-            status->ShowCannotReach(*request);
+        } else {
+            eng::Log::Info(request->GetError());
+            if (status) status->ShowCannotReach(*request);
         }
         co_return;
     }
-    std::string error;
-    eng::JsonNode records = ServiceReply::ReadCommandRecords(request->GetBody(), error);
-    if (!error.empty()) eng::Log::Info(error);
-    populateRoutine = BuildButtonsOverFrames(records, accountToken);
-    if (!error.empty()) {
-        if (status) status->ShowCannotReach(*request);
-    } else if (commands.Size() == 0) {
+    // The body stays with its request, which the reading keeps alive.
+    populateRoutine = ReadCommands(std::shared_ptr<const std::string>(request, &request->GetBody()), accountToken);
+}
+
+eng::RoutineHandle PopulateGrid::ReadCommands(std::shared_ptr<const std::string> body, std::string accountToken) {
+    return StartRoutine(ReadOffFrame(std::move(body), std::move(accountToken)));
+}
+
+eng::Routine PopulateGrid::ReadOffFrame(std::shared_ptr<const std::string> body, std::string accountToken) {
+    // Colours differ from run to run: the generator is seeded from the time since start.
+    const auto seed = static_cast<std::uint32_t>(
+        std::hash<std::string>{}(eng::Strings::FloatToString(static_cast<float>(GetClock().Time))));
+    CommandList list;
+    if (body->size() <= ReadOnFrameBytes) {
+        list = CommandList::Read(*body, seed, CommandOrder());
+    } else {
+        // The worker owns what it reads with; if the board goes first, its routine waits for the worker.
+        auto order = std::make_shared<const CommandOrder>();
+        std::future<CommandList> reading =
+            std::async(std::launch::async, [body = std::move(body), order, seed] { return CommandList::Read(*body, seed, *order); });
+        co_await eng::WaitUntil([&reading] { return IsReady(reading); });
+        list = reading.get();
+    }
+
+    RoomStatus* status = RoomStatus::Find(GetScene());
+    if (!list.GetError().empty()) {
+        eng::Log::Info(list.GetError());
+        if (status) status->Show(std::string(RoomStatus::CannotReachPrefix) + RoomStatus::UnreadableReason);
+    } else if (list.Size() == 0) {
         eng::Log::Info("The command list has no records");
         if (status) status->Show(RoomStatus::NoCommandsText);
     } else if (status) {
         status->Show(RoomStatus::ReadyText);
     }
+    AddCommands(std::move(list), accountToken);
 }
 
-eng::RoutineHandle PopulateGrid::BuildButtonsOverFrames(const eng::JsonNode& records, const std::string& accountToken) {
-    Build build;
-    if (!BeginBuild(records, accountToken, build)) return {};
-    return StartRoutine(MakeButtonsOverFrames(std::move(build)));
-}
-
-eng::Routine PopulateGrid::MakeButtonsOverFrames(Build build) {
-    MakeButtons(build, ButtonsPerFrame);
-    while (!build.Done()) {
-        co_await eng::NextFrame();
-        MakeButtons(build, ButtonsPerFrame);
-    }
-}
-
-void PopulateGrid::BuildButtons(const eng::JsonNode& records, const std::string& accountToken) {
-    Build build;
-    if (BeginBuild(records, accountToken, build)) MakeButtons(build, build.Entries.size());
-}
-
-bool PopulateGrid::BeginBuild(const eng::JsonNode& records, const std::string& accountToken, Build& build) {
-    commands = records;
-
-    // Colours differ from run to run: the generator is seeded from the time since start.
-    build.Random.seed(static_cast<std::uint32_t>(
-        std::hash<std::string>{}(eng::Strings::FloatToString(static_cast<float>(GetClock().Time)))));
+void PopulateGrid::AddCommands(CommandList list, const std::string& accountToken) {
     HideChalkboard();
+    if (list.Size() == 0) return;
+    tokens_.push_back({commands.Size() + list.Size(), accountToken});
+    commands.Append(std::move(list));
+    CommandsChanged();
+}
 
-    build.Entries.reserve(commands.Size());
-    for (const eng::JsonNode& record : commands.AsArray()) {
-        build.Entries.push_back({record["computer"]["name"].AsString(), record["name"].AsString()});
+void PopulateGrid::CommandsChanged() {
+    if (eng::GridPager* pager = pager_.Get()) {
+        pager->SetItemCount(static_cast<int>(commands.Size()));
+    } else {
+        ShowCommands(0, static_cast<int>(commands.Size()));
     }
-    CommandOrder().Sort(build.Entries);
+}
 
-    if (!build.Entries.empty() && !buttonTemplate) {
+void PopulateGrid::ShowCommands(int first, int count) {
+    const bool same = first == shownFirst_ && static_cast<std::size_t>(count) == shown_.size() &&
+                      std::all_of(shown_.begin(), shown_.end(), [](const auto& button) { return static_cast<bool>(button); });
+    if (same) return;
+    // The page shown before goes now: switched off at once (nothing lays it out or draws it again),
+    // destroyed at the end of the frame.
+    for (const eng::Ref<eng::GameObject>& button : shown_) {
+        if (eng::GameObject* gone = button.Get()) {
+            gone->SetActive(false);
+            GetScene().Destroy(gone);
+        }
+    }
+    shown_.clear();
+    shownFirst_ = first;
+    if (count <= 0) return;
+    if (!buttonTemplate) {
         eng::Log::Warning("PopulateGrid: no button template");
-        return false;
+        return;
     }
-    build.Token = accountToken;
+    for (int i = first; i < first + count; ++i) {
+        if (!MakeButton(static_cast<std::size_t>(i))) return;
+    }
+}
+
+bool PopulateGrid::MakeButton(std::size_t index) {
+    eng::GameObject* made = eng::Instantiate(*buttonTemplate, GetScene(), &GetTransform());
+    if (!made) return false;  // the template cannot be made: the rest of the page cannot either
+    shown_.emplace_back(made);
+    const CommandOrder::Entry& entry = commands[index];
+    made->SetName(entry.command);
+    if (eng::Text* label = FirstLabelBelow(*made)) label->SetText(entry.command + " on " + entry.computer);
+    if (auto* ui = made->GetComponent<eng::Button>()) {
+        const eng::Color32 color = commands.GetColor(index);
+        ui->Colors.NormalColor = Dimmed(color);
+        ui->Colors.HighlightedColor = color;
+        ui->Colors.PressedColor = Dimmed(color);
+    }
+    if (auto* run = made->GetComponent<RunCommand>()) {
+        run->token = TokenOf(index);
+        run->trigger = entry.command;
+        run->computer = entry.computer;
+        run->vantrelUrl = vantrelUrl;
+    }
     return true;
 }
 
-void PopulateGrid::MakeButtons(Build& build, std::size_t count) {
-    // The template may have gone between frames of a long build.
-    if (!build.Done() && !buttonTemplate) {
-        eng::Log::Warning("PopulateGrid: no button template");
-        build.Next = build.Entries.size();
-        return;
+const std::string& PopulateGrid::TokenOf(std::size_t index) const {
+    for (const TokenRun& run : tokens_) {
+        if (index < run.End) return run.Token;
     }
-    std::uniform_int_distribution<int> anyChannel(0, 254);
-    std::uniform_int_distribution<int> brightChannel(100, 254);
-    for (const std::size_t end = std::min(build.Entries.size(), build.Next + count); build.Next < end; ++build.Next) {
-        const CommandOrder::Entry& entry = build.Entries[build.Next];
-        eng::GameObject* made = eng::Instantiate(*buttonTemplate, GetScene(), &GetTransform());
-        if (!made) {
-            build.Next = build.Entries.size();  // the template cannot be made: the build ends here
-            return;
-        }
-        eng::GameObject& button = *made;
-        button.SetName(entry.command);
-        if (eng::Text* label = FirstLabelBelow(button)) label->SetText(entry.command + " on " + entry.computer);
-        if (entry.computer != build.PreviousComputer) {
-            build.Red = anyChannel(build.Random);
-            build.Green = brightChannel(build.Random);
-            build.Blue = anyChannel(build.Random);
-        }
-        if (auto* ui = button.GetComponent<eng::Button>()) {
-            ui->Colors.NormalColor = Color8(build.Red, build.Green - 50, build.Blue);
-            ui->Colors.HighlightedColor = Color8(build.Red, build.Green, build.Blue);
-            ui->Colors.PressedColor = Color8(build.Red, build.Green - 50, build.Blue);
-        }
-        build.PreviousComputer = entry.computer;
-        if (auto* run = button.GetComponent<RunCommand>()) {
-            run->token = build.Token;
-            run->trigger = entry.command;
-            run->computer = entry.computer;
-            run->vantrelUrl = vantrelUrl;
-        }
-    }
+    return token;
 }
 
 void PopulateGrid::Reflect(eng::TypeBuilder<PopulateGrid>& t) {

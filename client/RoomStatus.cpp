@@ -32,11 +32,12 @@ std::string RoomStatus::Reason(const eng::HttpRequest& request) {
         const std::string status = std::to_string(request.GetStatus());
         return request.GetStatus() >= 500 ? "server error " + status : "refused (HTTP " + status + ")";
     }
-    if (!request.IsNetworkError()) return "unreadable reply";
+    if (!request.IsNetworkError()) return UnreadableReason;
     switch (request.GetNetworkFailure()) {
     case eng::NetworkFailure::Unreachable: return "not reachable";
     case eng::NetworkFailure::Untrusted: return "certificate not trusted";
     case eng::NetworkFailure::TimedOut: return "time-out";
+    case eng::NetworkFailure::TooLarge: return "reply too large";
     case eng::NetworkFailure::None:
     case eng::NetworkFailure::Other: break;
     }

@@ -22,6 +22,8 @@ public:
     static constexpr const char* NoCommandsText = "No commands yet: add some on the Vantrel site";
     static constexpr const char* TokenRejectedText = "Vantrel did not accept this headset's token; pair again";
     static constexpr const char* CannotReachPrefix = "Can't reach Vantrel: ";
+    static constexpr const char* UnreadableReason = "unreadable reply";
+    static constexpr const char* ListTooLargeText = "Too many commands: the list is too large to load";
 
     eng::Ref<eng::Text> text;  // the label on this object, found at creation
 
@@ -38,8 +40,8 @@ public:
     void ShowRun(const std::string& command, const std::string& computer, const eng::HttpRequest& done);
 
     // Why a request failed, for people: "not reachable", "certificate not trusted", "time-out",
-    // "server error 500", "refused (HTTP 404)", "connection failed"; "unreadable reply" when it
-    // succeeded with a body that is not the JSON object expected.
+    // "server error 500", "refused (HTTP 404)", "reply too large", "connection failed"; "unreadable
+    // reply" when it succeeded with a body that is not the JSON object expected.
     static std::string Reason(const eng::HttpRequest& request);
 
     void Awake() override;

@@ -4,11 +4,12 @@
 // body exactly as it came over the wire and never throws; a body that is not JSON gives the parser's
 // reason, which names the position but never quotes the body (replies carry tokens).
 
-#include "platform/json/JsonNode.h"
+#include "client/CommandOrder.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct PairReply {
     std::string pairCode;   // what the user enters on the service's web site
@@ -22,7 +23,8 @@ public:
     // The lookup reply's "token": empty until the user has paired. Empty too, with the reason in
     // `error`, when the body is not JSON.
     static std::string ReadLookupToken(std::string_view body, std::string& error);
-    // The command list reply's "records" (missing when absent). A body that is not JSON reads as one
-    // without records and sets `error`.
-    static eng::JsonNode ReadCommandRecords(std::string_view body, std::string& error);
+    // The command list reply's "records" as computer and command names, in reply order (none when
+    // absent), read as the body is parsed: a long list never stands in memory as a tree. A body that
+    // is not JSON reads as one without records and sets `error`.
+    static std::vector<CommandOrder::Entry> ReadCommandRecords(std::string_view body, std::string& error);
 };

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Strings.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SpringJoint.h"
@@ -40,6 +41,7 @@ eng::Vec3 Button::GetButtonDownPosition() {
 
 void Button::Update() {
     std::erase_if(grabbers, [](const eng::Ref<Grabber>& g) { return !g; });
+    if (!HasTravel()) return;
     buttonDownPosition = GetButtonDownPosition();
     buttonUpPosition = GetButtonUpPosition();
 
@@ -69,6 +71,18 @@ void Button::Update() {
         clickingDown = false;
         OnButtonUp();
     }
+}
+
+bool Button::HasTravel() {
+    if (MaxLocalY - MinLocalY > 2.0f * ClickTolerance) return true;
+    if (!warnedOfTravel) {
+        eng::Log::Warning("Button on " + GetGameObject().GetName() + ": MinLocalY " + eng::Strings::FloatToString(MinLocalY) +
+                          " and MaxLocalY " + eng::Strings::FloatToString(MaxLocalY) +
+                          " leave the cap no travel between its stops (it needs more than twice ClickTolerance " +
+                          eng::Strings::FloatToString(ClickTolerance) + "); the button stays still and reports nothing");
+        warnedOfTravel = true;
+    }
+    return false;
 }
 
 bool Button::IsPressed() const {

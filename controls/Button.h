@@ -63,6 +63,9 @@ private:
     bool IsPressed() const;
     void MoveTowards(eng::Vec3 target);
     void SetSpring(float spring);
+    // The cap has room to move between its stops: more than twice ClickTolerance, so that it can never
+    // count as at both at once. A button without it stays still and reports nothing, with one warning.
+    bool HasTravel();
 
     // Grabbers inside the trigger volume, each once. A grabber destroyed while inside reads as null
     // and is dropped at the next frame (its exit may never come).
@@ -73,6 +76,7 @@ private:
     eng::Ref<eng::Rigidbody> rigid;
     eng::Vec3 buttonDownPosition;
     eng::Vec3 buttonUpPosition;
+    bool warnedOfTravel = false;
 };
 
 } // namespace Orvo

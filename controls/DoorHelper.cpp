@@ -1,5 +1,6 @@
 #include "controls/DoorHelper.h"
 
+#include "controls/ControlAngles.h"
 #include "controls/ControlSound.h"
 #include "platform/audio/AudioFields.h"
 #include "platform/core/Log.h"
@@ -36,7 +37,7 @@ void DoorHelper::Update() {
     eng::Rigidbody* body = rigid.Get();
     AngularVelocity = body ? body->GetAngularVelocity().Magnitude() : 0.0f;
 
-    const float y = std::floor(GetTransform().GetLocalEulerAngles().y);
+    const float y = WholeDegrees(GetTransform().GetLocalEulerAngles().y);
     angle = y >= 180.0f ? y - 180.0f : 180.0f - y;
     UpdateSounds();
     if (body && angle < SnapShutAngle && AngularVelocity <= AngularVelocitySnapDoor) body->SetAngularVelocity({});

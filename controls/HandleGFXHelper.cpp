@@ -6,6 +6,8 @@
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/scene/Transform.h"
 
+#include <cmath>
+
 namespace Orvo {
 namespace {
 
@@ -22,14 +24,21 @@ void HandleGFXHelper::Update() {
     if (!holder && !rest) return;
     eng::Transform& transform = GetTransform();
     const eng::Vec3 target = holder ? holder->GetTransform().GetPosition() : rest->GetPosition();
-    const eng::Vec3 towards = target - transform.GetPosition();
+    float y = transform.GetLocalEulerAngles().y;
+    // The model turns about its parent's y axis only, so the target is looked at as it lies in the
+    // plane across that axis: a hand that strays off the plane (pulling the handle straight out, or
+    // holding it still a little in front) does not turn it.
+    eng::Vec3 towards = target - transform.GetPosition();
+    if (const eng::Transform* parent = transform.GetParent()) towards = parent->InverseTransformDirection(towards);
+    towards.y = 0.0f;
     if (towards.SqrMagnitude() > 0.0f) {
+        // The heading at which the model's forward, at its own tilt and roll, points that way.
+        const eng::Vec3 forward = eng::Quat::Euler(initialRot.x, 0.0f, initialRot.z) * eng::Vec3::Forward();
+        const float wanted = (std::atan2(towards.x, towards.z) - std::atan2(forward.x, forward.z)) * eng::Mathf::Rad2Deg;
         const float rate = holder ? HeldTurnRate : Speed;
-        const float step = GetClock().DeltaTime * rate;
-        transform.SetRotation(eng::Quat::Slerp(transform.GetRotation(), eng::Quat::LookRotation(towards), step));
+        y = eng::Mathf::Repeat360(eng::Mathf::LerpAngle(y, wanted, GetClock().DeltaTime * rate));
     }
-    const float y = eng::Mathf::Clamp(transform.GetLocalEulerAngles().y, LocalYMin, LocalYMax);
-    transform.SetLocalEulerAngles({initialRot.x, y, initialRot.z});
+    transform.SetLocalEulerAngles({initialRot.x, eng::Mathf::Clamp(y, LocalYMin, LocalYMax), initialRot.z});
 }
 
 void HandleGFXHelper::Reflect(eng::TypeBuilder<HandleGFXHelper>& t) {

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeBuilder.h"
@@ -14,6 +15,17 @@ namespace {
 
 constexpr float SpinHandOver = 20.0f;          // the parent's spin per unit of the handle's last spin
 constexpr double ColliderAgainSeconds = 1.0;   // the collider is turned on again after this long
+
+// Sets `body` turning at `spin`, about the anchor of the joint it hangs on when it has one (a door on
+// its hinge): a spin about the body's centre alone would mostly be taken up by the joint holding the
+// anchor still, and the body would turn at a fraction of it.
+void SpinAboutItsJoint(eng::Rigidbody& body, eng::Vec3 spin) {
+    body.SetAngularVelocity(spin);
+    if (const auto* joint = body.GetComponent<eng::Joint>()) {
+        const eng::Vec3 pivot = body.GetTransform().TransformPoint(joint->Anchor);
+        body.SetVelocity(eng::Vec3::Cross(spin, body.GetWorldCenterOfMass() - pivot));
+    }
+}
 
 } // namespace
 
@@ -53,7 +65,7 @@ void HandleHelper::ReturnHome() {
         body->SetVelocity({});
         body->SetAngularVelocity({});
     }
-    if (eng::Rigidbody* parent = ParentRigid.Get()) parent->SetAngularVelocity(lastAngularVelocity * SpinHandOver);
+    if (eng::Rigidbody* parent = ParentRigid.Get()) SpinAboutItsJoint(*parent, lastAngularVelocity * SpinHandOver);
     if (eng::Collider* collider = col.Get()) {
         collider->SetEnabled(true);
         StartRoutine(enableColliderLater());

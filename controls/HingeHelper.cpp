@@ -5,7 +5,9 @@
 #include "grab/Grabber.h"
 #include "input/InputBridge.h"
 #include "platform/audio/AudioFields.h"
+#include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Strings.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/scene/Transform.h"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr float PulseFrequency = 0.5f;
 constexpr float PulseSeconds = 0.01f;
+constexpr float SmallestDetentDegrees = 0.01f;
 
 // A whole number with group separators ("1,234", "-5"), rounded half away from zero.
 std::string WholeWithGroups(float value) {
@@ -38,16 +41,30 @@ void HingeHelper::Update() {
     if (degrees != lastDegrees) OnHingeChange(degrees);
     lastDegrees = degrees;
 
-    // A step that is not positive has no detents (the division would give infinities or NaN).
-    const bool detents = SnapDegrees > 0.0f && std::isfinite(SnapDegrees);
+    const float step = DetentStep();
     float snapped = degrees;
-    if (detents) {
-        snapped = eng::Mathf::RoundHalfEven(degrees / SnapDegrees) * SnapDegrees;
+    if (step > 0.0f) {
+        snapped = eng::Mathf::RoundHalfEven(degrees / step) * step;
         if (snapped == 360.0f) snapped = 0.0f;
         if (SnapToDegrees && snapped != lastSnapDegrees) OnSnapChange(snapped);
         if (SnapToDegrees) lastSnapDegrees = snapped;
     }
     if (eng::Text* label = LabelToUpdate.Get()) label->SetText(WholeWithGroups(SnapToDegrees ? snapped : degrees));
+}
+
+float HingeHelper::DetentStep() {
+    // A step that is not positive has no detents (the division would give infinities or NaN).
+    if (!(SnapDegrees > 0.0f) || !std::isfinite(SnapDegrees)) return 0.0f;
+    if (SnapDegrees >= SmallestDetentDegrees) return SnapDegrees;
+    // Smaller, an angle over the step overflows to infinity and the detent to infinity or NaN.
+    if (!warnedOfStep) {
+        eng::Log::Warning("HingeHelper on " + GetGameObject().GetName() + ": SnapDegrees " +
+                          eng::Strings::FloatToString(SnapDegrees) + " is smaller than a detent can be; using " +
+                          eng::Strings::FloatToString(SmallestDetentDegrees));
+        warnedOfStep = true;
+    }
+    SnapDegrees = SmallestDetentDegrees;
+    return SnapDegrees;
 }
 
 void HingeHelper::OnHingeChange(float hingeAmount) { onHingeChange.Invoke(hingeAmount); }

@@ -3,7 +3,8 @@
 // when it changes (onHingeChange), and with SnapToDegrees also in detents of SnapDegrees
 // (onHingeSnapChange), each detent change with a click at the hinge, a short pulse on the holding
 // hand and the detent shown on SnapGraphics. It can show the angle on a label, and stops the part
-// dead when the hand lets go. A detent step that is not positive gives no detents.
+// dead when the hand lets go. A detent step that is not positive gives no detents; one smaller than
+// a hundredth of a degree (whose detents would overflow) is raised to that, with one warning.
 
 #include "grab/GrabEventLists.h"
 #include "grab/GrabbableEvents.h"
@@ -43,9 +44,14 @@ public:
     static void Reflect(eng::TypeBuilder<HingeHelper>& t);
 
 private:
+    // The detent step in use: SnapDegrees, raised to the smallest step the detent maths carries (with
+    // one warning) when it is smaller; 0 (no detents) when it is not a positive number.
+    float DetentStep();
+
     eng::Ref<eng::Rigidbody> rigid;
     float lastDegrees = 0.0f;
     float lastSnapDegrees = 0.0f;
+    bool warnedOfStep = false;
 };
 
 } // namespace Orvo

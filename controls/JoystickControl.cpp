@@ -38,17 +38,7 @@ void JoystickControl::Update() {
     currentRotation = transform.GetLocalEulerAngles();
     angleX = WholeSignedDegrees(currentRotation.x);
     angleY = WholeSignedDegrees(currentRotation.y);
-    if (angleX > MaxDegrees) {
-        transform.SetLocalEulerAngles({MaxDegrees, currentRotation.y, currentRotation.z});
-    } else if (angleX < MinDegrees) {
-        transform.SetLocalEulerAngles({MinDegrees, currentRotation.y, currentRotation.z});
-    }
-    const eng::Vec3 clampedX = transform.GetLocalEulerAngles();
-    if (angleY > MaxDegrees) {
-        transform.SetLocalEulerAngles({clampedX.x, MaxDegrees, clampedX.z});
-    } else if (angleY < MinDegrees) {
-        transform.SetLocalEulerAngles({clampedX.x, MinDegrees, clampedX.z});
-    }
+    KeepWithinRange();
 
     // From the angles as read, before the clamp: a frame that clamps may report past 0..100.
     const float range = MaxDegrees - MinDegrees;
@@ -73,12 +63,25 @@ void JoystickControl::FixedUpdate() {
             const eng::Quat looking = transform.GetRotation();
             transform.SetRotation(eng::Quat::Lerp(before, looking, step));
         }
+        // However far the hand goes, the stick leans no farther than its range, so a held stick
+        // reads 0 to 100 %.
+        KeepWithinRange();
         return;
     }
     const eng::Rigidbody* body = rb.Get();
     if (grab && body && body->IsKinematic) {
         transform.SetLocalRotation(eng::Quat::Lerp(transform.GetLocalRotation(), eng::Quat::Identity(), step));
     }
+}
+
+void JoystickControl::KeepWithinRange() {
+    eng::Transform& transform = GetTransform();
+    const eng::Vec3 euler = transform.GetLocalEulerAngles();
+    const float x = eng::Mathf::DeltaAngle(0.0f, euler.x);
+    const float y = eng::Mathf::DeltaAngle(0.0f, euler.y);
+    const float withinX = eng::Mathf::Clamp(x, MinDegrees, MaxDegrees);
+    const float withinY = eng::Mathf::Clamp(y, MinDegrees, MaxDegrees);
+    if (withinX != x || withinY != y) transform.SetLocalEulerAngles({withinX, withinY, euler.z});
 }
 
 void JoystickControl::OnJoystickChange(float leverX, float leverY) { onJoystickChange.Invoke(leverX, leverY); }

@@ -1,9 +1,9 @@
 #pragma once
 // A stick that tilts about its local x and y within MinDegrees..MaxDegrees (both axes). While held it
-// turns each physics step to point at the hand (eased with UseSmoothLook); with
-// KinematicWhileInactive it is kinematic when let go and eases back upright. Every frame it reports
-// both tilts as percentages of the range through onJoystickChange (a range of zero width reads 0 %
-// and fires nothing).
+// turns each physics step to point at the hand (eased with UseSmoothLook), no farther than the
+// range; with KinematicWhileInactive it is kinematic when let go and eases back upright. Every frame
+// it reports both tilts as percentages of the range through onJoystickChange (a range of zero width
+// reads 0 % and fires nothing).
 
 #include "grab/GrabEventLists.h"
 #include "platform/core/Vec3.h"
@@ -40,6 +40,8 @@ public:
 
 private:
     bool IsHeld() const;
+    // Tilts past MinDegrees..MaxDegrees about local x or y are set back to the range's end.
+    void KeepWithinRange();
 
     eng::Ref<Grabbable> grab;
     eng::Ref<eng::Rigidbody> rb;

@@ -95,6 +95,18 @@ void Lever::FixedUpdate() {
         const eng::Quat wanted = transform.GetRotation();
         transform.SetRotation(eng::Quat::Lerp(before, wanted, dt * SmoothLookSpeed));
     }
+    KeepWithinHinge();
+}
+
+void Lever::KeepWithinHinge() {
+    const eng::HingeJoint* hinge = hingeJoint.Get();
+    if (!hinge || !hinge->UseLimits) return;
+    // The turn about the pivot's axis (local x); what the look added about the other axes goes too.
+    eng::Transform& transform = GetTransform();
+    const eng::Quat local = transform.GetLocalRotation();
+    const float degrees = 2.0f * std::atan2(local.x, local.w) * eng::Mathf::Rad2Deg;
+    const float within = eng::Mathf::Clamp(eng::Mathf::DeltaAngle(0.0f, degrees), hinge->Limits.Min, hinge->Limits.Max);
+    transform.SetLocalRotation(eng::Quat::AngleAxis(within, eng::Vec3::Right()));
 }
 
 void Lever::OnLeverChange(float percentage) { onLeverChange.Invoke(percentage); }

@@ -4,9 +4,9 @@
 // degrees). Every frame it reports its angle as a percentage of that travel through onLeverChange;
 // past 99 % it switches on (onLeverUp, SwitchOnSound) and below 1 % off again (onLeverDown,
 // SwitchOffSound), so between the two nothing switches. While held it turns each physics step to
-// point at the hand, keeping the offset it had when grabbed unless SnapToGrabber; without physics
-// forces it is kinematic when let go and eases back to centre. A travel of zero width reads 0 % and
-// fires nothing.
+// point at the hand, keeping the offset it had when grabbed unless SnapToGrabber, and no farther
+// than its hinge's limits; without physics forces it is kinematic when let go and eases back to
+// centre. A travel of zero width reads 0 % and fires nothing.
 
 #include "grab/GrabEventLists.h"
 #include "platform/audio/AudioClip.h"
@@ -62,6 +62,9 @@ private:
     // The travel in the joint's own units: the hinge's limit span in degrees, the configurable
     // joint's linear limit, or 0 without a joint.
     float Travel() const;
+    // A lever steered to the hand turns no farther than its hinge's limits, however far the hand
+    // goes: the hinge would stop it there too, and it reads 0 to 100 %.
+    void KeepWithinHinge();
 
     eng::Ref<Grabbable> grab;
     eng::Ref<eng::Rigidbody> rb;

@@ -2,6 +2,8 @@
 // as a pair lookup, and as a command list whose records the board turns into buttons made from the
 // application's own button template. (The run reply is not read: its body goes to the log as it is.)
 
+#include "client/CommandList.h"
+#include "client/CommandOrder.h"
 #include "client/PopulateGrid.h"
 #include "client/ServiceReply.h"
 #include "fuzz/FuzzEntries.h"
@@ -35,14 +37,17 @@ eng::GameObject& ButtonTemplate() {
     return *button;
 }
 
-void BuildBoard(const eng::JsonNode& records) {
+void BuildBoard(std::string_view body) {
+    static const CommandOrder order;
+    CommandList list = CommandList::Read(body, 0, order);
+    const std::size_t records = list.Size();
     eng::Scene scene("fuzz");
     eng::GameObject& board = scene.CreateObject("Board");
     auto& grid = board.AddComponent<PopulateGrid>();
     grid.buttonTemplate = &ButtonTemplate();
-    grid.BuildButtons(records, "account-token");
-    if (board.GetTransform().GetChildCount() != static_cast<int>(records.AsArray().size())) {
-        std::fprintf(stderr, "the board made %d buttons for %zu records\n", board.GetTransform().GetChildCount(), records.AsArray().size());
+    grid.AddCommands(std::move(list), "account-token");  // without a pager, every command shows
+    if (board.GetTransform().GetChildCount() != static_cast<int>(records)) {
+        std::fprintf(stderr, "the board made %d buttons for %zu records\n", board.GetTransform().GetChildCount(), records);
         std::abort();
     }
 }
@@ -54,7 +59,7 @@ void ReadServiceReplyInput(const std::uint8_t* data, std::size_t size) {
     std::string error;
     (void)ServiceReply::ReadPair(body, error);
     (void)ServiceReply::ReadLookupToken(body, error);
-    BuildBoard(ServiceReply::ReadCommandRecords(body, error));
+    BuildBoard(body);
 }
 
 } // namespace fuzzing

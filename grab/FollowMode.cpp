@@ -8,6 +8,7 @@
 #include "grab/KinematicFollow.h"
 #include "grab/NoFollow.h"
 #include "grab/VelocityFollow.h"
+#include "platform/core/Mathf.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Transform.h"
@@ -26,6 +27,8 @@ std::unique_ptr<FollowMode> FollowMode::For(GrabPhysics physics) {
 }
 
 void FollowMode::Detach(Hold&, Grabber*) {}
+
+void FollowMode::HoldOn(Hold&, Grabber&) {}
 
 void FollowMode::MoveWithVelocity(const Hold& hold) {
     eng::Rigidbody* body = hold.GetBody();
@@ -62,7 +65,7 @@ void FollowMode::RotateWithVelocity(const Hold& hold) {
     (target * eng::Quat::Inverse(grabbable.GetTransform().GetRotation())).ToAngleAxis(degrees, axis);
     if (degrees == 0.0f) return;
     const float gain = grabbable.MoveAngularVelocityForce;
-    const eng::Vec3 desired = axis * (degrees * gain * grabbable.GetClock().DeltaTime);
+    const eng::Vec3 desired = axis * (degrees * eng::Mathf::Deg2Rad * gain * grabbable.GetClock().DeltaTime);
     body->SetAngularVelocity(eng::Vec3::MoveTowards(body->GetAngularVelocity(), desired, gain));
 }
 

@@ -32,12 +32,17 @@ public:
     // `playerMoved`: the player's body moved just now.
     virtual void FixedStep(Hold& hold, bool playerMoved) = 0;
     virtual void Detach(Hold& hold, Grabber* grabber);
+    // The other hand of a dual grab holds on alone: what Attach made for that hand goes on serving it,
+    // and what the hand that let go took away (a parent, a kinematic body) is made again.
+    virtual void HoldOn(Hold& hold, Grabber& remaining);
 
 protected:
     // Sets the body's velocity towards the hand: the marker for a precise grab, the primary
     // grabber's offset position for a snap grab; changes it by at most 1 m/s per step.
     static void MoveWithVelocity(const Hold& hold);
-    // Sets the body's angular velocity towards the hand's rotation the short way round.
+    // Sets the body's angular velocity towards the hand's rotation the short way round: the angle left,
+    // in radians, times the gain and the step, so each step turns the body part of the way and never
+    // past the hand (an angle in degrees would overshoot every step and set the object spinning).
     static void RotateWithVelocity(const Hold& hold);
     // Discrete collision detection while the body is kinematic.
     static void DiscreteWhileKinematic(const Hold& hold);

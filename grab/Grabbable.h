@@ -127,6 +127,7 @@ public:
 
     void ResetScale();
     void ResetParent();
+    eng::Transform* GetOriginalParent() const { return originalParent.Get(); }  // restored on a drop
     void UpdateOriginalParent(eng::Transform* parent);
     void UpdateOriginalParent();
 

@@ -90,18 +90,9 @@ void Hold::take(Grabber& grabber) {
 
     if (!Contains(grabbers_, &grabber)) grabbers_.emplace_back(&grabber);
 
-    eng::Transform& marker = GetMarker();
-    marker.SetParent(&grabber.GetTransform());
     turnGrabber(false);
-
     if (g.HideHandGraphics) grabber.HideHandGraphics();
-
-    if (g.GrabMechanic == GrabType::Precise) {
-        marker.SetPositionAndRotation(g.GetTransform().GetPosition(), g.GetTransform().GetRotation());
-    } else {
-        marker.SetLocalEulerAngles(eng::Vec3::Zero());
-        marker.SetLocalPosition(GrabPositionOffset());
-    }
+    placeMarker(grabber);
 
     eng::Transform* hands = grabber.HandsGraphics.Get();
     if (g.GrabMechanic == GrabType::Precise && g.SnapHandModel && grabPoint_ && hands) {
@@ -123,6 +114,18 @@ void Hold::take(Grabber& grabber) {
     record_.JourneyLength = eng::Vec3::Distance(GrabPosition(), grabber.GetTransform().GetPosition());
     // The first held frame measures jumps from here, not from where the object was before the grab.
     previousPosition_ = g.GetTransform().GetPosition();
+}
+
+void Hold::placeMarker(Grabber& grabber) {
+    eng::Transform& marker = GetMarker();
+    marker.SetParent(&grabber.GetTransform());
+    const eng::Transform& self = grabbable_.GetTransform();
+    if (grabbable_.GrabMechanic == GrabType::Precise) {
+        marker.SetPositionAndRotation(self.GetPosition(), self.GetRotation());
+    } else {
+        marker.SetLocalEulerAngles(eng::Vec3::Zero());
+        marker.SetLocalPosition(GrabPositionOffset());
+    }
 }
 
 void Hold::Pull(Grabbable& grabbable, Grabber& grabber) { Of(grabbable).pull(grabber); }
@@ -167,31 +170,52 @@ void Hold::release(Grabber* droppedBy, bool resetVelocity, bool resetParent) {
     if (follow_) follow_->Detach(*this, droppedBy);
 
     if (droppedBy) droppedBy->DidDrop();
-
-    if (eng::Rigidbody* body = GetBody()) {
-        body->IsKinematic = g.wasKinematic;
-        body->UseGravity = g.usedGravity;
-        body->Interpolation = g.initialInterpolationMode;
-        body->CollisionDetectionMode = g.initialCollisionMode;
-        if (g.ForceDisableKinematicOnDrop) {
-            body->IsKinematic = false;
-            if (body->Constraints == eng::RigidbodyConstraints::FreezeAll) body->Constraints = eng::RigidbodyConstraints::None;
-        }
-    }
+    forgetHolder(droppedBy);
+    // In a dual grab the other hand may still hold the object: then the body stays as the hold set it.
+    Grabber* remaining = GetPrimaryGrabber();
+    if (!remaining) restoreBody();
 
     g.ForEachReceiver([](GrabbableEvents& receiver) { receiver.OnRelease(); });
 
     grabPoint_ = nullptr;
     removeLookAtTarget();
-    forgetHolder(droppedBy);
     if (grabbers_.empty()) activeGrabPoint_ = nullptr;  // the hold ends with its last hand
 
     handModelBorrowed_ = false;
-    held_ = false;
+    held_ = remaining != nullptr;
     g.LastDropTime = static_cast<float>(g.GetClock().Time);
     g.CustomHandPose = g.initialHandPoseId;
 
-    if (GetBody() && resetVelocity && droppedBy && g.AddControllerVelocityOnDrop) throwFrom(*droppedBy);
+    // An object on a joint of its own keeps the motion it has: its joint decides where it can go, and
+    // the hand's speed (hundreds of metres a second for a hand torn away) would only tear at the joint.
+    if (remaining) {
+        holdOn(*remaining);
+    } else if (GetBody() && resetVelocity && droppedBy && g.AddControllerVelocityOnDrop && g.CanBeMoved()) {
+        throwFrom(*droppedBy);
+    }
+}
+
+void Hold::restoreBody() const {
+    const Grabbable& g = grabbable_;
+    eng::Rigidbody* body = GetBody();
+    if (!body) return;
+    body->IsKinematic = g.wasKinematic;
+    body->UseGravity = g.usedGravity;
+    body->Interpolation = g.initialInterpolationMode;
+    body->CollisionDetectionMode = g.initialCollisionMode;
+    if (g.ForceDisableKinematicOnDrop) {
+        body->IsKinematic = false;
+        if (body->Constraints == eng::RigidbodyConstraints::FreezeAll) body->Constraints = eng::RigidbodyConstraints::None;
+    }
+}
+
+void Hold::holdOn(Grabber& hand) {
+    Grabbable& g = grabbable_;
+    grabPoint_ = g.GetClosestGrabPoint(&hand);
+    activeGrabPoint_ = grabPoint_ ? grabPoint_->GetComponent<GrabPoint>() : nullptr;
+    g.CustomHandPose = activeGrabPoint_ ? activeGrabPoint_->HandPose : g.initialHandPoseId;
+    placeMarker(hand);
+    if (follow_) follow_->HoldOn(*this, hand);
 }
 
 void Hold::releaseJointOf(Grabber* droppedBy) {

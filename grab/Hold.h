@@ -11,7 +11,8 @@
 // pull, and Update keeps the contact and jump timers, checks the break distance, forwards each
 // holding hand's input to the receivers, places the hand model and aims at a second handle. Each
 // fixed step FixedStep hands over to the follow mode. Release undoes the link for one hand, restores
-// the body, tells the receivers and throws the object.
+// the body, tells the receivers and throws the object; when another hand of a dual grab still holds
+// it, the hold goes on with that hand alone (no restore, no throw).
 //
 // The grabbable owns its hold; a hold that ends inside one of its own calls stays alive until the
 // grabbable's next frame step, so no call ever runs on a destroyed hold.
@@ -118,6 +119,14 @@ private:
     void release(Grabber* droppedBy, bool resetVelocity, bool resetParent);
     void endPull();
     void clearContacts() { contacts_.clear(); }
+    // The marker under `grabber`: on the object where it was touched for a precise grab, on the grab
+    // point's offset (unturned) for a snap grab.
+    void placeMarker(Grabber& grabber);
+    // The body's flags as they were at creation, once no hand holds the object any more.
+    void restoreBody() const;
+    // The other hand of a dual grab holds on alone after one let go: its grab point, pose and marker,
+    // and the follow mode steering the object to it as a hold of that hand alone. No receiver hears it.
+    void holdOn(Grabber& hand);
     void releaseJointOf(Grabber* droppedBy);
     void forgetHolder(Grabber* droppedBy);
     void throwFrom(Grabber& droppedBy) const;
@@ -138,7 +147,7 @@ private:
 
     Grabbable& grabbable_;
     HoldRecord& record_;  // the grabbable's
-    bool held_ = false;  // the grabbable's BeingHeld: from a grab until the next drop
+    bool held_ = false;  // the grabbable's BeingHeld: from a grab until no hand holds it any more
     std::vector<eng::Ref<Grabber>> grabbers_;  // in the order they took hold
     eng::Ref<eng::Transform> grabPoint_;     // the grab point of the latest grab, or none
     eng::Ref<GrabPoint> activeGrabPoint_;    // its GrabPoint component, or none

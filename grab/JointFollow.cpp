@@ -12,6 +12,8 @@ namespace Orvo {
 namespace {
 
 constexpr float FirmAfterContactSeconds = 0.1f;
+constexpr float FirmDamper = 10.0f;
+constexpr float SoftDamper = 5.0f;
 constexpr float JumpResetMetres = 0.2f;  // a jump this far puts the object back into the hand
 
 } // namespace
@@ -50,15 +52,21 @@ void JointFollow::FixedStep(Hold& hold, bool playerMoved) {
     const float now = static_cast<float>(grabbable.GetClock().Time);
     const bool quiet = !hold.HasContacts() && hold.GetSecondsWithoutContact() >= FirmAfterContactSeconds;
     const bool firm = now >= grabbable.GetRequestedSpringTime() && (quiet || hold.GrabbingTwoHands());
-    if (!firm) {
+    if (!grabbable.CanBeMoved()) {
+        // An object on a joint of its own (a slider, a drawer, a door's handle) is led through the
+        // drives alone: a rigid link, or a velocity of its own, would fight that joint and pull the
+        // object out of its travel when the hand goes past the end. Its joint keeps it there.
+        SetMotion(*joint, eng::ConfigurableJointMotion::Free);
+        SetDrives(*joint, grabbable.CollisionSpring, FirmDamper, grabbable.CollisionSlerp, FirmDamper);
+    } else if (!firm) {
         SetMotion(*joint, grabbable.CollisionLinearMotionX, grabbable.CollisionLinearMotionY,
                   grabbable.CollisionLinearMotionZ, grabbable.CollisionAngularMotionX, grabbable.CollisionAngularMotionY,
                   grabbable.CollisionAngularMotionZ);
-        SetDrives(*joint, grabbable.CollisionSpring, 5.0f, grabbable.CollisionSlerp, 5.0f);
+        SetDrives(*joint, grabbable.CollisionSpring, SoftDamper, grabbable.CollisionSlerp, SoftDamper);
         if (grabbable.ParentToHands) hold.Unparent();
     } else {
         SetMotion(*joint, eng::ConfigurableJointMotion::Limited);
-        SetDrives(*joint, grabbable.CollisionSpring, 10.0f, grabbable.CollisionSlerp, 10.0f);
+        SetDrives(*joint, grabbable.CollisionSpring, FirmDamper, grabbable.CollisionSlerp, FirmDamper);
         if (grabbable.ApplyCorrectiveForce) MoveWithVelocity(hold);
         if (now - hold.GetLastContactTime() > FirmAfterContactSeconds && playerMoved && grabbable.ParentToHands) {
             hold.ParentToPrimaryGrabber();

@@ -2,7 +2,9 @@
 // GrabPhysics PhysicsJoint, the default: the grabber's configurable joint holds the object's body,
 // firm while nothing touches it and soft (the grabbable's collision motion modes and springs) while
 // it touches something and for 0.1 s after, or while a recoil asks for spring time. With the player
-// moving, a firm object rides as the hand's child so the moving rig does not leave it behind.
+// moving, a firm object rides as the hand's child so the moving rig does not leave it behind. An
+// object on a joint of its own (a control) is only ever led through the drives, so that its joint
+// alone decides how far it goes.
 
 #include "grab/FollowMode.h"
 

@@ -12,6 +12,7 @@ public:
     GrabPhysics Physics() const override { return GrabPhysics::Kinematic; }
     void Attach(Hold& hold, Grabber& grabber) override;
     void FixedStep(Hold& hold, bool playerMoved) override;
+    void HoldOn(Hold& hold, Grabber& remaining) override { Attach(hold, remaining); }
 };
 
 } // namespace Orvo

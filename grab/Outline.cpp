@@ -2,22 +2,21 @@
 
 #include "grab/OutlineEffect.h"
 #include "platform/reflect/TypeBuilder.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace Orvo {
 
 const std::vector<std::shared_ptr<eng::Material>>& Outline::SharedMaterials() {
     if (!sharedMaterialsRead_) {
-        if (eng::Renderer* renderer = Renderer()) _SharedMaterials = renderer->SharedMaterials;
+        if (eng::Renderer* renderer = Renderer()) sharedMaterials_ = renderer->SharedMaterials;
         sharedMaterialsRead_ = true;
     }
-    return _SharedMaterials;
+    return sharedMaterials_;
 }
 
 void Outline::Awake() {
     renderer_ = GetComponent<eng::Renderer>();
-    meshFilter_ = GetComponent<eng::MeshFilter>();
+    meshRenderer_ = GetComponent<eng::MeshRenderer>();
 }
 
 void Outline::OnEnable() {
@@ -26,11 +25,6 @@ void Outline::OnEnable() {
 
 void Outline::OnDisable() {
     if (OutlineEffect* effect = OutlineEffect::Instance()) effect->RemoveOutline(*this);
-}
-
-void Outline::OnDestroy() {
-    // The textured mask materials made for this outline's textures go with it.
-    if (OutlineEffect* effect = OutlineEffect::Instance()) effect->ReleaseMaterialsOf(*this);
 }
 
 void Outline::Reflect(eng::TypeBuilder<Outline>& t) {

@@ -1,7 +1,7 @@
 #pragma once
-// Marks a renderer for the screen-space outline: while this component is enabled the scene's
-// OutlineEffect draws its object's renderer into the outline mask, in the flat colour of its colour
-// index (or as an eraser that cuts other outlines away), and lines appear around it on screen.
+// Marks a renderer for the screen-space outline: while this component is enabled, the scene's
+// OutlineEffect lists its object's mesh renderer among those outlined, in the line colour of its
+// colour index (or as an eraser that cuts other outlines away), and lines appear around it on screen.
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
@@ -12,7 +12,7 @@
 namespace eng {
 template <class T> class TypeBuilder;
 class Material;
-class MeshFilter;
+class MeshRenderer;
 class Renderer;
 } // namespace eng
 
@@ -23,23 +23,23 @@ public:
     int color = 0;               // colour index 0 to 3: the effect's lineColor0 to lineColor3
     bool eraseRenderer = false;  // cut outlines away where this renderer covers them
 
-    // The renderer and mesh filter on the same object, found at creation.
+    // The renderer on the same object, found at creation, and the same as the mesh renderer that is
+    // outlined, when it is one.
     eng::Renderer* Renderer() const { return renderer_.Get(); }
-    eng::MeshFilter* MeshFilter() const { return meshFilter_.Get(); }
+    eng::MeshRenderer* MeshRenderer() const { return meshRenderer_.Get(); }
     // The renderer's shared materials, read the first time they are asked for and kept.
     const std::vector<std::shared_ptr<eng::Material>>& SharedMaterials();
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
     static void Reflect(eng::TypeBuilder<Outline>& t);
 
 private:
     eng::Ref<eng::Renderer> renderer_;
-    eng::Ref<eng::MeshFilter> meshFilter_;
-    std::vector<std::shared_ptr<eng::Material>> _SharedMaterials;
+    eng::Ref<eng::MeshRenderer> meshRenderer_;
+    std::vector<std::shared_ptr<eng::Material>> sharedMaterials_;
     bool sharedMaterialsRead_ = false;
 };
 

@@ -142,6 +142,9 @@ void SnapZone::ReleaseAll() {
     heldItemRigid = nullptr;
     held->SetEnabled(true);
     held->GetTransform().SetParent(nullptr);
+    // An object authored inside the zone would go back under it at its next drop, and a zone never
+    // takes an object that sits in a zone: once out, it belongs to no zone.
+    if (held->GetOriginalParent() == &GetTransform()) held->UpdateOriginalParent(nullptr);
     playAtZone(SoundOnUnsnap);
     OnDetachEvent.Invoke(held);
     held->ForEachReceiver([](GrabbableEvents& r) { r.OnSnapZoneExit(); });

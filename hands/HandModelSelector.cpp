@@ -56,14 +56,18 @@ void HandModelSelector::Start() {
 
 int HandModelSelector::storedSelection() {
     const eng::SettingsStore* settings = GetScene().GetSystem<eng::SettingsStore>();
-    const int stored = settings ? settings->GetInt(SelectionKey, DefaultHandsModel) : DefaultHandsModel;
+    // An integer is stored when the key reads the same whatever default is asked for.
+    const bool stored = settings && settings->GetInt(SelectionKey, 0) == settings->GetInt(SelectionKey, 1);
+    const int chosen = stored ? settings->GetInt(SelectionKey, DefaultHandsModel) : DefaultHandsModel;
     const int sets = LeftHandGFXHolder ? LeftHandGFXHolder->GetChildCount() : 0;
-    if (stored >= 0 && stored < sets) return stored;
+    if (chosen >= 0 && chosen < sets) return chosen;
     // A value another version stored, or one that names no set of this scene.
     const int fallback = std::clamp(DefaultHandsModel, 0, std::max(sets - 1, 0));
-    eng::Log::Warning("HandModelSelector on " + GetGameObject().GetName() + ": the stored \"" + SelectionKey + "\" " +
-                      std::to_string(stored) + " names none of the " + std::to_string(sets) + " hand model sets; showing set " +
-                      std::to_string(fallback));
+    const std::string what =
+        stored ? "the stored \"" + std::string(SelectionKey) + "\" " + std::to_string(chosen)
+               : "nothing is stored under \"" + std::string(SelectionKey) + "\" and the default set " + std::to_string(chosen);
+    eng::Log::Warning("HandModelSelector on " + GetGameObject().GetName() + ": " + what + " names none of the " +
+                      std::to_string(sets) + " hand model sets; showing set " + std::to_string(fallback));
     return fallback;
 }
 

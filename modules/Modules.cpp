@@ -19,6 +19,7 @@
 #include "climbing/ClimbingTypes.h"
 #include "gadgets/GadgetTypes.h"
 #include "scene/SceneUtilityTypes.h"
+#include "scene/grab/GrabSceneUtilityTypes.h"
 #include "ui/VRUITypes.h"
 
 void RegisterModules(eng::TypeRegistry& registry) {
@@ -40,6 +41,7 @@ void RegisterModules(eng::TypeRegistry& registry) {
     Orvo::RegisterEmulatorTypes(registry);
     Orvo::RegisterVRUITypes(registry);
     Orvo::RegisterSceneUtilityTypes(registry);
+    Orvo::RegisterGrabSceneUtilityTypes(registry);
     Orvo::RegisterControlTypes(registry);
     Orvo::RegisterPropTypes(registry);
     // The remote-command client.

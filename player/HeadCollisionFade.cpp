@@ -1,11 +1,13 @@
 #include "player/HeadCollisionFade.h"
 
+#include "grab/Grabbable.h"
 #include "input/InputBridge.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
@@ -14,6 +16,20 @@
 #include <algorithm>
 
 namespace Orvo {
+namespace {
+
+// Something a hand holds: the collider's own object, or the body it moves with, carries a Grabbable
+// that is held (a gun's colliders may sit on its parts).
+bool HeldInAHand(const eng::Collider& collider) {
+    const Grabbable* grabbable = collider.GetComponent<Grabbable>();
+    if (!grabbable) {
+        const eng::Rigidbody* body = collider.GetAttachedRigidbody();
+        grabbable = body ? body->GetComponent<Grabbable>() : nullptr;
+    }
+    return grabbable && grabbable->BeingHeld();
+}
+
+} // namespace
 
 void HeadCollisionFade::Start() {
     if (const eng::Camera* camera = eng::Camera::Main(GetScene())) fader = camera->GetComponent<ScreenFader>();
@@ -33,9 +49,9 @@ void HeadCollisionFade::OnTriggerExit(eng::Collider& other) { ContactEnded(other
 void HeadCollisionFade::ContactStarted(eng::Collider& other) {
     // Another trigger volume (a hand's reach, a grab area) is no scenery to hide.
     if (other.IsTrigger) return;
-    // Held objects (once grabbing exists) and jointed ones are kept out of the head for good.
-    if (IgnoreHeldGrabbables && other.GetComponent<eng::Joint>()) {
-        if (eng::Collider* own = GetComponent<eng::Collider>()) eng::PhysicsWorld::Of(GetScene()).IgnoreCollision(other, *own);
+    // Held objects and jointed ones are kept out of the head for good.
+    if (IgnoreHeldGrabbables && (HeldInAHand(other) || other.GetComponent<eng::Joint>())) {
+        IgnoreForGood(other);
         return;
     }
     const bool known = std::any_of(collisions.begin(), collisions.end(),
@@ -53,12 +69,32 @@ void HeadCollisionFade::ContactEnded(const eng::Collider& other) {
     --cols;
 }
 
+void HeadCollisionFade::IgnoreForGood(eng::Collider& other) {
+    if (eng::Collider* own = GetComponent<eng::Collider>()) eng::PhysicsWorld::Of(GetScene()).IgnoreCollision(other, *own);
+}
+
+void HeadCollisionFade::ForgetHeldContacts() {
+    // An object already in contact when a hand takes it (lifted from a shelf at head height, a gun
+    // brought up from resting on the shoulder) goes the way of those held when they touched.
+    for (auto it = collisions.begin(); it != collisions.end();) {
+        eng::Collider* other = it->Get();
+        if (!other || !HeldInAHand(*other)) {
+            ++it;
+            continue;
+        }
+        IgnoreForGood(*other);
+        it = collisions.erase(it);
+        --cols;
+    }
+}
+
 bool HeadCollisionFade::HasLiveContact() const {
     return std::any_of(collisions.begin(), collisions.end(),
                        [](const eng::Ref<eng::Collider>& c) { return c && c->GetEnabled(); });
 }
 
 void HeadCollisionFade::LateUpdate() {
+    if (IgnoreHeldGrabbables) ForgetHeldContacts();
     const InputBridge* bridge = InputBridge::Instance();
     const bool headsetIgnored = CheckOnlyIfHMDActive && !(bridge && bridge->HMDActive);
     const bool colliding = !headsetIgnored && HasLiveContact();

@@ -7,7 +7,9 @@
 //
 // The collider may be solid or a trigger volume: a head that rides on the rig is a kinematic body,
 // which meets static scenery only as a trigger, so its trigger entries and exits count as contacts.
-// The character capsule the head rides on is the player's own body, not scenery, and is ignored.
+// The character capsule the head rides on is the player's own body, not scenery, and is ignored; so
+// is an object a hand holds (or one on a joint), from its first contact for good, also when the hand
+// takes it while it touches the head.
 
 #include "platform/scene/Component.h"
 
@@ -48,6 +50,10 @@ public:
 private:
     void ContactStarted(eng::Collider& other);
     void ContactEnded(const eng::Collider& other);
+    // Keeps `other` out of the head: the physics engine no longer reports the two touching.
+    void IgnoreForGood(eng::Collider& other);
+    // Drops the listed contacts that a hand has taken hold of since they began.
+    void ForgetHeldContacts();
     bool HasLiveContact() const;
 
     eng::Ref<ScreenFader> fader;

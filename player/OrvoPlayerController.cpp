@@ -40,6 +40,13 @@ void OrvoPlayerController::Start() {
     characterController = capsule;
     if (capsule) _initialCharacterParent = capsule->GetTransform().GetParent();
     _initialGravityModifier = GravityAmount;
+    teleport = GetComponent<PlayerTeleport>();
+    smoothLocomotion = GetComponentInChildren<SmoothLocomotion>();
+    playerRotation = GetComponentInChildren<PlayerRotation>();
+
+    // The start and its bounds are taken where the capsule stands once the rig is placed, so a rig
+    // put down away from the origin does not start outside its own bounds.
+    MoveToOrigin();
     _initialPosition = capsule ? capsule->GetTransform().GetPosition() : GetTransform().GetPosition();
 
     const float startHeight = _initialPosition.y;
@@ -54,11 +61,6 @@ void OrvoPlayerController::Start() {
         MaxElevation = startHeight;
     }
 
-    teleport = GetComponent<PlayerTeleport>();
-    smoothLocomotion = GetComponentInChildren<SmoothLocomotion>();
-    playerRotation = GetComponentInChildren<PlayerRotation>();
-
-    MoveToOrigin();
     if (capsule) {
         lastPlayerPosition = capsule->GetTransform().GetPosition();
         lastPlayerRotation = capsule->GetTransform().GetRotation();

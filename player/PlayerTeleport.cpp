@@ -1,10 +1,13 @@
 #include "player/PlayerTeleport.h"
 
+#include "grab/Grabbable.h"
 #include "input/InputBridge.h"
 #include "platform/core/Log.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeBuilder.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/scene/Scene.h"
@@ -25,6 +28,14 @@ constexpr int InvalidColourDelay = 3;       // physics steps without a target be
 constexpr float SlopeTolerance = 0.01f;
 
 bool Outside(eng::Vec2 stick, float threshold) { return std::abs(stick.x) > threshold || std::abs(stick.y) > threshold; }
+
+// A surface of something a hand can pick up: the collider's own object, or the body it moves with,
+// carries a Grabbable.
+bool PartOfGrabbable(const eng::Collider& collider) {
+    if (collider.GetComponent<Grabbable>()) return true;
+    const eng::Rigidbody* body = collider.GetAttachedRigidbody();
+    return body && body->GetComponent<Grabbable>();
+}
 
 eng::Color Opaque(eng::Color c) { return {c.r, c.g, c.b, 1.0f}; }
 eng::Color Clear(eng::Color c) { return {c.r, c.g, c.b, 0.0f}; }
@@ -76,6 +87,7 @@ void PlayerTeleport::DisableTeleportation() {
 }
 
 void PlayerTeleport::HideTeleport() {
+    chosenHeading = eng::Vec3::Zero();
     if (eng::LineRenderer* line = TeleportLine.Get()) line->SetEnabled(false);
     if (eng::GameObject* marker = TeleportMarker.Get()) marker->SetActive(false);
 }
@@ -169,11 +181,15 @@ void PlayerTeleport::rotateMarker() {
     const eng::CharacterController* capsule = controller.Get();
     if (!marker || !capsule) return;
     const eng::Vec2 stick = AimStick();
-    const eng::Vec3 heading = capsule->GetTransform().TransformDirection({stick.x, 0.0f, stick.y});
-    eng::Transform& pose = marker->GetTransform();
-    const eng::Vec3 up = pose.GetUp();
-    const float degrees = SignedAngleAbout(pose.GetForward(), heading, up);
-    if (degrees != 0.0f) pose.SetRotation(eng::Quat::AngleAxis(degrees, up) * pose.GetRotation());
+    chosenHeading = capsule->GetTransform().TransformDirection({stick.x, 0.0f, stick.y});
+    faceChosenHeading(marker->GetTransform());
+}
+
+void PlayerTeleport::faceChosenHeading(eng::Transform& marker) const {
+    // With the stick at rest the heading is no direction: the angle is 0 and the marker keeps its own.
+    const eng::Vec3 up = marker.GetUp();
+    const float degrees = SignedAngleAbout(marker.GetForward(), chosenHeading, up);
+    if (degrees != 0.0f) marker.SetRotation(eng::Quat::AngleAxis(degrees, up) * marker.GetRotation());
 }
 
 void PlayerTeleport::FixedUpdate() {
@@ -218,8 +234,12 @@ void PlayerTeleport::calculateParabola() {
             if (eng::GameObject* marker = TeleportMarker.Get()) {
                 eng::Transform& pose = marker->GetTransform();
                 if (destination) {
+                    // The destination's pose, turned to the facing the stick chose: the frames steer
+                    // the marker and the steps place it, and the facing must not depend on which of
+                    // them came last before the release.
                     pose.SetPositionAndRotation(destination->GetTransform().GetPosition(),
                                                 destination->GetTransform().GetRotation());
+                    if (AllowTeleportRotation) faceChosenHeading(pose);
                 } else {
                     pose.SetPosition(segments[i]);
                     pose.SetRotation(eng::Quat::FromToRotation(pose.GetUp(), rayHit.Normal) * pose.GetRotation());
@@ -233,8 +253,8 @@ void PlayerTeleport::calculateParabola() {
 
     validTeleport = hit;
     if (const eng::Collider* target = _hitObject.Get(); target && !onDestination) {
-        // Grabbable objects cannot be landed on either, once grabbing exists.
-        if (_hitAngle > MaxSlope + SlopeTolerance || target->GetComponent<InvalidTeleportArea>() || ClearanceFails(*target)) {
+        if (_hitAngle > MaxSlope + SlopeTolerance || PartOfGrabbable(*target) || target->GetComponent<InvalidTeleportArea>() ||
+            ClearanceFails(*target)) {
             validTeleport = false;
         }
     }

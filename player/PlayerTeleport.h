@@ -87,6 +87,8 @@ private:
     bool ClearanceFails(const eng::Collider& hit) const;
     void updateTeleport();
     void rotateMarker();
+    // Turns the marker about its own up to face chosenHeading.
+    void faceChosenHeading(eng::Transform& marker) const;
     void tryOrHideTeleport();
     void HideTeleport();
     eng::Routine doTeleport(eng::Vec3 playerDestination, eng::Quat rotation, bool rotatePlayer);
@@ -105,6 +107,7 @@ private:
     eng::Vec3 _hitVector;
     float _hitAngle = 0.0f;
     std::vector<eng::Vec3> segments;  // the arc of the last fixed step
+    eng::Vec3 chosenHeading;          // where the stick last turned the marker to face (world); zero: nowhere
 };
 
 } // namespace Orvo

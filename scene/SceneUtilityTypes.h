@@ -5,6 +5,7 @@ class TypeRegistry;
 }
 
 namespace Orvo {
-// Registers the scene utilities (VRUtils) with the audio and UI types they use.
+// Registers the scene utilities (VRUtils and the small behaviours scenes attach to objects) and the
+// liquid shader that LiquidWobble drives.
 void RegisterSceneUtilityTypes(eng::TypeRegistry& registry);
 } // namespace Orvo

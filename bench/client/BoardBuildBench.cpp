@@ -1,41 +1,23 @@
-// Building the command board from a list reply: parsing the reply, collating the records and making
-// one button per record, as the board does once the reply has arrived. The room is the real command
-// room, loaded afresh (untimed) for each run.
+// Building the command board from a list reply on one thread: reading the reply (parsing it,
+// collating the records, colouring each computer's run) and putting its commands on the board,
+// which makes the buttons of its first page. The room is the real command room, loaded afresh
+// (untimed) for each run. The fetch does the reading off the frame (bench/ui's CommandRoomBuild
+// measures the frames); this is the work it takes wherever it runs.
 
+#include "bench/client/CommandListReply.h"
 #include "client/PopulateGrid.h"
 #include "modules/Modules.h"
-#include "platform/json/JsonNode.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/GridPager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
-#include <random>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace {
-
-constexpr int kCommandsPerComputer = 10;
-
-// A reply of `count` records of count / 10 computers, in shuffled order, with names in mixed case.
-std::string MakeReply(int count) {
-    std::vector<std::string> records;
-    for (int i = 0; i < count; ++i) {
-        const int computer = i / kCommandsPerComputer;
-        const std::string computerName = (computer % 2 ? "workstation " : "Media & games ") + std::to_string(computer);
-        const std::string command = (i % 3 ? "Volume " : "restart ") + std::to_string(i % kCommandsPerComputer);
-        records.push_back(R"({"name": ")" + command + R"(", "computer": {"name": ")" + computerName + R"("}})");
-    }
-    std::shuffle(records.begin(), records.end(), std::mt19937(42));
-    std::string reply = R"({"records": [)";
-    for (std::size_t i = 0; i < records.size(); ++i) reply += (i ? "," : "") + records[i];
-    return reply + "]}";
-}
 
 std::unique_ptr<eng::Scene> LoadRoom() {
     auto scene = std::make_unique<eng::Scene>("command-room");
@@ -48,21 +30,22 @@ std::unique_ptr<eng::Scene> LoadRoom() {
 void BoardBuild(benchmark::State& state) {
     RegisterModules(eng::TypeRegistry::Global());
     const int count = static_cast<int>(state.range(0));
-    const std::string reply = MakeReply(count);
+    const std::string reply = CommandListReply(count);
+    const CommandOrder order;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<eng::Scene> scene = LoadRoom();
+        scene->Step(0.0f);  // the pager measures its page
         PopulateGrid* board = scene->FindObjectOfType<PopulateGrid>();
         state.ResumeTiming();
 
-        eng::JsonParseResult parsed = eng::JsonNode::Parse(reply);
-        board->BuildButtons(parsed.Root["records"], "benchmark-token");
+        board->AddCommands(CommandList::Read(reply, 0, order), "benchmark-token");
 
         state.PauseTiming();
-        if (board->GetTransform().GetChildCount() != count) state.SkipWithError("the board did not make one button per record");
-        // The next frame starts the buttons, as in the application; the room then goes quickly, since
-        // every component destroyed before its start is looked for in the whole start queue.
-        scene->Step(0.0f);
+        const int pageSize = board->GetComponent<eng::GridPager>()->GetPageSize();
+        if (board->commands.Size() != static_cast<std::size_t>(count) || board->GetTransform().GetChildCount() != pageSize) {
+            state.SkipWithError("the board does not show its first page of all the commands");
+        }
         scene.reset();
         state.ResumeTiming();
     }

@@ -1,7 +1,7 @@
-// The outline pass offscreen at the headset's eye size (1832 x 1920): a frame of 50 lit cubes without
+// The outline offscreen at the headset's eye size (1832 x 1920): a frame of 50 lit cubes without
 // the effect (FrameWithoutOutlines), and with it and none, 1 or all 50 outlined (OutlinePass/N), so
-// the differences are what the effect costs: with nothing outlined, the camera image's copy; with
-// outlines, the mask drawn by the outline camera and the full-screen line pass. On Mesa's software
+// the differences are what outlining costs: with nothing outlined, nothing; with outlines, the mask
+// pass and the full-screen line pass of the render system's outline feature. On Mesa's software
 // rasteriser the times are a floor; the full-screen pass dominates and hardly grows with the count.
 
 #include "grab/Outline.h"

@@ -1,12 +1,13 @@
-// Drawing the command room offscreen at the headset's eye size (1832 x 1920) with a board of 100
-// and of 1,000 buttons, with the sun's shadow map on and off: time per frame (wall clock, and the
-// CPU time of the thread that builds and submits the frame), and draw calls per frame (the UI goes
-// out as one batch, so they stay the same as the board grows; the shadow map adds one draw per
-// caster). On Mesa's software rasteriser the time is a floor; the growth is the point.
+// Drawing the command room offscreen at the headset's eye size (1832 x 1920) with a board of 100,
+// 1,000 and 20,000 commands, with the sun's shadow map on and off: time per frame (wall clock, and
+// the CPU time of the thread that builds and submits the frame), draw calls and the buttons made (the
+// board makes only its page's buttons and the UI goes out as one batch, so neither grows with the
+// list; the shadow map adds one draw per caster). On Mesa's software rasteriser the time is a floor;
+// the growth is the point.
 
-#include "modules/Modules.h"
+#include "bench/client/CommandListReply.h"
 #include "client/PopulateGrid.h"
-#include "platform/json/JsonNode.h"
+#include "modules/Modules.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/render/RenderSystem.h"
@@ -24,18 +25,8 @@ constexpr int kWidth = 1832;
 constexpr int kHeight = 1920;
 constexpr float kFrameSeconds = 1.0f / 72.0f;
 
-// A command list of `count` commands spread over computers of ten commands each.
-std::string CommandList(int count) {
-    std::string json = "{\"records\": [";
-    for (int i = 0; i < count; ++i) {
-        if (i > 0) json += ',';
-        json += "{\"name\": \"Command " + std::to_string(i) + "\", \"computer\": {\"name\": \"Computer " + std::to_string(i / 10) + "\"}}";
-    }
-    return json + "]}";
-}
-
 void RenderRoom(benchmark::State& state) {
-    const auto buttons = static_cast<int>(state.range(0));
+    const auto commands = static_cast<int>(state.range(0));
     const bool shadows = state.range(1) != 0;
     eng::TypeRegistry& registry = eng::TypeRegistry::Global();
     RegisterModules(registry);
@@ -57,7 +48,7 @@ void RenderRoom(benchmark::State& state) {
         state.SkipWithError("the command room has no board");
         return;
     }
-    board->BuildButtons(eng::JsonNode::Parse(CommandList(buttons)).Root["records"], "");
+    board->AddCommands(CommandList::Read(CommandListReply(commands), 0, CommandOrder()), "");
     for (int i = 0; i < 30; ++i) scene.Step(kFrameSeconds);  // past the buttons' fade-in
 
     for (auto _ : state) scene.Step(kFrameSeconds);
@@ -66,7 +57,7 @@ void RenderRoom(benchmark::State& state) {
     state.counters["buttons"] = board->GetTransform().GetChildCount();
 }
 BENCHMARK(RenderRoom)
-    ->ArgNames({"buttons", "shadows"})
+    ->ArgNames({"commands", "shadows"})
     ->Args({100, 0})
     ->Args({100, 1})
     ->Args({1000, 0})

@@ -1,12 +1,13 @@
-// One whole frame (Scene::Step) of the real command room with a board of N command buttons, the
-// right controller resting on one of them: the XR poll, every component's update, the VR UI
-// module's ray cast and the canvases' layout. Nothing in the room moves or changes between frames.
-// The room has no renderer here (bench/render measures drawing). And the build of a large board,
-// spread over frames, with its longest frame.
+// One whole frame (Scene::Step) of the real command room with a board of N commands, the right
+// controller resting on a button of the page shown: the XR poll, every component's update, the VR
+// UI module's ray cast and the canvases' layout. Nothing in the room moves or changes between
+// frames. The room has no renderer here (bench/render measures drawing). And the build of a board
+// from a list reply, as the fetch builds it once the reply has arrived: its longest frame and the
+// memory it takes.
 
+#include "bench/client/CommandListReply.h"
 #include "client/PopulateGrid.h"
 #include "modules/Modules.h"
-#include "platform/json/JsonNode.h"
 #include "platform/reflect/ResourceStore.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/Scene.h"
@@ -17,25 +18,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 72.0f;
-
-// A list reply of `count` commands, ten to a computer.
-std::string MakeReply(int count) {
-    std::string reply = R"({"records": [)";
-    for (int i = 0; i < count; ++i) {
-        reply += (i ? "," : "") + std::string(R"({"name": "Command )") + std::to_string(i) + R"(", "computer": {"name": "Computer )" +
-                 std::to_string(i / 10) + R"("}})";
-    }
-    return reply + "]}";
-}
 
 // Loads the real command room into `scene` with a connected simulated right controller.
 eng::SimulatedDevice& LoadRoom(eng::Scene& scene) {
@@ -51,22 +46,44 @@ eng::SimulatedDevice& LoadRoom(eng::Scene& scene) {
     return right;
 }
 
+// Megabytes the heap holds now (every arena, and the blocks mapped on their own).
+double HeapMegabytes() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The CPU time this thread has run, in milliseconds.
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The most memory the process has held (resident) since ResetPeakMemory, in megabytes (Linux).
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+double PeakMemoryMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
 void CommandRoomStep(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     eng::Scene scene("command-room");
     eng::SimulatedDevice& right = LoadRoom(scene);
 
     auto* board = scene.FindObjectOfType<PopulateGrid>();
-    board->BuildButtons(eng::JsonNode::Parse(MakeReply(count)).Root["records"], "benchmark-token");
+    board->AddCommands(CommandList::Read(CommandListReply(count), 0, CommandOrder()), "benchmark-token");
     scene.Step(kFrameSeconds);  // starts the buttons and lays them out
 
     // Aims the controller (and its anchor, which the room's pose driver moves the same way) at the
-    // middle button, on the page the board shows.
-    if (auto* pager = board->GetComponent<eng::GridPager>()) {
-        pager->SetPage(count / 2 / pager->GetPageSize());
-        scene.Step(kFrameSeconds);
-    }
-    eng::GameObject& aimed = board->GetTransform().GetChild(count / 2)->GetGameObject();
+    // middle command's button, on the page the board shows.
+    auto* pager = board->GetComponent<eng::GridPager>();
+    pager->SetPage(count / 2 / pager->GetPageSize());
+    scene.Step(kFrameSeconds);
+    eng::GameObject& aimed = board->GetTransform().GetChild(count / 2 % pager->GetPageSize())->GetGameObject();
     eng::Transform& anchor = scene.FindByPath("Player/PlayerCapsule/CameraRig/TrackingSpace/RightHandAnchor")->GetTransform();
     anchor.LookAt(aimed.GetTransform().GetPosition());
     right.SetPose(anchor.GetLocalPosition(), anchor.GetLocalRotation());
@@ -86,13 +103,16 @@ void CommandRoomStep(benchmark::State& state) {
 }
 BENCHMARK(CommandRoomStep)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// The board built from a reply of N records the way the fetch builds it, a batch of buttons a
-// frame, until the last button is made and laid out: the time of the whole build, and as counters
-// the frames it took and the longest of them (wall clock, each whole Scene::Step).
+// The board built from a reply of N records the way the fetch builds it once the reply has
+// arrived, until its commands are on the board and the first page is laid out: the time of the
+// whole build, and as counters the frames it took, the longest of them (each whole Scene::Step, on
+// the wall clock and in the main thread's own CPU time, which a busy machine does not stretch), the
+// heap the board holds after it, and the most the process held (resident) during it above what it
+// held before.
 void CommandRoomBuild(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const eng::JsonParseResult reply = eng::JsonNode::Parse(MakeReply(count));
-    double longest = 0.0;
+    const auto reply = std::make_shared<const std::string>(CommandListReply(count));
+    double longest = 0.0, longestCpu = 0.0, held = 0.0, peak = 0.0;
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -100,28 +120,42 @@ void CommandRoomBuild(benchmark::State& state) {
         LoadRoom(*scene);
         scene->Step(kFrameSeconds);
         auto* board = scene->FindObjectOfType<PopulateGrid>();
+        const double heapBefore = HeapMegabytes();
+        ResetPeakMemory();
+        const double residentBefore = PeakMemoryMegabytes();
         state.ResumeTiming();
 
         using Clock = std::chrono::steady_clock;
         Clock::time_point start = Clock::now();
-        eng::RoutineHandle build = board->BuildButtonsOverFrames(reply.Root["records"], "benchmark-token");
+        double startCpu = ThreadMilliseconds();
+        eng::RoutineHandle build = board->ReadCommands(reply, "benchmark-token");
         frames = 0;
-        do {
-            scene->Step(kFrameSeconds);  // the frame that lays out what the last batch made
+        bool done = false;
+        while (!done) {
+            done = !build.IsRunning();  // one more frame lays out what the last one made
+            scene->Step(kFrameSeconds);
             const Clock::time_point end = Clock::now();
+            const double endCpu = ThreadMilliseconds();
             longest = std::max(longest, std::chrono::duration<double, std::milli>(end - start).count());
+            longestCpu = std::max(longestCpu, endCpu - startCpu);
             start = end;
+            startCpu = endCpu;
             ++frames;
-        } while (build.IsRunning());
+        }
 
         state.PauseTiming();
-        if (board->GetTransform().GetChildCount() != count) state.SkipWithError("the board is not complete");
+        held = HeapMegabytes() - heapBefore;
+        peak = PeakMemoryMegabytes() - residentBefore;
+        if (board->commands.Size() != static_cast<std::size_t>(count)) state.SkipWithError("the board is not complete");
         scene.reset();
         state.ResumeTiming();
     }
     state.counters["frames"] = frames;
     state.counters["longest_frame_ms"] = longest;
+    state.counters["longest_frame_cpu_ms"] = longestCpu;
+    state.counters["heap_held_mb"] = held;
+    state.counters["peak_resident_mb"] = peak;
 }
-BENCHMARK(CommandRoomBuild)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CommandRoomBuild)->Arg(5'000)->Arg(20'000)->Arg(100'000)->Arg(300'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

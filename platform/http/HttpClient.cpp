@@ -85,6 +85,7 @@ struct Transfer {
     std::size_t maxBody = 0;
     std::string body;
     std::string failure;                    // set by the body callback when it stops the transfer
+    bool bodyTooLarge = false;              // it stopped the transfer at the body cap
     std::string caBundle;                   // the extra authorities (PEM), lent to libcurl uncopied
     curl_blob caBlob{};
     char errorText[CURL_ERROR_SIZE] = {};   // libcurl's own reason, filled on failure
@@ -95,6 +96,7 @@ std::size_t ReceiveBody(char* data, std::size_t size, std::size_t count, void* c
     const std::size_t bytes = size * count;
     if (bytes > transfer.maxBody - transfer.body.size()) {
         transfer.failure = BodyTooLarge(transfer.maxBody);
+        transfer.bodyTooLarge = true;
         return 0;  // anything short of bytes makes libcurl end the transfer
     }
     try {
@@ -118,7 +120,8 @@ std::string NetworkErrorText(const Transfer& transfer, CURLcode result) {
 
 // The kind of a failure that libcurl ended a transfer with.
 NetworkFailure FailureOf(const Transfer& transfer, CURLcode result) {
-    if (!transfer.failure.empty()) return NetworkFailure::Other;  // the body cap or memory
+    if (transfer.bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) return NetworkFailure::TooLarge;
+    if (!transfer.failure.empty()) return NetworkFailure::Other;  // out of memory
     switch (result) {
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_RESOLVE_HOST:

@@ -18,7 +18,8 @@ enum class NetworkFailure {
     Unreachable,   // the host name did not resolve or the connection was refused
     Untrusted,     // the server's certificate or host name did not verify
     TimedOut,      // the connection or the whole request took too long
-    Other,         // anything else: dropped connection, body over the cap, bad URL, shut-down
+    TooLarge,      // the response body was over the client's cap
+    Other,         // anything else: dropped connection, bad URL, shut-down
 };
 
 class HttpRequest {

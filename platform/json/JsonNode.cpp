@@ -37,10 +37,15 @@ namespace {
 // Builds the tree from the parser's events on a heap stack of open containers, and stops the parse as
 // soon as the nesting goes deeper than allowed. (nlohmann's callback parser is avoided on purpose: it
 // rescans a container's elements each time a child closes, which is quadratic on hostile input.)
+//
+// Streamed, the builder hands each finished element of the root object's array member `streamedKey`
+// to a callback and takes it out of the tree again.
 class TreeBuilder final : public nlohmann::json_sax<Json> {
 public:
-    TreeBuilder(std::string_view text, int maxDepth, bool refuseRepeatedMembers)
-        : text_(text), maxDepth_(maxDepth), refuseRepeatedMembers_(refuseRepeatedMembers) {}
+    using Streamed = std::function<void(const JsonNode&)>;
+
+    TreeBuilder(std::string_view text, int maxDepth, bool refuseRepeatedMembers, std::string_view streamedKey, const Streamed* streamed)
+        : text_(text), maxDepth_(maxDepth), refuseRepeatedMembers_(refuseRepeatedMembers), streamedKey_(streamedKey), streamed_(streamed) {}
 
     Json& Root() { return root_; }
     const std::string& Error() const { return error_; }
@@ -74,7 +79,8 @@ public:
     std::vector<std::string> Path() const {
         std::vector<std::string> path;
         for (std::size_t i = 0; i < open_.size(); ++i) {
-            path.push_back(open_[i]->is_array() ? std::to_string(open_[i]->size() - (i + 1 < open_.size() ? 1 : 0))
+            const std::size_t handedOver = open_[i] == streamedArray_ ? handedOver_ : 0;
+            path.push_back(open_[i]->is_array() ? std::to_string(handedOver + open_[i]->size() - (i + 1 < open_.size() ? 1 : 0))
                                                 : openKeys_[i]);
         }
         return path;
@@ -95,7 +101,16 @@ public:
 private:
     bool Add(Json value) {
         Place(std::move(value));
+        if (!open_.empty() && open_.back() == streamedArray_) HandOver();
         return true;
+    }
+
+    // The streamed array's element just finished goes to the callback and out of the tree.
+    void HandOver() {
+        JsonNode element = JsonDocument::Make(std::move(streamedArray_->back()));
+        streamedArray_->get_ref<Json::array_t&>().pop_back();
+        ++handedOver_;
+        (*streamed_)(element);
     }
 
     // Puts a finished value where the parser is: the root, the next array element or the pending member.
@@ -118,14 +133,21 @@ private:
             error_ = "JSON nested deeper than " + std::to_string(maxDepth_) + " levels";
             return false;
         }
-        open_.push_back(Place(Json(type)));
+        Json* opened = Place(Json(type));
+        if (streamed_ && type == Json::value_t::array && open_.size() == 1 && open_[0]->is_object() && openKeys_[0] == streamedKey_) {
+            streamedArray_ = opened;
+            handedOver_ = 0;
+        }
+        open_.push_back(opened);
         openKeys_.emplace_back();
         return true;
     }
 
     bool Close() {
+        if (open_.back() == streamedArray_) streamedArray_ = nullptr;
         open_.pop_back();
         openKeys_.pop_back();
+        if (!open_.empty() && open_.back() == streamedArray_) HandOver();
         return true;
     }
 
@@ -146,6 +168,10 @@ private:
     std::vector<std::string> openKeys_;  // the member being read in each open object
     Json* memberSlot_ = nullptr;
     std::string error_;
+    std::string_view streamedKey_;
+    const Streamed* streamed_;
+    Json* streamedArray_ = nullptr;  // the streamed array while it is being read
+    std::size_t handedOver_ = 0;     // its elements handed over so far
 };
 
 const Json& Value(const void* value) { return JsonDocument::Of(value); }
@@ -156,10 +182,16 @@ JsonParseResult JsonNode::Parse(std::string_view text, int maxDepth) { return Pa
 
 JsonParseResult JsonNode::ParseAuthored(std::string_view text) { return ParseText(text, DefaultMaxDepth, true); }
 
-JsonParseResult JsonNode::ParseText(std::string_view text, int maxDepth, bool refuseRepeatedMembers) {
+JsonParseResult JsonNode::ParseElements(std::string_view text, std::string_view arrayKey,
+                                        const std::function<void(const JsonNode&)>& element, int maxDepth) {
+    return ParseText(text, maxDepth, false, arrayKey, &element);
+}
+
+JsonParseResult JsonNode::ParseText(std::string_view text, int maxDepth, bool refuseRepeatedMembers, std::string_view streamedKey,
+                                    const std::function<void(const JsonNode&)>* streamed) {
     JsonParseResult result;
     try {
-        TreeBuilder builder(text, maxDepth, refuseRepeatedMembers);
+        TreeBuilder builder(text, maxDepth, refuseRepeatedMembers, streamedKey, streamed);
         if (Json::sax_parse(text, &builder)) {
             result.Root = JsonDocument::Make(std::move(builder.Root()));
         } else {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,13 @@ public:
     // Parses a file people write (a scene, a template, an input script): as Parse, but a member name
     // repeated in one object is refused, since the first value would be lost without a word.
     static JsonParseResult ParseAuthored(std::string_view text);
+    // Parses as Parse, but hands each element of the array that is the root object's member named
+    // arrayKey to `element` as soon as it has been read, and keeps none of them (the result holds
+    // that member as an empty array): a long list costs the memory of one element, not of a tree.
+    // A repeated arrayKey hands over the elements of each array. Elements handed over before a
+    // fault in the text are not taken back: the caller drops them when the result is not Ok.
+    static JsonParseResult ParseElements(std::string_view text, std::string_view arrayKey,
+                                         const std::function<void(const JsonNode&)>& element, int maxDepth = DefaultMaxDepth);
 
     // A missing node: what every failed look-up returns.
     JsonNode() = default;
@@ -99,7 +107,8 @@ public:
 private:
     friend struct JsonDocument;
 
-    static JsonParseResult ParseText(std::string_view text, int maxDepth, bool refuseRepeatedMembers);
+    static JsonParseResult ParseText(std::string_view text, int maxDepth, bool refuseRepeatedMembers,
+                                     std::string_view streamedKey = {}, const std::function<void(const JsonNode&)>* streamed = nullptr);
 
     JsonNode(std::shared_ptr<JsonDocument> document, const void* value) : document_(std::move(document)), value_(value) {}
     JsonNode Child(const void* value) const { return JsonNode(document_, value); }

@@ -257,12 +257,17 @@ void Mesh::RecalculateNormals() {
 }
 
 Bounds Mesh::GetBounds() const {
-    if (Vertices.empty()) return {};
-    Bounds b{Vertices.front(), Vertices.front()};
-    for (Vec3 v : Vertices) {
-        b.Min = {std::min(b.Min.x, v.x), std::min(b.Min.y, v.y), std::min(b.Min.z, v.z)};
-        b.Max = {std::max(b.Max.x, v.x), std::max(b.Max.y, v.y), std::max(b.Max.z, v.z)};
+    if (boundsVersion_ == version_) return bounds_;
+    Bounds b;
+    if (!Vertices.empty()) {
+        b = {Vertices.front(), Vertices.front()};
+        for (Vec3 v : Vertices) {
+            b.Min = {std::min(b.Min.x, v.x), std::min(b.Min.y, v.y), std::min(b.Min.z, v.z)};
+            b.Max = {std::max(b.Max.x, v.x), std::max(b.Max.y, v.y), std::max(b.Max.z, v.z)};
+        }
     }
+    bounds_ = b;
+    boundsVersion_ = version_;
     return b;
 }
 

@@ -73,6 +73,7 @@ public:
 
     // Face-weighted vertex normals from the triangles.
     void RecalculateNormals();
+    // The box around the vertices, computed once per version (after MarkChanged) and kept.
     Bounds GetBounds() const;
 
     // Replaces this mesh's content with the instances', each transformed by its matrix (when
@@ -93,6 +94,8 @@ private:
     std::vector<std::vector<std::uint32_t>> subMeshes_;
     std::uint64_t id_;
     std::uint64_t version_ = 1;
+    mutable Bounds bounds_;
+    mutable std::uint64_t boundsVersion_ = 0;  // the version bounds_ were computed for; 0: none yet
     bool primitive_ = false;
     PrimitiveMesh shape_ = PrimitiveMesh::Cube;
 };

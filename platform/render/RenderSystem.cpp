@@ -6,6 +6,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderFeature.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/OutlineRenderFeature.h"
 #include "platform/render/ParticleRenderFeature.h"
 #include "platform/scene/Scene.h"
 
@@ -60,6 +61,7 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
     // The engine's own drawables besides meshes; more come with AddFeature.
     AddFeature(std::make_unique<LineRenderFeature>());
     AddFeature(std::make_unique<ParticleRenderFeature>());
+    AddFeature(std::make_unique<OutlineRenderFeature>());
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -263,10 +265,12 @@ void RenderSystem::DrawCamera(Camera& camera, const std::shared_ptr<RenderTextur
         pass.Shadow = AddShadowView(corners, pass);
     }
     SortDraws(pass.Draws);
-    RenderPass header = pass;  // the camera's settings, for the command buffers that follow
+    RenderPass header = pass;  // the camera's settings, for the command buffers and features that follow
     header.Draws.clear();
     frame_.Passes.push_back(std::move(pass));
     AddCommandBuffers(camera, header);
+    RenderView finished{camera, header.CameraPosition, forward, viewProjection, camera.PixelWidth, camera.PixelHeight, frame_, header, *drawables_};
+    for (const auto& feature : features_) feature->FinishView(*scene_, finished);
 
     std::shared_ptr<RenderTexture> source = drawTarget;
     for (std::size_t i = 0; i < handlers.size(); ++i) {

@@ -1,7 +1,6 @@
 #include "platform/ui/GridPager.h"
 
 #include "platform/reflect/TypeBuilder.h"
-#include "platform/scene/GameObject.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -26,15 +25,19 @@ void GridPager::Awake() {
     rect_ = GetComponent<RectTransform>();
 }
 
-int GridPager::GetPageCount() const {
-    const int children = GetTransform().GetChildCount();
-    return std::max(1, (children + GetPageSize() - 1) / GetPageSize());
+int GridPager::GetPageCount() const { return std::max(1, (items_ + GetPageSize() - 1) / GetPageSize()); }
+
+void GridPager::SetItemCount(int count) {
+    items_ = std::max(0, count);
+    Measure();
+    page_ = std::clamp(page_, 0, GetPageCount() - 1);
+    ShowPage();
 }
 
 void GridPager::SetPage(int page) {
     Measure();
     const int clamped = std::clamp(page, 0, GetPageCount() - 1);
-    if (clamped == page_ && shownChildren_ >= 0) return;
+    if (clamped == page_ && shown_) return;
     page_ = clamped;
     ShowPage();
 }
@@ -55,20 +58,15 @@ bool GridPager::Measure() {
 }
 
 void GridPager::LateUpdate() {
-    const bool resized = Measure();
-    if (!resized && shownChildren_ == GetTransform().GetChildCount()) return;
+    if (!Measure() && shown_) return;
     page_ = std::clamp(page_, 0, GetPageCount() - 1);
     ShowPage();
 }
 
 void GridPager::ShowPage() {
-    const Transform& self = GetTransform();
-    const int count = self.GetChildCount();
+    shown_ = true;
     const int first = page_ * GetPageSize();
-    for (int i = 0; i < count; ++i) {
-        self.GetChild(i)->GetGameObject().SetActive(i >= first && i < first + GetPageSize());
-    }
-    shownChildren_ = count;
+    OnPageShown.Invoke(first, std::clamp(items_ - first, 0, GetPageSize()));
     if (Text* text = PageText.Get()) {
         text->SetText("Page " + std::to_string(page_ + 1) + " of " + std::to_string(GetPageCount()));
     }

@@ -1,12 +1,14 @@
 #pragma once
-// Shows a grid's children one page at a time, so a list of any length fits its board: a page is as
-// many cells as the grid's rectangle holds (columns and rows from its cell size, spacing and
-// padding; the grid's column count follows the rectangle's width), the children of other pages are
-// switched off, and the cost of drawing and pointing follows the one page shown. Children added
-// later (a list built over several frames) join the pages as they come. PageText, when set, reads
-// "Page 2 of 7". NextPage and PreviousPage are bindable, for page buttons; Scroll pages by a signed
-// number of pages (a thumbstick, a drag).
+// Shows a list of any length on a grid one page at a time: a page is as many cells as the grid's
+// rectangle holds (columns and rows from its cell size, spacing and padding; the grid's column
+// count follows the rectangle's width). The pager keeps the page; the list's owner tells it how many
+// items there are (SetItemCount) and makes the grid's children for the page shown whenever
+// OnPageShown asks, with the page's first item and its number of items: when the page, the page
+// size or the item count changes. So a list costs, in objects, layout, drawing and pointing, the
+// one page shown. PageText, when set, reads "Page 2 of 7". NextPage and PreviousPage are bindable,
+// for page buttons; Scroll pages by a signed number of pages (a thumbstick, a drag).
 
+#include "platform/reflect/EventList.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 
@@ -20,6 +22,11 @@ template <class T> class TypeBuilder;
 class GridPager : public Component {
 public:
     Ref<Text> PageText;
+    // (first item, number of items) of the page to show now.
+    EventList<int, int> OnPageShown;
+
+    // The list now has `count` items; the page shown stays where it is while it still exists.
+    void SetItemCount(int count);
 
     int GetPage() const { return page_; }          // from 0
     int GetPageCount() const;
@@ -43,10 +50,11 @@ private:
 
     Ref<GridLayoutGroup> grid_;
     Ref<RectTransform> rect_;
+    int items_ = 0;
     int page_ = 0;
     int columns_ = 1;
     int rows_ = 1;
-    int shownChildren_ = -1;  // child count when the page was last shown
+    bool shown_ = false;  // a page has been shown since the pager started
 };
 
 } // namespace eng

@@ -1,12 +1,16 @@
 // The grab room as a user runs it: the real vantrel-vr, headless, with input scripts that throw a
-// cube from the table and pull the far ball into the hand; read back from the scene dump.
+// cube from the table, turn a held velocity cube with the hand and pull the far ball into the hand;
+// read back from the scene dump.
 
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/TempDir.h"
 
+#include "platform/core/Quat.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -26,6 +30,19 @@ nlohmann::json RunGrabRoom(const testing_support::TempDir& dir, const std::strin
 
 const auto& Find = HeadlessRun::Find;
 const auto& Component = HeadlessRun::Component;
+
+// The world rotation of the dumped object at `path`: the local rotations down the path, composed.
+eng::Quat WorldRotation(const nlohmann::json& dump, const std::string& path) {
+    eng::Quat rotation = eng::Quat::Identity();
+    std::string along;
+    std::istringstream names(path);
+    for (std::string name; std::getline(names, name, '/');) {
+        along += (along.empty() ? "" : "/") + name;
+        const nlohmann::json& angles = (*Find(dump, along))["localEulerAngles"];
+        rotation = rotation * eng::Quat::Euler({angles[0].get<float>(), angles[1].get<float>(), angles[2].get<float>()});
+    }
+    return rotation;
+}
 
 } // namespace
 
@@ -75,4 +92,23 @@ TEST(GrabRoom, AGripWithTheHandPointedAtTheFarBallPullsItIntoTheHand) {
     EXPECT_NEAR((*ball)["position"][2].get<float>(), 0.3f, 0.02f);
     EXPECT_EQ(Component(*ball, "Grabbable")["BeingHeld"], true);
     EXPECT_EQ(Component(*Find(arrived, kRightGrabber), "Grabber")["HeldGrabbable"], std::string(kRightGrabber) + "/FarBall");
+}
+
+TEST(GrabRoom, AVelocityCubeTakenInAHandTurned45DegreesAndLiftedStaysWithin2DegreesOfTheHand) {
+    testing_support::TempDir dir;
+    // The hand, rolled 45 degrees, takes the cube on the table (frame 20), which presses it flat
+    // there; at frame 92 it lifts it 0.3 m, and from then on the cube must turn to the hand and stay.
+    for (const int frame : {160, 230, 300}) {
+        SCOPED_TRACE(frame);
+        const nlohmann::json dump = RunGrabRoom(dir, "grab-velocity-cube-turned.json", frame);
+        std::string cube;
+        for (const std::string& at :
+             {std::string(kRightGrabber) + "/VelocityCube", std::string("VelocityCube"), std::string("Cubes/VelocityCube")}) {
+            if (Find(dump, at)) cube = at;
+        }
+        ASSERT_FALSE(cube.empty());
+        EXPECT_EQ(Component(*Find(dump, cube), "Grabbable")["BeingHeld"], true);
+        const float off = eng::Quat::Angle(WorldRotation(dump, cube), WorldRotation(dump, kRightGrabber));
+        EXPECT_LT(off, 2.0f) << "degrees between the cube and the hand";
+    }
 }

@@ -30,11 +30,18 @@ struct Shade {
     eng::Color32 pressed;
 };
 
-Shade ShadeOf(const eng::GameObject& button) {
-    const eng::ColorBlock& colors = button.GetComponent<eng::Button>()->Colors;
+Shade ShadeOf(const eng::ColorBlock& colors) {
     return {eng::Color32::From(colors.NormalColor), eng::Color32::From(colors.HighlightedColor),
             eng::Color32::From(colors.PressedColor)};
 }
+
+Shade ShadeOf(const eng::GameObject& button) { return ShadeOf(button.GetComponent<eng::Button>()->Colors); }
+
+// A command's button as the board showed it on its page.
+struct ShownButton {
+    std::string label;
+    eng::ColorBlock colors;
+};
 
 std::string Describe(eng::Color32 c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " + std::to_string(c.a) + ")";
@@ -77,6 +84,22 @@ protected:
         std::vector<std::string> labels;
         for (const eng::GameObject* button : Buttons()) labels.push_back(ButtonLabel(*button));
         return labels;
+    }
+
+    // Every command's button in board order, page after page through the board's pager (which is
+    // back on its first page after).
+    std::vector<ShownButton> EveryButton() {
+        auto& pager = *Find("BoardCanvas/Board").GetComponent<eng::GridPager>();
+        std::vector<ShownButton> every;
+        for (int page = 0; page < pager.GetPageCount(); ++page) {
+            pager.SetPage(page);
+            for (const eng::GameObject* button : Buttons()) {
+                if (button->GetActiveSelf()) every.push_back({ButtonLabel(*button), button->GetComponent<eng::Button>()->Colors});
+            }
+        }
+        pager.SetPage(0);
+        GetScene().Step(0.0f);
+        return every;
     }
 
     eng::Button& Click(const std::string& label) {
@@ -142,17 +165,17 @@ TEST_F(BoardTest, ButtonsFollowTheCollatedOrderAndEachComputerKeepsOneColour) {
 TEST_F(BoardTest, EachComputerDrawsItsColourFromTheStatedRanges) {
     constexpr int kComputers = 40;
     OpenBoard(ManyComputers(kComputers));
-    const std::vector<eng::GameObject*> buttons = Buttons();
+    const std::vector<ShownButton> buttons = EveryButton();
     ASSERT_EQ(buttons.size(), 2u * kComputers);
 
     eng::ResourceStore& resources = *GetScene().GetSystem<eng::ResourceStore>();
     const eng::ColorBlock authored = resources.GetTemplate("CommandButton")->GetComponent<eng::Button>()->Colors;
     int lowestRed = 255, lowestBlue = 255, lowestGreen = 255;
     for (std::size_t i = 0; i < buttons.size(); i += 2) {
-        SCOPED_TRACE(ButtonLabel(*buttons[i]));
-        EXPECT_EQ(ButtonLabel(*buttons[i]).substr(0, 9), "first on ");
-        EXPECT_EQ(ButtonLabel(*buttons[i + 1]).substr(0, 10), "second on ");
-        const Shade shade = ShadeOf(*buttons[i]);
+        SCOPED_TRACE(buttons[i].label);
+        EXPECT_EQ(buttons[i].label.substr(0, 9), "first on ");
+        EXPECT_EQ(buttons[i + 1].label.substr(0, 10), "second on ");
+        const Shade shade = ShadeOf(buttons[i].colors);
         const eng::Color32 c = shade.highlighted;
         EXPECT_EQ(shade.normal, eng::Color32(c.r, static_cast<std::uint8_t>(c.g - 50), c.b, 255)) << Describe(shade.normal);
         EXPECT_EQ(shade.pressed, shade.normal);
@@ -164,13 +187,13 @@ TEST_F(BoardTest, EachComputerDrawsItsColourFromTheStatedRanges) {
         lowestRed = std::min<int>(lowestRed, c.r);
         lowestGreen = std::min<int>(lowestGreen, c.g);
         lowestBlue = std::min<int>(lowestBlue, c.b);
-        EXPECT_EQ(ShadeOf(*buttons[i + 1]).highlighted, c) << "the computer's second button";
+        EXPECT_EQ(ShadeOf(buttons[i + 1].colors).highlighted, c) << "the computer's second button";
         if (i >= 2) {
-            EXPECT_NE(ShadeOf(*buttons[i - 2]).highlighted, c) << "the same colour as the computer before";
+            EXPECT_NE(ShadeOf(buttons[i - 2].colors).highlighted, c) << "the same colour as the computer before";
         }
 
         // Only three of the colour set are the board's: the rest stays as the template has it.
-        const eng::ColorBlock& colors = buttons[i]->GetComponent<eng::Button>()->Colors;
+        const eng::ColorBlock& colors = buttons[i].colors;
         EXPECT_EQ(colors.SelectedColor, authored.SelectedColor);
         EXPECT_EQ(colors.DisabledColor, authored.DisabledColor);
         EXPECT_EQ(colors.ColorMultiplier, authored.ColorMultiplier);
@@ -184,17 +207,21 @@ TEST_F(BoardTest, EachComputerDrawsItsColourFromTheStatedRanges) {
 
     // Another start, later in game time, adds a full set after the first in fresh colours.
     std::vector<eng::Color32> firstColours;
-    for (const eng::GameObject* button : buttons) firstColours.push_back(ShadeOf(*button).highlighted);
+    for (const ShownButton& button : buttons) firstColours.push_back(ShadeOf(button.colors).highlighted);
     PassTime(1.5);
     GetBoard().Populate();
     ASSERT_TRUE(StepUntil([this] { return !GetBoard().populateRoutine.IsRunning(); }, "the second list"));
-    const std::vector<eng::GameObject*> both = Buttons();
+    const std::vector<ShownButton> both = EveryButton();
     ASSERT_EQ(both.size(), 4u * kComputers);
-    EXPECT_TRUE(std::equal(buttons.begin(), buttons.end(), both.begin()));
     std::vector<eng::Color32> secondColours;
-    for (std::size_t i = buttons.size(); i < both.size(); ++i) {
-        EXPECT_EQ(ButtonLabel(*both[i]), ButtonLabel(*buttons[i - buttons.size()]));
-        secondColours.push_back(ShadeOf(*both[i]).highlighted);
+    for (std::size_t i = 0; i < both.size(); ++i) {
+        const ShownButton& first = buttons[i % buttons.size()];
+        EXPECT_EQ(both[i].label, first.label) << i;
+        if (i < buttons.size()) {
+            EXPECT_EQ(ShadeOf(both[i].colors).highlighted, ShadeOf(first.colors).highlighted) << "the first set stays as it was: " << i;
+        } else {
+            secondColours.push_back(ShadeOf(both[i].colors).highlighted);
+        }
     }
     EXPECT_NE(secondColours, firstColours);
 }
@@ -223,6 +250,8 @@ TEST_F(BoardTest, WhatTheListReplyDoesToTheChalkboardTheLogAndTheStatusLine) {
         {"connection refused", someCommands, std::nullopt, 7, false, "", "Can't reach Vantrel: not reachable"},
         {"certificate not trusted", someCommands, std::nullopt, 60, false, "", "Can't reach Vantrel: certificate not trusted"},
         {"time-out", someCommands, std::nullopt, 28, false, "", "Can't reach Vantrel: time-out"},
+        {"over the size cap", someCommands, std::nullopt, 63, false, "The command list is too large: response body exceeds 16777216 bytes",
+         "Too many commands: the list is too large to load"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,26 +376,44 @@ TEST_F(BoardTest, ARunWhoseConnectionDropsReachesTheServiceOnce) {
     EXPECT_EQ(server_->GetRuns().size(), 2u);
 }
 
-TEST_F(BoardTest, ALongListIsBuiltOverSeveralFramesInOrderWithOneColourPerComputer) {
-    // 100 computers of three commands: the first frame's buttons end inside computer 66's group.
+// 100 computers named "Computer NNN" of ten commands "j" to "a": a reply of some 45 KB, longer than
+// the board reads on the frame.
+std::string HundredComputersOfTenCommands() {
     std::string json = R"({"user": {"name": "Ada"}, "computers": [)";
     for (int i = 0; i < 100; ++i) {
-        json += std::string(i ? "," : "") + R"({"name": "Computer )" + std::to_string(i + 1000).substr(1) + R"(", "commands": ["c", "b", "a"]})";
+        json += std::string(i ? "," : "") + R"({"name": "Computer )" + std::to_string(i + 1000).substr(1) +
+                R"(", "commands": ["j", "i", "h", "g", "f", "e", "d", "c", "b", "a"]})";
     }
-    PrepareBoard(json + "]}");
-    GetScene().Step(0.0f);
-    ASSERT_TRUE(StepUntil([this] { return !Buttons().empty(); }, "the first buttons"));
-    EXPECT_EQ(Buttons().size(), PopulateGrid::ButtonsPerFrame);
-    ASSERT_TRUE(StepUntil([this] { return !GetBoard().populateRoutine.IsRunning(); }, "the whole board"));
+    return json + "]}";
+}
 
-    const std::vector<eng::GameObject*> buttons = Buttons();
-    ASSERT_EQ(buttons.size(), 300u);
+TEST_F(BoardTest, ALongListIsReadOffTheFrameAndShownAPageAtATimeInOrderWithOneColourPerComputer) {
+    OpenBoard(HundredComputersOfTenCommands());
+    ASSERT_EQ(GetBoard().commands.Size(), 1000u);
+    // Only the page shown is made of objects.
+    const int pageSize = Find("BoardCanvas/Board").GetComponent<eng::GridPager>()->GetPageSize();
+    EXPECT_EQ(Buttons().size(), static_cast<std::size_t>(pageSize));
+
+    const std::vector<ShownButton> buttons = EveryButton();
+    ASSERT_EQ(buttons.size(), 1000u);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const std::string number = std::to_string(i / 3 + 1000).substr(1);
-        EXPECT_EQ(ButtonLabel(*buttons[i]), std::string(1, static_cast<char>('a' + i % 3)) + " on Computer " + number);
-        if (i % 3 == 0) continue;
-        EXPECT_EQ(Describe(ShadeOf(*buttons[i]).highlighted), Describe(ShadeOf(*buttons[i - 1]).highlighted)) << "button " << i;
+        const std::string number = std::to_string(i / 10 + 1000).substr(1);
+        EXPECT_EQ(buttons[i].label, std::string(1, static_cast<char>('a' + i % 10)) + " on Computer " + number);
+        if (i % 10 == 0) continue;
+        EXPECT_EQ(Describe(ShadeOf(buttons[i].colors).highlighted), Describe(ShadeOf(buttons[i - 1].colors).highlighted)) << "button " << i;
     }
+}
+
+TEST_F(BoardTest, ARoomClosedWhileItsBoardReadsALongListClosesQuietly) {
+    PrepareBoard(HundredComputersOfTenCommands());
+    GetScene().Step(0.0f);
+    // The frame the reply arrives in starts its reading; the commands come in a later frame.
+    ASSERT_TRUE(WaitForNetwork());
+    ASSERT_TRUE(GetBoard().populateRoutine.IsRunning());
+    ASSERT_EQ(GetBoard().commands.Size(), 0u);
+    const std::size_t mark = log_.Lines().size();
+    CloseScene();
+    EXPECT_EQ(LinesSince(mark), std::vector<std::string>{});
 }
 
 TEST_F(BoardTest, ThePageButtonsStepThroughTheBoardAndStopAtItsEnds) {
@@ -389,7 +436,9 @@ TEST_F(BoardTest, ThePageButtonsStepThroughTheBoardAndStopAtItsEnds) {
         }
         return labels;
     };
-    const std::vector<std::string> all = Labels();
+    std::vector<std::string> all;
+    for (const ShownButton& button : EveryButton()) all.push_back(button.label);
+    ASSERT_EQ(all.size(), 30u);
     for (int page = 0; page < pages + 1; ++page) {
         SCOPED_TRACE(page);
         const int expected = std::min(page, pages - 1);  // Next on the last page stays there

@@ -1,14 +1,16 @@
 // The push button on its model: pressed by an empty hand's collider, never by a hand that holds
-// something, back up on its spring (or its own drive), each stop reported once, and hands that go
-// away while inside forgotten.
+// something, back up on its spring (or its own drive), each stop reported once, hands that go away
+// while inside forgotten, and stops with no room between them refused.
 
 #include "controls/Button.h"
 #include "grab/Grabbable.h"
 #include "grab/Grabber.h"
+#include "platform/core/Strings.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Transform.h"
 #include "tests/controls/ControlsRig.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,34 @@ TEST(Button, StartsReleasedAtItsUpStopWithoutEvents) {
     EXPECT_TRUE(rig.events.empty());
     EXPECT_FALSE(rig.button.IsClickingDown());
     EXPECT_NEAR(rig.CapY(), rig.button.MaxLocalY, 1e-4f);
+}
+
+TEST(Button, StopsThatLeaveTheCapNoRoomBetweenThemAreRefusedWithOneWarning) {
+    struct Case {
+        const char* what;
+        float minimum, maximum;  // the template's tolerance is 0.003
+    };
+    const Case cases[] = {{"down stop above the up stop", 0.06f, 0.05f}, {"both stops at one height", 0.05f, 0.05f},
+                          {"the stops within two tolerances", 0.045f, 0.05f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::LogCapture log;
+        ButtonRig rig;
+        rig.button.MinLocalY = c.minimum;
+        rig.button.MaxLocalY = c.maximum;
+        rig.Step(30);
+        Orvo::Grabber& hand = rig.Hand("Hand", OnTheCap);
+        rig.Step(30);
+        hand.GetTransform().SetPosition(Away);
+        rig.Step(30);
+        EXPECT_TRUE(rig.events.empty()) << "no press and release every frame";
+        EXPECT_TRUE(rig.PlayedClips().empty());
+        EXPECT_EQ(log.Count("Button on Cap: MinLocalY " + eng::Strings::FloatToString(c.minimum) + " and MaxLocalY " +
+                            eng::Strings::FloatToString(c.maximum) +
+                            " leave the cap no travel between its stops (it needs more than twice ClickTolerance 0.003); "
+                            "the button stays still and reports nothing"),
+                  1);
+    }
 }
 
 } // namespace

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Look{"Joystick/Pivot/Stick/Knob", {0, 0, -0.015f}, Red, "the joystick's red knob"},
                       Look{"Lever/Pivot/Handle/Knob", {0, 0, -0.015f}, Dark, "the lever's black knob"},
                       Look{"Door/Panel/PanelModel", {0, 0.3f, -0.03f}, Wood, "the door's wooden panel"},
-                      Look{"Door/Panel/HandleAnchor", {0, 0, 0}, Brass, "the door's brass handle"}),
+                      Look{"Door/Panel/HandlePivot/HandleModel/Bar", {0, 0, 0}, Brass, "the door's brass handle"}),
     [](const auto& info) {
         std::string name = info.param.part;
         for (char& ch : name) ch = ch == '/' ? '_' : ch;

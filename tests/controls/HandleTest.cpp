@@ -1,12 +1,14 @@
-// Handles on a jointed part: letting go snaps the handle home and hands its spin to the part, a
-// hand that strays too far is let go only when the grabbable asks for it, the handle passes through
-// whatever it has touched, and the visible handle model turns toward the hand within its range.
+// Handles on a jointed part: letting go snaps the handle home and hands its spin to the part (all of
+// it, about the part's hinge), a hand that strays too far is let go only when the grabbable asks for
+// it, the handle passes through whatever it has touched, and the visible handle model turns toward
+// the hand within its range, only round its own axis.
 
 #include "controls/HandleGFXHelper.h"
 #include "controls/HandleHelper.h"
 #include "grab/Grabbable.h"
 #include "grab/Grabber.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Transform.h"
@@ -82,6 +84,24 @@ TEST(HandleHelper, ReleaseSnapsHomeAndHandsTwentyTimesTheSpinToTheParent) {
     EXPECT_LT(rig.handleBody.GetAngularVelocity().Magnitude(), 0.01f);
 }
 
+TEST(HandleHelper, APartOnAHingeTurnsAboutItWithAllOfTheSpinHandedOver) {
+    HandleRig rig;
+    auto& hinge = rig.lid.AddComponent<eng::HingeJoint>();
+    hinge.Anchor = {-0.3f, 0, 0};  // along the lid's edge, as a door hangs
+    hinge.Axis = Vec3::Up();
+    rig.Step();
+    rig.Hold(rig.hand, rig.grab);
+    rig.handleBody.SetAngularVelocity({0, 0.5f, 0});
+    rig.Step();
+    rig.Release(rig.hand);
+    rig.handleBody.SetAngularVelocity({0, 0.5f, 0});
+    rig.Step();
+    // A spin about the lid's own centre would mostly be taken up by the hinge (a quarter of it left).
+    EXPECT_NEAR(rig.lidBody.GetAngularVelocity().y, 10.0f, 0.3f);
+    rig.Step();
+    EXPECT_NEAR(rig.lidBody.GetAngularVelocity().y, 10.0f, 0.3f) << "and goes on turning so";
+}
+
 struct StrayCase {
     float breakDistance;
     bool stillHeld;
@@ -134,6 +154,30 @@ TEST(HandleGFXHelper, TurnsTowardItsTargetWithinItsRange) {
         target.GetTransform().SetPosition(Vec3{0, 1, 0} + Quat::Euler({0, c.heading, 0}) * Vec3{0, 0, 1});
         rig.StepSeconds(3.0f);
         EXPECT_NEAR(model.GetTransform().GetLocalEulerAngles().y, c.endsAt, 0.5f) << "target at " << c.heading;
+    }
+}
+
+TEST(HandleGFXHelper, TurnsOnlyAsFarAsItsTargetLiesRoundItsAxisNotOffItsPlane) {
+    ControlsRig rig;
+    // A model on a pivot tilted as a door's handle is, so that it turns about a level axis.
+    eng::GameObject& pivot = rig.scene.CreateObject("HandlePivot");
+    pivot.GetTransform().SetPositionAndRotation({0, 1, 0}, Quat::Euler({-90, 180, 0}));
+    eng::GameObject& model = rig.scene.CreateObject("HandleModel", &pivot.GetTransform());
+    model.GetTransform().SetLocalEulerAngles({0, 270, 0});
+    eng::GameObject& target = rig.scene.CreateObject("Rest");
+    auto& gfx = model.AddComponent<Orvo::HandleGFXHelper>();
+    gfx.LookAt = &target.GetTransform();
+    struct Case {
+        float heading;  // round the model's axis, degrees
+        float off;      // along the axis, metres (out of the plane it turns in)
+        float endsAt;
+    };
+    for (Case c : {Case{270, 0.15f, 270}, Case{240, 0.15f, 240}, Case{240, -0.3f, 240}, Case{225, 0.02f, 225}, Case{300, 0.1f, 270}}) {
+        const Vec3 local = Quat::Euler({0, c.heading, 0}) * Vec3{0, 0, 0.2f} + Vec3{0, c.off, 0};
+        target.GetTransform().SetPosition(pivot.GetTransform().TransformPoint(local));
+        rig.StepSeconds(3.0f);
+        EXPECT_NEAR(model.GetTransform().GetLocalEulerAngles().y, c.endsAt, 0.1f) << "target at " << c.heading << ", " << c.off
+                                                                                 << " m off";
     }
 }
 

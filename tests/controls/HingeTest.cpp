@@ -1,6 +1,7 @@
 // The hinge helper on the dial model: its angle and its detents (halves to the even detent, 360 read
-// as 0) with a click and the marker turned to each, the label, a detent step of no size, and a part
-// stopped dead when the hand lets go; and the joint breaker that breaks a part away.
+// as 0) with a click and the marker turned to each, the label, a detent step of no size or too small
+// for the maths, and a part stopped dead when the hand lets go; and the joint breaker that breaks a
+// part away.
 
 #include "controls/HingeHelper.h"
 #include "controls/JointBreaker.h"
@@ -12,6 +13,7 @@
 #include "platform/scene/Transform.h"
 #include "platform/ui/Text.h"
 #include "tests/controls/ControlsRig.h"
+#include "tests/support/LogCapture.h"
 #include "tests/input/InputRig.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +91,19 @@ TEST(HingeHelper, DetentStepOfNoSizeGivesNoDetents) {
     EXPECT_TRUE(rig.detents.empty());
     EXPECT_TRUE(std::isfinite(rig.marker.GetLocalEulerAngles().y));
     EXPECT_EQ(rig.label.GetText(), "95") << "the angle itself";
+}
+
+TEST(HingeHelper, ADetentStepTooSmallForTheMathsIsRaisedToAHundredthOfADegreeWithOneWarning) {
+    testing_support::LogCapture log;
+    DialRig rig;
+    rig.hinge.SnapDegrees = 1e-38f;
+    for (float a : {10.0f, 95.3f, 200.0f}) {
+        rig.TurnTo(a);
+        EXPECT_NEAR(rig.marker.GetLocalEulerAngles().y, a, 0.01f) << a << " degrees";
+    }
+    EXPECT_EQ(rig.detents.size(), 3u);
+    EXPECT_EQ(rig.hinge.SnapDegrees, 0.01f);
+    EXPECT_EQ(log.Count("HingeHelper on Knob: SnapDegrees 1e-38 is smaller than a detent can be; using 0.01"), 1);
 }
 
 TEST(HingeHelper, ReleasedPartStopsDead) {

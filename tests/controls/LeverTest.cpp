@@ -55,9 +55,11 @@ TEST(Lever, AngleReadsAsPercentOfTheHingeTravel) {
         float degrees;
         float percent;
     };
-    // Whole degrees, rounded down, past 180 negative: 359.5 reads -1 and 10.7 reads 10.
+    // Whole degrees, rounded down, past 180 negative: 359.5 reads -1 and 10.7 reads 10; within 0.05
+    // of a whole degree (a lever settled on its stop or at rest) it is that degree.
     for (Case c : {Case{-45, 0}, Case{0, 50}, Case{45, 100}, Case{359.5f, 44.0f / 90 * 100}, Case{10.7f, 55.0f / 90 * 100},
-                   Case{-60, -15.0f / 90 * 100}}) {
+                   Case{-60, -15.0f / 90 * 100}, Case{314.97f, 0}, Case{44.96f, 100}, Case{359.97f, 50},
+                   Case{44.9f, 89.0f / 90 * 100}}) {
         rig.TiltTo(c.degrees);
         EXPECT_NEAR(rig.lever.LeverPercentage, c.percent, 1e-3f) << c.degrees << " degrees";
     }

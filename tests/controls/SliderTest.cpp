@@ -85,7 +85,11 @@ TEST(JoystickControl, TiltsReadAsPercentagesAndAreClampedAfterTheReading) {
     rig.Step();
     for (StickCase c : {StickCase{{45, 0, 0}, 100, 50, {45, 0, 0}}, StickCase{{0, 0, 0}, 50, 50, {0, 0, 0}},
                         StickCase{{-45, 0, 0}, 0, 50, {-45, 0, 0}}, StickCase{{0, 50, 0}, 50, 95.0f / 90.0f * 100.0f, {0, 45, 0}},
-                        StickCase{{0, 0, 20}, 50, 50, {0, 0, 0}}}) {
+                        StickCase{{0, 0, 20}, 50, 50, {0, 0, 0}},
+                        // A few hundredths short of a whole degree (a stick at rest, or on its stop)
+                        // count as that degree; a tenth short is a degree less.
+                        StickCase{{44.97f, -0.04f, 0}, 100, 50, {44.97f, -0.04f, 0}},
+                        StickCase{{44.9f, 0, 0}, 89.0f / 90.0f * 100.0f, 50, {44.9f, 0, 0}}}) {
         fired.clear();
         stick.GetTransform().SetLocalEulerAngles(c.tilt);
         joystick.SmoothLookSpeed = 0;  // no easing back upright between the tilt and the reading

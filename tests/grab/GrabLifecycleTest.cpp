@@ -1,5 +1,6 @@
 // The grabbable's grab and release: the grab point it chooses, what it restores and throws on
-// release, hand-overs between hands, and the order in which its receivers hear about it.
+// release, hand-overs between hands (and the hand that holds on alone after a dual grab), and the
+// order in which its receivers hear about it.
 
 #include "tests/grab/GrabRig.h"
 
@@ -258,7 +259,7 @@ TEST(GrabLifecycleTest, ADualGrabKeepsBothHandsAndTheReleasedHandLetsGoOfTheObje
     rig.SetGrip(rig.left, 0.0f);
     rig.Step();
     EXPECT_FALSE(rig.left.grabber->HoldingItem());
-    EXPECT_FALSE(rod.BeingHeld()) << "one hand letting go ends BeingHeld";
+    EXPECT_TRUE(rod.BeingHeld()) << "the other hand still holds it";
     EXPECT_EQ(leftJoint->ConnectedBody.Get(), nullptr) << "nothing of the released hand stays attached";
     EXPECT_EQ(rightJoint->ConnectedBody.Get(), body) << "the other hand keeps its link";
     EXPECT_EQ(rod.GetPrimaryGrabber(), rig.right.grabber);
@@ -266,8 +267,65 @@ TEST(GrabLifecycleTest, ADualGrabKeepsBothHandsAndTheReleasedHandLetsGoOfTheObje
     rig.SetGrip(rig.right, 0.0f);
     rig.Step();
     EXPECT_FALSE(rig.right.grabber->HoldingItem());
+    EXPECT_FALSE(rod.BeingHeld());
     EXPECT_EQ(rightJoint->ConnectedBody.Get(), nullptr);
     EXPECT_EQ(rod.GetPrimaryGrabber(), nullptr);
+}
+
+TEST(GrabLifecycleTest, WhenOneHandOfADualGrabLetsGoTheOtherCarriesTheObjectOnAsASingleHandHold) {
+    struct Case {
+        const char* name;
+        Orvo::GrabPhysics mode;
+        Orvo::GrabType mechanic;
+    };
+    const Case cases[] = {
+        {"kinematic, snap", Orvo::GrabPhysics::Kinematic, Orvo::GrabType::Snap},
+        {"kinematic, precise", Orvo::GrabPhysics::Kinematic, Orvo::GrabType::Precise},
+        {"joint, snap", Orvo::GrabPhysics::PhysicsJoint, Orvo::GrabType::Snap},
+        {"velocity, precise", Orvo::GrabPhysics::Velocity, Orvo::GrabType::Precise},
+        {"fixed joint, snap", Orvo::GrabPhysics::FixedJoint, Orvo::GrabType::Snap},
+    };
+    for (const Case& c : cases) {
+        for (const bool firstLetsGo : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (firstLetsGo ? ", the first hand lets go" : ", the second hand lets go"));
+            GrabRig rig(true);
+            const eng::Vec3 at{0.0f, 1.0f, 0.0f};
+            Orvo::Grabbable& box = rig.AddCube("Box", at, [&](eng::GameObject&, Orvo::Grabbable& g) {
+                g.SecondaryGrabBehavior = Orvo::OtherGrabBehavior::DualGrab;
+                g.GrabPhysics = c.mode;
+                g.GrabMechanic = c.mechanic;
+            });
+            // The hands touch opposite faces; each holds where it would alone.
+            rig.left.controller->SetPosition(at - eng::Vec3{0.04f, 0, 0});
+            rig.right.controller->SetPosition(at + eng::Vec3{0.04f, 0, 0});
+            rig.SetGrip(rig.left, 1.0f);
+            rig.Step(2);
+            rig.SetGrip(rig.right, 1.0f);
+            rig.Step(10);
+            testing_support::GrabHand& leaving = firstLetsGo ? rig.left : rig.right;
+            testing_support::GrabHand& staying = firstLetsGo ? rig.right : rig.left;
+            ASSERT_EQ(staying.grabber->HeldGrabbable, &box);
+            rig.SetGrip(leaving, 0.0f);
+            rig.Step();
+            ASSERT_FALSE(leaving.grabber->HoldingItem());
+            EXPECT_TRUE(box.BeingHeld());
+            const eng::Vec3 offset = box.GetTransform().GetPosition() - staying.controller->GetPosition();
+            rig.MoveHand(staying, staying.controller->GetPosition() + eng::Vec3{0.0f, 0.3f, 0.2f}, 25);
+            rig.Step(25);
+            const eng::Vec3 expected = c.mechanic == Orvo::GrabType::Snap ? staying.grabber->GetTransform().GetPosition()
+                                                                            : staying.controller->GetPosition() + offset;
+            EXPECT_LT(eng::Vec3::Distance(box.GetTransform().GetPosition(), expected), 0.02f) << "it goes where the hand goes";
+            EXPECT_TRUE(box.BeingHeld());
+
+            rig.SetGrip(staying, 0.0f);
+            rig.Step();
+            EXPECT_FALSE(box.BeingHeld());
+            EXPECT_FALSE(box.GetComponent<eng::Rigidbody>()->IsKinematic);
+            const float letGoAt = box.GetTransform().GetPosition().y;
+            rig.Step(10);
+            EXPECT_LT(box.GetTransform().GetPosition().y, letGoAt - 0.1f) << "let go by both hands, it falls";
+        }
+    }
 }
 
 // Records every operation it hears, in order.

@@ -72,17 +72,34 @@ TEST_F(GrabRoom, TheMugsGripPointServesTheLeftHandOnlyAndTheRightHandTakesItWith
     }
 }
 
-TEST_F(GrabRoom, TheRodHeldAtItsRearGripAimsAtTheLeftHandOnItsFrontHandle) {
+TEST_F(GrabRoom, TheRodHeldAtItsRearGripLiesAlongTheLineToTheLeftHandOnItsFrontHandle) {
     GrabRoomRig room;
-    GrabWith(room, *room.right, PositionOf(room, "Rod/RearGrip"));
+    // Found now: held, the rod rides below the hand and its path changes.
+    const eng::Transform& rearGrip = room.scene.FindByPath("Rod/RearGrip")->GetTransform();
+    const eng::Transform& frontHandle = room.scene.FindByPath("Rod/FrontHandle")->GetTransform();
+    GrabWith(room, *room.right, rearGrip.GetPosition());
     auto* rod = room.Find<Orvo::Grabbable>("Rod");
     ASSERT_TRUE(rod->BeingHeld());
-    GrabWith(room, *room.left, PositionOf(room, "Rod/FrontHandle"));
-    auto* handle = room.Find<Orvo::Grabbable>("Rod/FrontHandle");
+    GrabWith(room, *room.left, frontHandle.GetPosition());
+    auto* handle = frontHandle.GetGameObject().GetComponent<Orvo::Grabbable>();
     ASSERT_TRUE(handle->BeingHeld());
     EXPECT_EQ(room.Find<Orvo::Grabber>(kLeftGrabber)->HeldGrabbable.Get(), handle);
     room.Step();
     EXPECT_NE(rod->SecondaryLookAtTransform(), nullptr);
+
+    // Lifted off the table, then the front hand rises and moves towards the player: the rod turns to
+    // lie along the line from the rear hand to the front hand.
+    const auto* rear = room.Find<Orvo::Grabber>(kRightGrabber);
+    const auto* front = room.Find<Orvo::Grabber>(kLeftGrabber);
+    const eng::Vec3 up{0.0f, 0.25f, 0.0f};
+    room.PlaceHand(*room.right, rearGrip.GetPosition() + up);
+    room.PlaceHand(*room.left, frontHandle.GetPosition() + up);
+    room.Step(36);
+    room.PlaceHand(*room.left, frontHandle.GetPosition() + eng::Vec3{0.0f, 0.15f, -0.1f});
+    room.Step(72);
+    const eng::Vec3 hands = front->GetTransform().GetPosition() - rear->GetTransform().GetPosition();
+    const eng::Vec3 along = frontHandle.GetPosition() - rearGrip.GetPosition();
+    EXPECT_LT(eng::Vec3::Angle(along, hands), 3.0f) << "degrees between the rod and the line between the hands";
 
     room.SetGrip(*room.left, 0.0f);
     room.Step(5);

@@ -1,5 +1,6 @@
 // How a held object follows the hand in each physics mode, the joint's soft setting on contact, the
-// kinematic snap's timing, the angular drive's direction, and the break distance.
+// kinematic snap's timing, the angular drive's direction and how it settles on a turned hand, and the
+// break distance.
 
 #include "tests/grab/GrabRig.h"
 #include "tests/support/LogCapture.h"
@@ -10,6 +11,8 @@
 #include "platform/scene/Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using testing_support::GrabRig;
 
@@ -165,6 +168,46 @@ TEST(HeldMovementTest, TheAngularDriveTurnsAHalfTurnPlusTenDegreesTheShortWay) {
     rig.right.controller->SetRotation(eng::Quat::AngleAxis(190.0f, eng::Vec3::Up()));
     rig.Step();
     EXPECT_LT(cube.GetComponent<eng::Rigidbody>()->GetAngularVelocity().y, -1.0f);
+}
+
+TEST(HeldMovementTest, AVelocityHoldTurnsToATurnedHandWithinASecondAndStaysThereWithoutSpinning) {
+    struct Case {
+        const char* name;
+        bool parentToHands;  // as the hand's child it turns with it; on its own it is driven there
+        eng::Quat turn;
+    };
+    const Case cases[] = {
+        {"driven, 45 degrees about y", false, eng::Quat::AngleAxis(45.0f, eng::Vec3::Up())},
+        {"driven, 90 degrees about x", false, eng::Quat::AngleAxis(90.0f, eng::Vec3::Right())},
+        {"driven, 170 degrees about a slant", false, eng::Quat::AngleAxis(170.0f, eng::Vec3{1, 1, 0}.Normalized())},
+        {"the hand's child, 45 degrees about y", true, eng::Quat::AngleAxis(45.0f, eng::Vec3::Up())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrabRig rig;
+        Orvo::Grabbable& cube = rig.AddCube("Cube", rig.right.controller->GetPosition(), [&](eng::GameObject&, Orvo::Grabbable& g) {
+            g.GrabPhysics = Orvo::GrabPhysics::Velocity;
+            g.ParentToHands = c.parentToHands;
+        });
+        rig.SetGrip(rig.right, 1.0f);
+        rig.Step(20);
+        ASSERT_TRUE(cube.BeingHeld());
+        rig.right.controller->SetRotation(c.turn);
+        const auto offHand = [&] {
+            return eng::Quat::Angle(cube.GetTransform().GetRotation(), rig.right.grabber->GetTransform().GetRotation());
+        };
+        rig.StepSeconds(1.0f);
+        EXPECT_LT(offHand(), 2.0f);
+        float worst = 0.0f;
+        float fastest = 0.0f;
+        for (int i = 0; i < 100; ++i) {
+            rig.Step();
+            worst = std::max(worst, offHand());
+            fastest = std::max(fastest, cube.GetComponent<eng::Rigidbody>()->GetAngularVelocity().Magnitude());
+        }
+        EXPECT_LT(worst, 2.0f) << "degrees off the hand over the next two seconds";
+        EXPECT_LT(fastest, 0.5f) << "radians per second";
+    }
 }
 
 TEST(HeldMovementTest, PullingTheHandPastTheBreakDistanceDropsTheObjectUnlessItJustJumped) {

@@ -1,6 +1,6 @@
 // Outline highlighting on grab scenes drawn by the recording backend: a hand that comes close turns
-// the object's outline on and one that leaves turns it off, the effect draws exactly the registered
-// outlines in the order they came, with the thickness set, and releases what it made.
+// the object's outline on and one that leaves turns it off, exactly the registered outlines are drawn
+// in the order they came, with the thickness set, and what was made to draw them is released.
 
 #include "tests/grab/GrabRig.h"
 
@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/OutlineRenderFeature.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/null/NullRenderBackend.h"
@@ -281,9 +282,9 @@ TEST(OutlineTest, TexturedMaskMaterialsAreSharedAndReleasedWithTheirObjectsAndTh
     a.GetComponent<Orvo::GrabbableHighlight>()->HighlightItem();
     b.GetComponent<Orvo::GrabbableHighlight>()->HighlightItem();
     rig.Step();
-    Orvo::OutlineEffect& effect = *rig.Effect();
-    ASSERT_EQ(effect.GetMaterialBuffer().size(), 1u) << "one copy per texture and colour";
-    std::weak_ptr<eng::Material> copy = effect.GetMaterialBuffer().front();
+    const eng::OutlineRenderFeature& feature = *rig.render->GetFeature<eng::OutlineRenderFeature>();
+    ASSERT_EQ(feature.GetTexturedMaskMaterials().size(), 1u) << "one copy per texture and colour";
+    std::weak_ptr<eng::Material> copy = feature.GetTexturedMaskMaterials().front();
     EXPECT_EQ(copy.lock()->GetMainTexture(), texture);
 
     rig.scene->DestroyImmediate(&a.GetGameObject());
@@ -292,15 +293,13 @@ TEST(OutlineTest, TexturedMaskMaterialsAreSharedAndReleasedWithTheirObjectsAndTh
     rig.scene->DestroyImmediate(&b.GetGameObject());
     rig.Step(2);  // what the last frames drew with is let go as well
     EXPECT_TRUE(copy.expired());
-    EXPECT_TRUE(effect.GetMaterialBuffer().empty());
+    EXPECT_TRUE(feature.GetTexturedMaskMaterials().empty());
 
-    // Every flat material the effect made goes with it, the fourth colour's included.
-    std::vector<std::weak_ptr<eng::Material>> made{effect.EraserMaterial(), effect.outlineShaderMaterial};
-    for (int index = 0; index < 4; ++index) made.emplace_back(effect.MaskMaterial(index));
-    for (const auto& m : made) ASSERT_FALSE(m.expired());
+    // With the effect gone, everything made to draw outlines goes: masks and materials.
+    Orvo::OutlineEffect& effect = *rig.Effect();
     rig.scene->DestroyImmediate(&effect);
     rig.Step();
-    for (const auto& m : made) EXPECT_TRUE(m.expired());
+    EXPECT_FALSE(feature.HoldsResources());
     EXPECT_EQ(Orvo::OutlineEffect::Instance(), nullptr);
 }
 

@@ -1,9 +1,10 @@
 // The reach room as its file lays it out: every grabbable on the table carries a switched-off outline
 // and the main camera the effect; the home zone starts with its authored cube, left as it stands;
 // objects let go over the shelf's zones are taken only where their names are allowed, seated at
-// their offsets and eased to their zone scales.
+// their offsets and eased to their zone scales; a hand that grips in a zone takes out what it holds.
 
 #include "grab/Grabbable.h"
+#include "grab/Grabber.h"
 #include "grab/Outline.h"
 #include "grab/OutlineEffect.h"
 #include "grab/SnapZone.h"
@@ -16,6 +17,7 @@
 #include "platform/scene/Transform.h"
 #include "platform/xr/XRSystem.h"
 #include "platform/xr/simulated/SimulatedXRBackend.h"
+#include "tests/grab/GrabRoomRig.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,43 @@ TEST(ReachRoom, ItemsLetGoOverTheShelfZonesAreSeatedWhereTheirNamesAreAllowed) {
     ASSERT_EQ(anyZone.HeldItem, &green);
     room.Step(20);
     EXPECT_NEAR(green.GetTransform().GetLocalScale().x, 0.6f * green.OriginalScale(), 1e-4f);
+}
+
+TEST(ReachRoom, AHandThatGripsInAShelfZoneTakesOutWhatTheZoneHolds) {
+    RegisterModules(eng::TypeRegistry::Global());
+    struct Case {
+        const char* zone;
+        const char* item;  // put there first; the home zone starts with its own
+    };
+    const Case cases[] = {{"AnyZone", "Grabbables/GreenCube"}, {"MagazineZone", "Grabbables/Magazine"},
+                          {"HomeZone", "Shelf/HomeZone/StarterCube"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        testing_support::GrabRoomRig room({}, "reach-room");
+        room.Step(2);
+        auto* zone = room.Find<Orvo::SnapZone>((std::string("Shelf/") + c.zone).c_str());
+        auto* item = room.Find<Orvo::Grabbable>(c.item);
+        ASSERT_TRUE(zone && item);
+        if (zone->HeldItem != item) {
+            item->GetTransform().SetPosition(zone->GetTransform().GetPosition());
+            item->LastDropTime = static_cast<float>(room.scene.GetClock().Time);
+            room.Step(3);
+        }
+        ASSERT_EQ(zone->HeldItem, item);
+
+        const eng::Vec3 at = zone->GetTransform().GetPosition();
+        room.PlaceHand(*room.right, at);
+        room.Step(5);
+        room.SetGrip(*room.right, 1.0f);
+        room.Step(3);
+        const auto* hand = room.Find<Orvo::Grabber>("Player/PlayerCapsule/CameraRig/TrackingSpace/RightHandAnchor/RightGrabber");
+        EXPECT_EQ(hand->HeldGrabbable.Get(), item);
+        EXPECT_EQ(zone->HeldItem, nullptr);
+        room.PlaceHand(*room.right, at + eng::Vec3{-0.3f, 0.2f, -0.4f});
+        room.Step(36);
+        EXPECT_LT(eng::Vec3::Distance(item->GetTransform().GetPosition(), hand->GetTransform().GetPosition()), 0.05f)
+            << "it goes with the hand";
+    }
 }
 
 } // namespace

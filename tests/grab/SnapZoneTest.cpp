@@ -1,6 +1,6 @@
 // Snap zones on grab scenes with real physics: what a zone accepts, how it seats, scales and switches
 // off what it holds, how it gives it back to a hand, brings it back, copies it, and leaves an object
-// authored inside it alone.
+// authored inside it alone until it is taken out, after which any zone takes it.
 
 #include "tests/grab/GrabRig.h"
 
@@ -37,17 +37,24 @@ public:
 struct ZoneRig : GrabRig {
     ZoneRig() : ZoneRig([](Orvo::SnapZone&) {}) {}
     template <class Configure> explicit ZoneRig(Configure configure) {
-        eng::GameObject& go = scene->CreateObject("Zone");
+        zone = &AddZone("Zone", kZoneAt, configure);
+        tracker = zone->GetComponent<Orvo::GrabbablesInTrigger>();
+    }
+
+    // A zone with a 0.3 m trigger cube and its candidate tracker, set up by `configure` before it wakes.
+    template <class Configure> Orvo::SnapZone& AddZone(const std::string& name, eng::Vec3 at, Configure configure) {
+        eng::GameObject& go = scene->CreateObject(name);
         go.SetActive(false);
-        go.GetTransform().SetPosition(kZoneAt);
+        go.GetTransform().SetPosition(at);
         go.AddComponent<eng::Rigidbody>().IsKinematic = true;
         auto& volume = go.AddComponent<eng::BoxCollider>();
         volume.IsTrigger = true;
         volume.Size = eng::Vec3::One() * 0.3f;
-        tracker = &go.AddComponent<Orvo::GrabbablesInTrigger>();
-        zone = &go.AddComponent<Orvo::SnapZone>();
-        configure(*zone);
+        go.AddComponent<Orvo::GrabbablesInTrigger>();
+        auto& added = go.AddComponent<Orvo::SnapZone>();
+        configure(added);
         go.SetActive(true);
+        return added;
     }
 
     // A cube lying in the zone's volume, dropped `secondsAgo` (it has never been held).
@@ -270,6 +277,40 @@ TEST(SnapZoneTest, AnObjectAuthoredInTheZoneStaysAsItWasAndCanBeTaken) {
     rig.GripAt(cube.GetTransform().GetPosition());
     EXPECT_EQ(rig.right.grabber->HeldGrabbable, &cube);
     EXPECT_EQ(rig.zone->HeldItem, nullptr);
+}
+
+TEST(SnapZoneTest, AnObjectAuthoredInAZoneOnceTakenOutSnapsIntoAnotherZoneAndBackIntoItsOwn) {
+    ZoneRig rig;
+    eng::GameObject& home = rig.zone->GetGameObject();
+    home.SetActive(false);
+    // Made inside the zone, as a scene file makes it.
+    Orvo::Grabbable& cube = rig.AddCube("Authored", kZoneAt, [&home](eng::GameObject& go, Orvo::Grabbable&) {
+        go.GetTransform().SetParent(&home.GetTransform());
+    });
+    rig.zone->HeldItem = &cube;
+    home.SetActive(true);
+    const eng::Vec3 otherAt = kZoneAt + eng::Vec3{0.0f, 0.0f, 0.6f};
+    Orvo::SnapZone& other = rig.AddZone("OtherZone", otherAt, [](Orvo::SnapZone&) {});
+    rig.Step(2);
+    ASSERT_EQ(rig.zone->HeldItem, &cube);
+
+    rig.GripAt(cube.GetTransform().GetPosition());
+    ASSERT_EQ(rig.right.grabber->HeldGrabbable, &cube);
+    rig.MoveHand(rig.right, otherAt, 10);
+    rig.SetGrip(rig.right, 0.0f);
+    rig.Step(2);
+    EXPECT_EQ(other.HeldItem, &cube) << "let go over the other zone";
+    EXPECT_EQ(cube.GetTransform().GetParent(), &other.GetTransform());
+
+    rig.SetGrip(rig.right, 1.0f);
+    other.GrabEquipped(rig.right.grabber);
+    ASSERT_EQ(rig.right.grabber->HeldGrabbable, &cube);
+    rig.MoveHand(rig.right, kZoneAt, 10);
+    rig.SetGrip(rig.right, 0.0f);
+    rig.Step(2);
+    EXPECT_EQ(rig.zone->HeldItem, &cube) << "and back over its own";
+    EXPECT_EQ(cube.GetTransform().GetParent(), &home.GetTransform());
+    EXPECT_EQ(other.HeldItem, nullptr);
 }
 
 TEST(SnapZoneTest, AGrabbableZoneIsACandidateOnlyWhileItHoldsSomething) {

@@ -127,6 +127,7 @@ TEST(HandModelSelector, StartsWithTheStoredSetAndFallsBackToTheDefaultWithinTheS
         {"stored past the end and a default past the end too", 9, 5, true, 2, true},
         {"stored negative and a negative default", -4, -2, true, 0, true},
         {"not loading: the default whatever is stored", 2, 0, false, 0, false},
+        {"nothing stored and a default past the end", std::nullopt, 5, true, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,8 +140,12 @@ TEST(HandModelSelector, StartsWithTheStoredSetAndFallsBackToTheDefaultWithinTheS
         rig.ExpectSelected(c.expected);
         EXPECT_EQ(log.AnyContains("\"HandSelection\""), c.warns);
         if (c.warns) {
-            EXPECT_EQ(log.Count("HandModelSelector on HandModels: the stored \"HandSelection\" " + std::to_string(*c.stored) +
-                                " names none of the 3 hand model sets; showing set " + std::to_string(c.expected)),
+            // What names no set: the stored value, or the default when nothing is stored.
+            const std::string what = c.stored ? "the stored \"HandSelection\" " + std::to_string(*c.stored)
+                                              : "nothing is stored under \"HandSelection\" and the default set " +
+                                                    std::to_string(c.defaultSet);
+            EXPECT_EQ(log.Count("HandModelSelector on HandModels: " + what + " names none of the 3 hand model sets; showing set " +
+                                std::to_string(c.expected)),
                       1);
         }
         EXPECT_EQ(eng::SettingsStore(file).GetInt(HandModelSelector::SelectionKey, -99), c.stored.value_or(-99)) << "start stores nothing";

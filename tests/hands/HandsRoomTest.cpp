@@ -1,6 +1,7 @@
-// The hands room as its file lays it out, with simulated controllers: the player's hands close with
-// the grip and point with the trigger, the IK body's hands reach the controllers and its head is
-// shrunk out of the view, and drawn offscreen the closing hand and the reaching arms show.
+// The hands room as its file lays it out, with simulated controllers: the hand model set that shows
+// the body, with the UI pointer fitted to it; the player's hands close with the grip and point with
+// the trigger, the IK body's hands reach the controllers and its head is shrunk out of the view, and
+// drawn offscreen the closing hand and the reaching arms show.
 
 #include "hands/CharacterIK.h"
 #include "hands/HandController.h"
@@ -75,8 +76,13 @@ struct HandsRoom {
 
 TEST(HandsRoom, ShowsTheHandsWithTheIKBodyWhoseHandsReachTheControllersAndWhoseHeadIsShrunk) {
     HandsRoom room;
-    const auto* selector = room.Find(kSpace + "HandModelSelector").GetGameObject().GetComponent<Orvo::HandModelSelector>();
+    const auto* selector = room.Find(kSpace.substr(0, kSpace.size() - 1)).GetGameObject().GetComponent<Orvo::HandModelSelector>();
+    ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->GetSelectedHandGFX(), 1);
+    // The UI pointer on the right hand is fitted to the hand models of that set.
+    const eng::Transform& pointer = room.Find(kSpace + "RightHandAnchor/RightPointer");
+    EXPECT_LT(Vec3::Distance(pointer.GetLocalPosition(), {0.045f, 0.07f, 0.12f}), 1e-5f);
+    EXPECT_LT(eng::Quat::Angle(pointer.GetLocalRotation(), eng::Quat::Euler({-9.125f, 4.65f, 0})), 0.01f);
     EXPECT_EQ(room.HandModel("Right").GetGameObject().GetName(), "HandsIK");
     EXPECT_TRUE(room.Find(kSpace + "IKBody").GetGameObject().GetActiveInHierarchy());
     for (const char* side : {"Left", "Right"}) {

@@ -1,7 +1,7 @@
 // The locomotion room as its file lays it out, walked with a simulated left stick: the step is
-// climbed, the slope walked up, the wall stops the player, and the platform carries them. A head
-// leaned into the wall darkens the view. At a desktop, the emulator's keys and mouse aim a teleport
-// onto the room's destination pad.
+// climbed, the slope walked up, the wall stops the player, and the platform carries them between its
+// stops. A head leaned into the wall darkens the view. At a desktop, the emulator's keys and mouse
+// aim a teleport onto the room's destination pad.
 
 #include "emulator/VREmulator.h"
 #include "modules/Modules.h"
@@ -92,17 +92,27 @@ TEST(LocomotionRoom, TheStepIsClimbedTheSlopeWalkedUpAndTheWallStops) {
     }
 }
 
-TEST(LocomotionRoom, ThePlatformCarriesThePlayerStandingOnIt) {
+// The platform waits 2 s at each of its two stops, 4 m apart, and travels between them at 0.5 m/s;
+// the player standing on it goes along.
+TEST(LocomotionRoom, ThePlatformTravelsBetweenItsStopsCarryingThePlayerStandingOnIt) {
     LocomotionRoom room;
     eng::Transform& body = room.player->GetCharacterController()->GetTransform();
     eng::Transform& platform = room.scene.FindByPath("Course/MovingPlatform")->GetTransform();
     body.SetPosition({4.0f, 0.5f + 0.83f, -3.0f});
     room.Step(5);
     ASSERT_EQ(body.GetParent(), &platform);
-    platform.SetPosition(platform.GetPosition() + eng::Vec3{0.0f, 0.0f, 1.0f});
-    room.Step(5);
-    EXPECT_NEAR(body.GetPosition().z, -2.0f, 1e-3f);
+    EXPECT_NEAR(platform.GetPosition().z, -3.0f, 1e-5f) << "still waiting at its first stop";
+    const float riderOffset = body.GetPosition().z - platform.GetPosition().z;
+
+    room.Step(72 * 3);  // 2 + 5 + 216 frames since the room started: 1.1 s of travel
+    EXPECT_NEAR(platform.GetPosition().z, -3.0f + 0.5f * (223.0f / 72.0f - 2.0f), 0.02f);
     EXPECT_EQ(body.GetParent(), &platform);
+    EXPECT_NEAR(body.GetPosition().z - platform.GetPosition().z, riderOffset, 1e-3f);
+
+    room.Step(72 * 9);  // there at 10 s, 2 s waited, 0.1 s on the way back
+    EXPECT_NEAR(platform.GetPosition().z, 1.0f - 0.5f * (871.0f / 72.0f - 12.0f), 0.02f);
+    EXPECT_EQ(body.GetParent(), &platform);
+    EXPECT_NEAR(body.GetPosition().z - platform.GetPosition().z, riderOffset, 1e-3f);
 }
 
 TEST(LocomotionRoom, AtADesktopTheTeleportKeyAimsWithTheMouseAndJumpsToTheDestinationOnRelease) {

@@ -159,6 +159,20 @@ TEST(OrvoPlayerController, StartBoundsWidenToTheStartHeight) {
     }
 }
 
+TEST(OrvoPlayerController, ARigPlacedAwayFromTheOriginTakesItsStartAndBoundsFromWhereTheCapsuleIsPlaced) {
+    LogCapture log;
+    PlayerRig rig(Teleporting());
+    // The rig stands on the floor's height above it, its capsule as high again: placed, the capsule
+    // stands on the floor, at 0.83.
+    rig.player->GetTransform().SetPosition({2.0f, PlayerRig::StandingHeight, 3.0f});
+    rig.player->MinElevation = 2.0f;
+    rig.StepSeconds(2.0f);
+    EXPECT_EQ(log.Count("Initial Starting Position is lower than Minimum Elevation. Increasing Min Elevation to 0.83"), 1);
+    EXPECT_FLOAT_EQ(rig.player->MinElevation, PlayerRig::StandingHeight);
+    EXPECT_EQ(log.Count("Player out of bounds; Returning to initial position."), 0);
+    EXPECT_NEAR(eng::Vec3::Distance(rig.Body().GetPosition(), {2.0f, PlayerRig::StandingHeight, 3.0f}), 0.0f, 0.01f);
+}
+
 TEST(OrvoPlayerController, OutOfBoundsReturnsToTheStartOncePerFixedStep) {
     const char* line = "Player out of bounds; Returning to initial position.";
     for (float height : {-20.0f, 20.0f}) {

@@ -1,6 +1,8 @@
 // The screen fader on a real scene with a main camera, and the head-collision fade steering it from
 // real physics contacts. Frames are 1/50 s.
 
+#include "grab/Grabbable.h"
+#include "grab/Grabber.h"
 #include "input/InputBridge.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -214,3 +216,52 @@ TEST(HeadCollisionFade, ContactsThatDoNotFade) {
         EXPECT_FALSE(s.PanelShown());
     }
 }
+
+TEST(HeadCollisionFade, AnObjectAHandHoldsNeverFadesTheViewNorDoesItOnceLetGo) {
+    struct Case {
+        const char* what;
+        bool heldBeforeTouching;  // otherwise it rests against the face and is then taken
+    };
+    const Case cases[] = {{"held, then brought to the face", true}, {"resting against the face, then taken", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadScene s;
+        const eng::Vec3 head = s.fade->GetTransform().GetPosition();
+        s.anchor->SetPosition(head - eng::Vec3{0.0f, 0.0f, 0.2f});  // so a contact would fade the view
+        // A hand (a grabber on a kinematic trigger sphere, moved by the test) and a cube in front of the face.
+        eng::GameObject& hand = s.scene->CreateObject("Hand");
+        hand.GetTransform().SetPosition(head + eng::Vec3{0.0f, 0.0f, c.heldBeforeTouching ? 0.5f : 0.14f});
+        auto& reach = hand.AddComponent<eng::SphereCollider>();
+        reach.Radius = 0.02f;
+        reach.IsTrigger = true;
+        hand.AddComponent<eng::Rigidbody>().IsKinematic = true;
+        auto& grabber = hand.AddComponent<Orvo::Grabber>();
+        grabber.HandSide = Orvo::ControllerHand::None;
+        eng::GameObject& cube = s.scene->CreateObject("Cube");
+        cube.GetTransform().SetPosition(hand.GetTransform().GetPosition());
+        cube.AddComponent<eng::BoxCollider>().Size = eng::Vec3::One() * 0.1f;
+        cube.AddComponent<eng::Rigidbody>().UseGravity = false;
+        auto& grabbable = cube.AddComponent<Orvo::Grabbable>();
+        grabbable.CanBeDropped = false;  // the hand reads no input; the test lets go
+        grabbable.GrabPhysics = Orvo::GrabPhysics::Kinematic;
+        s.Step();
+        if (c.heldBeforeTouching) {
+            grabber.GrabGrabbable(&grabbable);
+            hand.GetTransform().SetPosition(head + eng::Vec3{0.0f, 0.0f, 0.12f});
+        } else {
+            s.Step(5);
+            ASSERT_EQ(s.fade->cols, 1) << "touching the face";
+            ASSERT_GE(s.fade->GetCurrentFade(), 0.5f);
+            grabber.GrabGrabbable(&grabbable);
+        }
+        s.Step(40);
+        EXPECT_EQ(s.fade->cols, 0);
+        EXPECT_EQ(s.fade->GetCurrentFade(), 0.0f);
+
+        grabbable.DropItem(&grabber, false, true);
+        s.Step(20);
+        EXPECT_EQ(s.fade->cols, 0) << "let go against the face, it is still kept out";
+        EXPECT_EQ(s.fade->GetCurrentFade(), 0.0f);
+    }
+}
+

@@ -1,7 +1,9 @@
 // Teleporting on a real scene: the arc and where it lands, what makes a target valid, destinations,
 // the facing chosen with the stick, the aiming thresholds, and teleports from code and triggers.
 
+#include "grab/Grabbable.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "player/InvalidTeleportArea.h"
 #include "player/TeleportDestination.h"
 #include "player/TeleportPlayerOnEnter.h"
@@ -99,6 +101,19 @@ TEST(PlayerTeleport, WhatMakesATargetInvalid) {
              rig.AddBox("Other", {0.0f, 0.05f, 2.0f}, {2.0f, 0.1f, 2.0f}, {}, 5);
              rig.teleport->CollisionLayers = eng::LayerMask{1u | (1u << 5)};
          }},
+        {"a grabbable",
+         [](TeleportRig& rig) {
+             eng::GameObject& crate = rig.AddBox("Crate", {0.0f, 0.05f, 2.0f}, {2.0f, 0.1f, 2.0f}).GetGameObject();
+             crate.AddComponent<eng::Rigidbody>().IsKinematic = true;
+             crate.AddComponent<Orvo::Grabbable>();
+         }},
+        {"a part of a grabbable's body",
+         [](TeleportRig& rig) {
+             eng::GameObject& board = rig.scene->CreateObject("Board");
+             board.AddComponent<eng::Rigidbody>().IsKinematic = true;
+             board.AddComponent<Orvo::Grabbable>();
+             rig.AddBox("Plank", {0.0f, 0.05f, 2.0f}, {2.0f, 0.1f, 2.0f}).GetTransform().SetParent(&board.GetTransform());
+         }},
         {"no landing layers at all", [](TeleportRig& rig) { rig.teleport->ValidLayers = eng::LayerMask{0}; }},
         {"no room for the capsule", [](TeleportRig& rig) { rig.AddBox("Shelf", {0.0f, 0.9f, 2.2f}, {2.0f, 0.1f, 0.5f}); }},
         {"nothing hit", [](TeleportRig& rig) { rig.Aim({0.0f, 1.5f, 0.0f}, -80.0f); rig.teleport->SegmentCount = 5; }},
@@ -183,6 +198,28 @@ TEST(PlayerTeleport, TheStickChoosesTheFacingAfterTheJump) {
         EXPECT_GT(rig.Body().GetPosition().z, 1.0f);  // it went
         const float delta = std::remainder(Heading(rig) - c.heading, 360.0f);
         EXPECT_NEAR(delta, 0.0f, 0.05f);
+    }
+}
+
+TEST(PlayerTeleport, TheFacingChosenOnADestinationIsTheSameWhicheverFrameTheStickIsLetGo) {
+    // Frames of 1/72 s against fixed steps of 1/50 s: some frames have a step, some have none.
+    constexpr float frame = 1.0f / 72.0f;
+    for (int heldFrames = 10; heldFrames < 18; ++heldFrames) {
+        SCOPED_TRACE(testing::Message() << "released after " << heldFrames << " frames");
+        TeleportRig rig;
+        rig.teleport->ControlType = Orvo::TeleportControls::ThumbstickRotate;
+        rig.teleport->CollisionLayers = eng::LayerMask{1u | (1u << 6)};
+        eng::BoxCollider& pad = rig.AddBox("Pad", {0.0f, 0.05f, 2.0f}, {2.0f, 0.1f, 2.0f}, {}, 6);
+        pad.GetGameObject().AddComponent<Orvo::TeleportDestination>();
+        rig.Step();
+        rig.SetLeftStick({1.0f, 0.0f});  // aim, and face to the right
+        for (int i = 0; i < heldFrames; ++i) rig.scene->Step(frame);
+        ASSERT_TRUE(rig.teleport->IsValidTarget());
+        rig.SetLeftStick({0.0f, 0.0f});
+        rig.scene->Step(frame);
+        ASSERT_FALSE(rig.teleport->IsAiming());
+        EXPECT_NEAR(rig.Body().GetPosition().z, 2.0f, 1e-3f) << "it went to the pad";
+        EXPECT_NEAR(std::remainder(Heading(rig) - 90.0f, 360.0f), 0.0f, 0.05f);
     }
 }
 

@@ -14,7 +14,7 @@ class HeadlessRun {
 public:
     // The dump of `scene` after `frames` frames of tests/app/fixtures/scripts/<script> (the whole
     // script when frames is 0), with more command-line arguments if given. The run must succeed;
-    // its output is shown when it does not.
+    // its output is shown when it does not, and is kept in the folder's "out.txt".
     static nlohmann::json Dump(const TempDir& dir, const std::string& scene, const std::string& script, int frames,
                                const std::string& arguments = {});
     // The object at a path of names ("Cubes/KinematicCube") in a dump, or nullptr.

@@ -246,16 +246,15 @@ TEST_F(CommandRoom, TheLastOfAThousandCommandsIsReachedWithTheThumbstickAndClick
     GameObject& boardObject = *scene_->FindByPath("BoardCanvas/Board");
     Transform& board = boardObject.GetTransform();
     auto* grid = boardObject.GetComponent<PopulateGrid>();
-    ASSERT_TRUE(StepUntil([&] { return board.GetChildCount() == 1000 && !grid->populateRoutine.IsRunning(); }, "the whole board"));
+    ASSERT_TRUE(StepUntil([&] { return grid->commands.Size() == 1000 && !grid->populateRoutine.IsRunning(); }, "the whole board"));
     Step(2);
     auto* pager = boardObject.GetComponent<GridPager>();
     ASSERT_NE(pager, nullptr);
     const int pageSize = pager->GetPageSize();
     ASSERT_GT(pageSize, 1);
     EXPECT_EQ(pager->GetPageCount(), (1000 + pageSize - 1) / pageSize);
-    int shown = 0;
-    for (int i = 0; i < board.GetChildCount(); ++i) shown += board.GetChild(i)->GetGameObject().GetActiveSelf() ? 1 : 0;
-    EXPECT_EQ(shown, pageSize);
+    // Only the page shown is made of buttons.
+    EXPECT_EQ(board.GetChildCount(), pageSize);
     EXPECT_EQ(scene_->FindByPath("BoardCanvas/PageBar/PageLabel")->GetComponent<Text>()->GetText(),
               "Page 1 of " + std::to_string(pager->GetPageCount()));
 
@@ -263,9 +262,12 @@ TEST_F(CommandRoom, TheLastOfAThousandCommandsIsReachedWithTheThumbstickAndClick
     ASSERT_TRUE(StepUntil([&] { return pager->GetPage() == pager->GetPageCount() - 1; }, "the last page", kFrameSeconds));
     right_->SetFeature(XRFeature::Primary2DAxis, Vec2(0.0f, 0.0f));
     Step(2);
-    GameObject& last = board.GetChild(999)->GetGameObject();
+    const int onLastPage = 1000 - (pager->GetPageCount() - 1) * pageSize;
+    ASSERT_EQ(board.GetChildCount(), onLastPage);
+    GameObject& last = board.GetChild(onLastPage - 1)->GetGameObject();
     ASSERT_TRUE(last.GetActiveInHierarchy());
-    EXPECT_FALSE(board.GetChild(0)->GetGameObject().GetActiveSelf());
+    EXPECT_EQ(last.GetName(), "Task 199");
+    EXPECT_EQ(scene_->FindByPath("BoardCanvas/Board/Task 100"), nullptr) << "the first page's buttons are gone";
 
     AimRightController(last);
     Step(10);

@@ -65,14 +65,15 @@ Vec3 BodyEntry::GetCenterOfMass() const { return ToVec3(body->getCenterOfMassPos
 Vec3 BodyEntry::GetLinearVelocity() const { return ToVec3(body->getLinearVelocity()); }
 
 void BodyEntry::SetLinearVelocity(Vec3 velocity) {
-    body->setLinearVelocity(ToBt(velocity));
+    // A frozen axis stays still whatever sets the velocity, as it does under forces and impulses.
+    body->setLinearVelocity(ToBt(velocity) * body->getLinearFactor());
     body->activate(true);
 }
 
 Vec3 BodyEntry::GetAngularVelocity() const { return ToVec3(body->getAngularVelocity()); }
 
 void BodyEntry::SetAngularVelocity(Vec3 radiansPerSecond) {
-    body->setAngularVelocity(ToBt(radiansPerSecond));
+    body->setAngularVelocity(ToBt(radiansPerSecond) * body->getAngularFactor());
     body->activate(true);
 }
 
@@ -205,6 +206,8 @@ void BodyEntry::ApplyChangedSettings(float dt) {
     body->setAngularFactor(btVector3(Has(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
                                      Has(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
                                      Has(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f));
+    body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
+    body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
 
     // Whatever its collision detection mode, a dynamic body that moves farther in a step than it is
     // thick about its centre is swept through the step, so that it cannot pass through a thin collider

@@ -308,16 +308,19 @@ void main() {
 }
 )";
 
-// Lines around the shapes of an outline mask ("_OutlineSource"), over the camera image ("_MainTex").
+// Lines around the shapes of an outline mask ("_OutlineSource"), drawn over the camera's image.
 // Pass 1: a pixel outside every shape within the line thickness of one takes the nearest shape's line
-// colour; a pixel inside one is tinted with its colour by "_FillAmount". Pass 0 writes a mask again,
-// with a one-pixel gap wherever two shapes of different colours touch, so that pass 1 then draws a
-// line between them too. Without "_CornerOutlines" the search runs along the axes only, which leaves
-// the corners of shapes notched.
+// colour by "_LineIntensity" (added to the image instead when "_Dark" is off); a pixel inside one is
+// tinted with its colour by "_FillAmount". Its colour comes premultiplied by how much it covers the
+// image, for blending with (one, one minus source alpha). Pass 0 writes a mask again, with a
+// one-pixel gap wherever two shapes of different colours touch, so that pass 1 then draws a line
+// between them too. Without "_CornerOutlines" the search runs along the axes only, which leaves the
+// corners of shapes notched. A pixel's place in the mask is its place in the target less the view's
+// origin there ("_ViewOriginX", "_ViewOriginY"), so a pass may cover any part of the view.
 const char* const kOutline = R"(#version 330 core
-in vec2 v_UV;
-uniform sampler2D _MainTex;
 uniform sampler2D _OutlineSource;
+uniform float _ViewOriginX;
+uniform float _ViewOriginY;
 uniform int u_Pass;
 uniform float _LineThicknessX;
 uniform float _LineThicknessY;
@@ -384,7 +387,7 @@ int NearestCode(ivec2 p, vec2 radius) {
 
 void main() {
     maskSize = textureSize(_OutlineSource, 0);
-    ivec2 p = ivec2(v_UV * vec2(maskSize));
+    ivec2 p = ivec2(gl_FragCoord.xy) - ivec2(int(_ViewOriginX), int(_ViewOriginY));
     flipMask = u_Pass != 0 && _FlipY > 0.5;
     int here = CodeAt(p);
     if (u_Pass == 0) {
@@ -397,19 +400,16 @@ void main() {
         o_Color = CodeColor(other > here ? 0 : here);
         return;
     }
-    vec4 image = texture(_MainTex, v_UV);
     if (here != 0) {
-        o_Color = vec4(mix(image.rgb, LineColor(here).rgb, _FillAmount), image.a);
+        o_Color = vec4(LineColor(here).rgb * _FillAmount, _FillAmount);
         return;
     }
     int near = NearestCode(p, vec2(_LineThicknessX, _LineThicknessY) * vec2(maskSize));
     if (near == 0) {
-        o_Color = image;
+        o_Color = vec4(0.0);
         return;
     }
-    vec3 line = LineColor(near).rgb;
-    vec3 lined = _Dark > 0.5 ? mix(image.rgb, line, _LineIntensity) : image.rgb + line * _LineIntensity;
-    o_Color = vec4(lined, image.a);
+    o_Color = vec4(LineColor(near).rgb * _LineIntensity, _Dark > 0.5 ? _LineIntensity : 0.0);
 }
 )";
 

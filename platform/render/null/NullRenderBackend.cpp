@@ -8,6 +8,8 @@ namespace eng {
 
 void NullRenderBackend::Execute(const RenderFrame& frame) {
     draws_.clear();
+    sources_.clear();
+    pathsKnown_ = false;
     stats_ = {};
     for (std::size_t p = 0; p < frame.Passes.size(); ++p) {
         const RenderPass& pass = frame.Passes[p];
@@ -25,6 +27,7 @@ void NullRenderBackend::Execute(const RenderFrame& frame) {
                 d.Colors = pass.BlitMaterial->GetColors();
             }
             draws_.push_back(std::move(d));
+            sources_.emplace_back();
             ++stats_.DrawCalls;
             continue;
         }
@@ -32,7 +35,6 @@ void NullRenderBackend::Execute(const RenderFrame& frame) {
             RecordedDraw d;
             d.Kind = item.Kind;
             d.Shader = item.Shader ? item.Shader->Name : std::string();
-            d.Object = item.Source ? item.Source->GetPath() : std::string();
             d.MainColor = item.Material ? item.Material->GetColor() : Color::White();
             d.Indices = item.StaticMesh ? item.StaticMesh->GetTriangles(item.SubMesh).size() : item.Dynamic.IndexCount;
             d.Pass = static_cast<int>(p);
@@ -40,9 +42,20 @@ void NullRenderBackend::Execute(const RenderFrame& frame) {
             d.BonePalette.assign(item.BonePalette.begin(), item.BonePalette.end());
             stats_.Triangles += d.Indices / 3;
             draws_.push_back(std::move(d));
+            sources_.emplace_back(item.Source);
             ++stats_.DrawCalls;
         }
     }
+}
+
+const std::vector<NullRenderBackend::RecordedDraw>& NullRenderBackend::GetLastDraws() const {
+    if (!pathsKnown_) {
+        for (std::size_t i = 0; i < draws_.size(); ++i) {
+            if (const GameObject* source = sources_[i].Get()) draws_[i].Object = source->GetPath();
+        }
+        pathsKnown_ = true;
+    }
+    return draws_;
 }
 
 bool NullRenderBackend::ReadPixels(Bitmap&, std::string& error) {
@@ -55,8 +68,9 @@ bool NullRenderBackend::DrewObject(const std::string& path) const {
 }
 
 const NullRenderBackend::RecordedDraw* NullRenderBackend::FindDraw(const std::string& path) const {
-    auto it = std::find_if(draws_.begin(), draws_.end(), [&](const RecordedDraw& d) { return d.Object == path; });
-    return it == draws_.end() ? nullptr : &*it;
+    const std::vector<RecordedDraw>& draws = GetLastDraws();
+    auto it = std::find_if(draws.begin(), draws.end(), [&](const RecordedDraw& d) { return d.Object == path; });
+    return it == draws.end() ? nullptr : &*it;
 }
 
 std::unique_ptr<RenderBackend> CreateNullBackend(int width, int height) {

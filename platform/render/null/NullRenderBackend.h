@@ -1,8 +1,11 @@
 #pragma once
 // A backend that draws nothing and records what it would have drawn: one entry per draw (blits and
 // the overlay included), for tests and headless runs without a GPU. It has no image to read back.
+// Recording costs little per draw: the drawn objects' paths are looked up only when the record is
+// read, so a headless run that never reads it pays for none.
 
 #include "platform/render/RenderBackend.h"
+#include "platform/scene/Object.h"
 
 #include <cstdint>
 #include <map>
@@ -17,7 +20,7 @@ public:
     struct RecordedDraw {
         DrawKind Kind = DrawKind::Mesh;
         std::string Shader;
-        std::string Object;   // path of the drawn object; empty for batches
+        std::string Object;   // path of the drawn object; empty for batches and for objects gone since
         Color MainColor;      // the material's "_Color"
         std::size_t Indices = 0;
         int Pass = 0;         // index of the pass in its frame
@@ -40,7 +43,7 @@ public:
     bool ReadPixels(Bitmap& out, std::string& error) override;
 
     // The draws of the last frame, in order.
-    const std::vector<RecordedDraw>& GetLastDraws() const { return draws_; }
+    const std::vector<RecordedDraw>& GetLastDraws() const;
     // Whether the last frame drew the object at this path.
     bool DrewObject(const std::string& path) const;
     // The last frame's first draw of the object at this path, or null.
@@ -50,7 +53,10 @@ private:
     int width_;
     int height_;
     RenderStats stats_;
-    std::vector<RecordedDraw> draws_;
+    // Filled in by Execute but for the objects' paths, which the first read of the record adds.
+    mutable std::vector<RecordedDraw> draws_;
+    std::vector<Ref<const GameObject>> sources_;  // the object of each draw, for its path
+    mutable bool pathsKnown_ = true;
 };
 
 std::unique_ptr<RenderBackend> CreateNullBackend(int width = 1280, int height = 720);

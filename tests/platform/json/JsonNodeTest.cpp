@@ -369,4 +369,38 @@ TEST(JsonMalformedTest, ErrorPathAndPartialTreeShowWhereTheParseStopped) {
     EXPECT_TRUE(result.Root.IsMissing());
 }
 
+// ---- streamed elements --------------------------------------------------------------------------------
+
+TEST(JsonStreamedTest, EachElementOfTheRootArrayIsHandedOverInOrderAndNoneIsKept) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> handed;  // each element, as JSON
+        bool ok;
+    };
+    const Case cases[] = {
+        {R"({"before": 1, "records": [{"name": "a", "tags": [1, {"x": 2}]}, "b", 3, [4], null], "after": {"records": [9]}})",
+         {R"({"name":"a","tags":[1,{"x":2}]})", R"("b")", "3", "[4]", "null"}, true},
+        {R"({"records": []})", {}, true},
+        {R"({"records": {"name": "not an array"}})", {}, true},
+        {R"([{"records": [1]}])", {}, true},
+        {R"({"records": [1], "records": [2]})", {"1", "2"}, true},
+        {R"({"records": [{"a": 1}, {"b": x}]})", {R"({"a":1})"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> handed;
+        const eng::JsonParseResult result = JsonNode::ParseElements(c.text, "records", [&](const JsonNode& e) { handed.push_back(e.Dump()); });
+        EXPECT_EQ(handed, c.handed);
+        EXPECT_EQ(result.Ok(), c.ok);
+        if (c.ok && result.Root["records"].IsArray()) {
+            EXPECT_EQ(result.Root["records"].Size(), 0u) << "nothing kept";
+        }
+    }
+    // Elsewhere in the tree everything stays, and a fault inside the list still says where it is.
+    const eng::JsonParseResult kept = JsonNode::ParseElements(R"({"after": {"records": [9]}, "records": [1]})", "records", [](const JsonNode&) {});
+    EXPECT_EQ(kept.Root["after"]["records"][0].AsNumber(), 9);
+    const eng::JsonParseResult stopped = JsonNode::ParseElements(R"({"records": [1, 2, [3, x]]})", "records", [](const JsonNode&) {});
+    EXPECT_EQ(stopped.ErrorPath, (std::vector<std::string>{"records", "2", "1"}));
+}
+
 } // namespace

@@ -56,6 +56,41 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
                                            ForceCase{ForceMode::Force, 0.5f, 0.08f},
                                            ForceCase{ForceMode::Force, 20.0f, 0.002f}));
 
+TEST(BodyMotion, AFrozenAxisStaysStillWhenItsVelocityIsSet) {
+    struct Case {
+        const char* name;
+        eng::RigidbodyConstraints constraints;
+        Vec3 moves;  // 1 on the axes that move, 0 on the frozen ones
+        Vec3 turns;
+    };
+    const Case cases[] = {
+        {"position frozen", eng::RigidbodyConstraints::FreezePosition, {0, 0, 0}, {1, 1, 1}},
+        {"y frozen", eng::RigidbodyConstraints::FreezePositionY, {1, 0, 1}, {1, 1, 1}},
+        {"rotation but y frozen", eng::RigidbodyConstraints::FreezeRotationX | eng::RigidbodyConstraints::FreezeRotationZ,
+         {1, 1, 1}, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        for (const bool beforeTheFirstStep : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.name << (beforeTheFirstStep ? ", set before the first step" : ""));
+            PhysicsScene s;
+            eng::GameObject& ball = s.Sphere("Ball", {0, 0, 0});
+            eng::Rigidbody& rb = s.Body(ball);
+            rb.UseGravity = false;
+            rb.Constraints = c.constraints;
+            if (!beforeTheFirstStep) s.Frame();
+            rb.SetVelocity({1, 2, 3});
+            rb.SetAngularVelocity({1, 2, 3});
+            s.Frame();
+            const Vec3 moved = ball.GetTransform().GetPosition();
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_EQ(moved[axis] != 0.0f, c.moves[axis] != 0.0f) << "axis " << axis;
+                EXPECT_EQ(rb.GetVelocity()[axis] != 0.0f, c.moves[axis] != 0.0f) << "axis " << axis;
+                EXPECT_EQ(rb.GetAngularVelocity()[axis] != 0.0f, c.turns[axis] != 0.0f) << "axis " << axis;
+            }
+        }
+    }
+}
+
 TEST(BodyMotion, ExplosionPushesOnlyBodiesWithinItsRadius) {
     PhysicsScene s;
     s.world.SetGravity(Vec3::Zero());

@@ -108,4 +108,20 @@ TEST(Mesh, CopiesAreNewMeshesAndBadTrianglesAreRefused) {
     ExpectVec3Near(m.Normals[0], {0, 0, -1}, "clockwise seen from -z faces -z");
 }
 
+TEST(Mesh, BoundsFollowEveryChangeMadeKnownToTheMesh) {
+    Mesh mesh = *Mesh::GetPrimitive(PrimitiveMesh::Cube);
+    ExpectVec3Near(mesh.GetBounds().GetSize(), {1, 1, 1}, "as copied");
+    for (Vec3& v : mesh.Vertices) v = v * 2.0f + Vec3{0, 3, 0};
+    mesh.MarkChanged();
+    ExpectVec3Near(mesh.GetBounds().GetSize(), {2, 2, 2}, "edited");
+    ExpectVec3Near(mesh.GetBounds().GetCenter(), {0, 3, 0}, "edited");
+    mesh.CombineMeshes({{Mesh::GetPrimitive(PrimitiveMesh::Quad), 0, Mat4::Translate({5, 0, 0})}});
+    ExpectVec3Near(mesh.GetBounds().GetCenter(), {5, 0, 0}, "combined");
+    mesh = *Mesh::GetPrimitive(PrimitiveMesh::Capsule);
+    ExpectVec3Near(mesh.GetBounds().GetSize(), {1, 2, 1}, "assigned");
+    mesh.Vertices.clear();
+    mesh.MarkChanged();
+    ExpectVec3Near(mesh.GetBounds().GetSize(), {0, 0, 0}, "emptied");
+}
+
 } // namespace

@@ -303,6 +303,14 @@ TEST(OffscreenRender, TheOverlayTextShowsInTheUpperLeftCorner) {
     }
     EXPECT_GT(bright, 30);
     EXPECT_TRUE(ColorNear(MedianColor(image, {200, 200, 320, 240}), kBackground32, 1));
+
+    // A new text shows as soon as it is set, in place of the old one, and an empty one leaves nothing.
+    const render_test::PixelRect furtherRight{140, 0, 300, 40};
+    EXPECT_EQ(render_test::CountDifferent(image, furtherRight, kBackground32, 1), 0);
+    status.SetText("Pairing: enter the code");
+    EXPECT_GT(render_test::CountDifferent(t.Draw(), furtherRight, kBackground32, 20), 100);
+    status.SetText("");
+    EXPECT_EQ(render_test::CountDifferent(t.Draw(), corner, kBackground32, 1), 0);
 }
 
 } // namespace
