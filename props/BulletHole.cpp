@@ -22,7 +22,11 @@ void BulletHole::Awake() {
         const eng::Vec3 angles = decal->GetLocalEulerAngles();
         decal->SetLocalEulerAngles({angles.x, angles.y, spin(random_)});
     }
-    if (auto* sound = GetComponent<eng::AudioSource>()) sound->Pitch = GetClock().TimeScale;
+    // Audio sources do not start by themselves: the effect plays its impact sound as it appears.
+    if (auto* sound = GetComponent<eng::AudioSource>()) {
+        sound->Pitch = GetClock().TimeScale;
+        sound->Play();
+    }
     StartRoutine(removeAfter(DestroyTime));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// An impact effect: made where a shot hit, at a random size with its decal turned at random, its
-// impact sound pitched to the time scale. TryAttachTo sticks the decal to what was hit where that
+// An impact effect: made where a shot hit, at a random size with its decal turned at random, playing
+// its impact sound (the audio source beside it) pitched to the time scale. TryAttachTo sticks the decal to what was hit where that
 // keeps it undistorted; elsewhere the decal stays where it is, for its whole life on what does not
 // move and for a moment on what does (it would be left hanging in the air). The effect removes
 // itself after DestroyTime seconds.

@@ -32,6 +32,13 @@ void MagazineSlide::Start() {
     grabClipArea = GetComponentInChildren<GrabberArea>();
     if (eng::GameObject* parent = GetGameObject().GetParentObject()) parentWeapon = parent->GetComponent<RaycastWeapon>();
     input = InputBridge::Instance();
+    // A gun loaded in the scene: its magazine sits in the well from the start, its collider off as a
+    // captured one's is, so it never pushes against the gun around it.
+    if (Grabbable* magazine = HeldMagazine.Get()) {
+        if (eng::Collider* collider = HeldCollider.Get()) collider->SetEnabled(false);
+        magazine->GetTransform().SetParent(&GetTransform());
+        seat(*magazine);
+    }
 }
 
 float MagazineSlide::now() const { return static_cast<float>(GetClock().Time); }
@@ -87,7 +94,12 @@ void MagazineSlide::checkGrabClipArea() {
 void MagazineSlide::attachGrabbableMagazine(Grabbable& magazine) {
     magazine.DropItem(magazine.GetPrimaryGrabber(), false, false);
     PlaySoundAt(ClipAttachSound, GetTransform().GetPosition(), 1.0f, 1.0f);
+    seat(magazine);
+}
+
+void MagazineSlide::seat(Grabbable& magazine) {
     magazine.GetTransform().SetLocalPosition(eng::Vec3::Zero());
+    magazine.GetTransform().SetLocalRotation(eng::Quat::Identity());
     if (GetTransform().GetParent()) {
         if (eng::Rigidbody* gunBody = ParentBody(GetTransform())) {
             auto& joint = magazine.GetGameObject().AddComponent<eng::FixedJoint>();

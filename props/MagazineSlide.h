@@ -8,7 +8,8 @@
 // it was grabbed, and nothing is attached or let go within 0.1 s of the last release.
 //
 // The well's step runs after every per-frame update, so it has the last word on where the
-// magazine is.
+// magazine is. A gun loaded in the scene names its magazine (a child of the well) and that
+// magazine's collider as HeldMagazine and HeldCollider: it is seated from the start.
 
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
@@ -62,6 +63,8 @@ public:
 private:
     void checkGrabClipArea();
     void attachGrabbableMagazine(Grabbable& magazine);
+    // Holds the captured magazine at the seat: joined to the gun, out of reach of hands, counted.
+    void seat(Grabbable& magazine);
     // Lets the captured magazine go; the magazine, or none when there was none.
     Grabbable* detachMagazine();
     eng::Routine ejectMagazineRoutine(eng::Ref<Grabbable> magazine);

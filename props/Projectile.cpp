@@ -16,8 +16,9 @@ void Projectile::OnCollisionEnter(const eng::Collision& collision) { OnCollision
 
 void Projectile::OnCollisionEvent(const eng::Collision& collision) {
     if (collision.GetCollider().IsTrigger) return;
-    if (auto* body = GetComponent<eng::Rigidbody>(); body && MinForceHit != 0.0f) {
-        const eng::Vec3 local = GetTransform().InverseTransformDirection(body->GetVelocity());
+    if (GetComponent<eng::Rigidbody>() && MinForceHit != 0.0f) {
+        // The speed it met with: by the time a contact is told, the step has already stopped the round.
+        const eng::Vec3 local = GetTransform().InverseTransformDirection(collision.GetRelativeVelocity());
         if (std::abs(local.z) < MinForceHit) return;
     }
     if (collision.GetContactCount() > 0) {

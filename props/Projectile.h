@@ -1,6 +1,6 @@
 #pragma once
-// A physical bullet or arrow: on its first contact fast enough to count (MinForceHit forward speed)
-// it shows its impact effect, pushes a hit body, damages a hit Damageable and, unless it sticks,
+// A physical bullet or arrow: on its first contact fast enough to count (MinForceHit forward speed,
+// as the two met) it shows its impact effect, pushes a hit body, damages a hit Damageable and, unless it sticks,
 // is destroyed. A projectile fired only because time runs slow is marked as a ray bullet: as soon
 // as time is back to normal speed it finishes its flight at once, as a ray up to 25 m ahead, with
 // the same effect, push and damage, and goes.

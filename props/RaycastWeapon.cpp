@@ -273,6 +273,13 @@ eng::Routine RaycastWeapon::doMuzzleFlash() {
     showFlash(false);
 }
 
+void RaycastWeapon::placeSlide(eng::Transform& slide, eng::Vec3 localPosition) {
+    slide.SetLocalPosition(localPosition);
+    // A slide on a body of its own (the hand's slide) is carried, not thrown: speed the body picked
+    // up between these steps would carry it on into a stop when the animation lets go of it.
+    if (auto* body = slide.GetComponent<eng::Rigidbody>(); body && !body->IsKinematic) body->SetVelocity(eng::Vec3::Zero());
+}
+
 eng::Routine RaycastWeapon::animateSlideAndEject() {
     showFlash(true);
     const eng::Vec3 back{0.0f, 0.0f, SlideDistance};
@@ -281,7 +288,7 @@ eng::Routine RaycastWeapon::animateSlideAndEject() {
         for (int frames = 1;; ++frames) {
             eng::Transform* slide = SlideTransform.Get();
             if (!slide) break;
-            slide->SetLocalPosition(eng::Vec3::MoveTowards(slide->GetLocalPosition(), back, GetClock().DeltaTime * slideSpeed));
+            placeSlide(*slide, eng::Vec3::MoveTowards(slide->GetLocalPosition(), back, GetClock().DeltaTime * slideSpeed));
             bool arrived = eng::Vec3::Distance(slide->GetLocalPosition(), back) < minSlideDistance;
             if (frames > 1) {
                 arrived = true;
@@ -292,7 +299,7 @@ eng::Routine RaycastWeapon::animateSlideAndEject() {
             co_await eng::EndOfFrame();
             if (arrived) break;
         }
-        if (eng::Transform* slide = SlideTransform.Get()) slide->SetLocalPosition(back);
+        if (eng::Transform* slide = SlideTransform.Get()) placeSlide(*slide, back);
         co_await eng::EndOfFrame();
     } else {
         co_await eng::EndOfFrame();
@@ -309,13 +316,12 @@ eng::Routine RaycastWeapon::animateSlideAndEject() {
     for (int frames = 1;; ++frames) {
         eng::Transform* slide = SlideTransform.Get();
         if (!slide) co_return;
-        slide->SetLocalPosition(
-            eng::Vec3::MoveTowards(slide->GetLocalPosition(), eng::Vec3::Zero(), GetClock().DeltaTime * slideSpeed));
+        placeSlide(*slide, eng::Vec3::MoveTowards(slide->GetLocalPosition(), eng::Vec3::Zero(), GetClock().DeltaTime * slideSpeed));
         const bool returned = frames > 2 || slide->GetLocalPosition().Magnitude() < minSlideDistance;
         co_await eng::EndOfFrame();
         if (returned) break;
     }
-    if (eng::Transform* slide = SlideTransform.Get()) slide->SetLocalPosition(eng::Vec3::Zero());
+    if (eng::Transform* slide = SlideTransform.Get()) placeSlide(*slide, eng::Vec3::Zero());
 }
 
 void RaycastWeapon::Reflect(eng::TypeBuilder<RaycastWeapon>& t) {

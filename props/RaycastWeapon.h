@@ -127,6 +127,7 @@ private:
     void randomizeFlash();
     eng::Routine doMuzzleFlash();
     eng::Routine animateSlideAndEject();
+    void placeSlide(eng::Transform& slide, eng::Vec3 localPosition);
 
     eng::Ref<eng::Rigidbody> weaponRigid;
     eng::Ref<eng::Rigidbody> secondHandRigid;

@@ -15,7 +15,7 @@ void PlayClipInterval(AudioSource& source, float startTime, float endTime, float
     source.SetTime(startTime);
     source.Play();
     if (auto* audio = source.GetScene().GetSystem<AudioSystem>()) {
-        source.SetScheduledEndTime(audio->GetDspTime() + static_cast<double>(endTime - startTime) / pitch);
+        source.SetScheduledEndTime(audio->GetDspTime() + static_cast<double>((endTime - startTime) / pitch));
     }
 }
 

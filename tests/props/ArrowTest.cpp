@@ -8,7 +8,7 @@
 #include "props/Arrow.h"
 #include "props/Damageable.h"
 #include "props/Projectile.h"
-#include "tests/props/PropRig.h"
+#include "tests/props/ArcheryRig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,20 @@
 
 namespace {
 
-using testing_support::PropRig;
-using Body = PropRig::Body;
+using testing_support::PropsRig;
+
+enum class Body { None, Dynamic, Kinematic };
+
+// A box named "Target" without a body (static), or with one of its own that gravity leaves alone.
+eng::GameObject& AddBlock(PropsRig& rig, eng::Vec3 position, eng::Vec3 size, Body body) {
+    eng::GameObject& go = rig.AddWall("Target", position, size);
+    if (body != Body::None) {
+        auto& rb = go.AddComponent<eng::Rigidbody>();
+        rb.IsKinematic = body == Body::Kinematic;
+        rb.UseGravity = false;
+    }
+    return go;
+}
 
 constexpr eng::Vec3 kFrom{0.0f, 1.0f, 0.0f};  // where arrows start, pointing along +z
 constexpr float kSpeed = 20.0f;                // the fastest a hand reaches
@@ -31,7 +43,7 @@ struct Flight {
     }
     void Shoot() { arrow->ShootArrow(arrow->GetTransform().GetForward() * kSpeed); }
 
-    PropRig rig;
+    PropsRig rig;
     eng::GameObject* arrowObject = nullptr;
     Orvo::Arrow* arrow = nullptr;
     eng::Rigidbody* body = nullptr;
@@ -55,7 +67,7 @@ TEST(Arrow, ItFliesNoseFirstAndSticksIntoWhatItHitsAsThatThingsBodyAllows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Flight f(eng::Quat::Euler(-8.0f, 0.0f, 0.0f));  // aimed a little up, so the flight arcs
-        eng::GameObject& target = f.rig.AddBlock("Target", {0, 1.4f, 6.0f}, eng::Vec3{2, 2, 0.3f} / c.scale, c.body);
+        eng::GameObject& target = AddBlock(f.rig, {0, 1.4f, 6.0f}, eng::Vec3{2, 2, 0.3f} / c.scale, c.body);
         target.GetTransform().SetLocalScale(eng::Vec3::One() * c.scale);
         f.Shoot();
         f.rig.Step();
@@ -96,8 +108,8 @@ TEST(Arrow, AHitDealsTheArrowsDamageOnceAndAHitThatKillsDoesNotStick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Flight f;
-        f.rig.AddBlock("Floor", {0, -0.05f, 3}, {4, 0.1f, 10});
-        eng::GameObject& target = f.rig.AddBlock("Target", {0, 1.0f, 4.0f}, {1, 1, 0.3f});
+        f.rig.AddWall("Floor", {0, -0.05f, 3}, {4, 0.1f, 10});
+        eng::GameObject& target = f.rig.AddWall("Target", {0, 1.0f, 4.0f}, {1, 1, 0.3f});
         auto& health = target.AddComponent<Orvo::Damageable>();
         health.Health = c.health;
         health.DestroyOnDeath = false;
@@ -115,7 +127,7 @@ TEST(Arrow, AHitDealsTheArrowsDamageOnceAndAHitThatKillsDoesNotStick) {
         EXPECT_FALSE(carrier->GetEnabled()) << "it only carries the damage";
         EXPECT_FLOAT_EQ(f.arrow->arrowDamage, 50.0f);
         // The impact sound, its range of the arrow's clip.
-        const auto impacts = f.rig.Played("ArrowImpact");
+        const auto impacts = ClipRecords(f.rig, "ArrowImpact");
         ASSERT_GE(impacts.size(), 1u);
         EXPECT_FLOAT_EQ(impacts[0].ClipTime, 2.462f);
         EXPECT_NEAR(*impacts[0].ScheduledEndTime - impacts[0].StartTime, 2.68 - 2.462, 1e-4);
@@ -131,8 +143,8 @@ TEST(Arrow, InItsFirstSecondOfFlightItPassesThroughArrowsBowsAndThePlayerByName)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.obstacle);
         Flight f;
-        f.rig.AddBlock(c.obstacle, {0, 1.0f, 2.0f}, {1, 1, 0.1f});
-        f.rig.AddBlock("Wall", {0, 1.0f, 5.0f}, {2, 2, 0.2f});
+        f.rig.AddWall(c.obstacle, {0, 1.0f, 2.0f}, {1, 1, 0.1f});
+        f.rig.AddWall("Wall", {0, 1.0f, 5.0f}, {2, 2, 0.2f});
         f.Shoot();
         f.rig.StepSeconds(0.5f);
         ASSERT_TRUE(f.arrow->IsStuck());
@@ -141,8 +153,8 @@ TEST(Arrow, InItsFirstSecondOfFlightItPassesThroughArrowsBowsAndThePlayerByName)
 }
 
 TEST(Arrow, ALooseArrowGoesTenSecondsAfterTheShotAndOneTakenInHandStays) {
-    PropRig rig;
-    rig.AddBlock("Wall", {0, 1.0f, 3.0f}, {2, 2, 0.2f});
+    PropsRig rig;
+    rig.AddWall("Wall", {0, 1.0f, 3.0f}, {2, 2, 0.2f});
     eng::GameObject& left = rig.Place("Arrow2", kFrom);
     eng::GameObject& taken = rig.Place("Arrow2", kFrom + eng::Vec3{0.3f, 0, 0});
     rig.Step();
@@ -157,8 +169,7 @@ TEST(Arrow, ALooseArrowGoesTenSecondsAfterTheShotAndOneTakenInHandStays) {
     ASSERT_TRUE(taken.GetComponent<Orvo::Arrow>()->IsStuck());
     // The right hand goes to the stuck shaft and takes it out of the wall.
     rig.MoveHand(rig.right, taken.GetTransform().TransformPoint({0, 0, 0.4f}), 20);
-    rig.Grab(rig.right);
-    ASSERT_TRUE(taken.GetComponent<Orvo::Grabbable>()->BeingHeld());
+    rig.HoldInRightHand(*taken.GetComponent<Orvo::Grabbable>());
     EXPECT_FALSE(taken.GetComponent<Orvo::Arrow>()->IsStuck());
     rig.MoveHand(rig.right, {0.5f, 1.0f, 0.5f}, 20);
     rig.SetGrip(rig.right, 0.0f);

@@ -6,7 +6,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "props/Arrow.h"
 #include "props/Bow.h"
-#include "tests/props/PropRig.h"
+#include "tests/props/ArcheryRig.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-using testing_support::PropRig;
+using testing_support::PropsRig;
 using testing_support::TestBow;
 
 constexpr eng::Vec3 kGrip{-0.5f, 1.0f, 0.0f};  // where the left hand holds the bow
@@ -61,7 +61,7 @@ TEST(Bow, TheNockFollowsTheHandToFullDrawAndTheArrowLeavesAtFiftyMetresASecondPe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PropRig rig;
+        PropsRig rig;
         TestBow t(rig, kGrip);
         t.TakeInLeftHand();
         t.NockFromString();
@@ -74,7 +74,7 @@ TEST(Bow, TheNockFollowsTheHandToFullDrawAndTheArrowLeavesAtFiftyMetresASecondPe
         // Along the bow (+z) at the draw's speed; gravity has had one step.
         EXPECT_NEAR(shot.velocity.z, c.speed, 0.02f);
         EXPECT_NEAR(shot.velocity.x, 0.0f, 0.02f);
-        EXPECT_NEAR(shot.velocity.y, -9.81f * PropRig::FrameSeconds, 0.02f);
+        EXPECT_NEAR(shot.velocity.y, -9.81f * PropsRig::FrameSeconds, 0.02f);
     }
 }
 
@@ -86,7 +86,7 @@ TEST(Bow, EachHapticStepTicksOnceInRisingOrderAndNoneWhileTheDrawHolds) {
     const Case cases[] = {{"a steady two-second draw", 100}, {"a quick pull in a tenth of a second", 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PropRig rig;
+        PropsRig rig;
         TestBow t(rig, kGrip);
         t.TakeInLeftHand();
         t.NockFromString();
@@ -134,18 +134,18 @@ TEST(Bow, EachHapticStepTicksOnceInRisingOrderAndNoneWhileTheDrawHolds) {
 TEST(Bow, TheDrawSoundPlaysOncePerArrowPastThirtyPercentAndTheReleaseSoundItsWholeRangeAtAnyTimeScale) {
     for (const float timeScale : {1.0f, 0.5f}) {
         SCOPED_TRACE(timeScale);
-        PropRig rig;
+        PropsRig rig;
         rig.scene->GetClock().TimeScale = timeScale;
         TestBow t(rig, kGrip);
         t.TakeInLeftHand();
         t.NockFromString();
         t.Draw(0.08f, 10);  // 27 %
-        EXPECT_TRUE(rig.Played("Bow").empty());
+        EXPECT_TRUE(ClipRecords(rig, "Bow").empty());
         t.Draw(0.2f, 10);
         t.Draw(0.05f, 10);
         t.Draw(0.2f, 10);
         rig.Step();
-        const auto draws = rig.Played("Bow");
+        const auto draws = ClipRecords(rig, "Bow");
         ASSERT_EQ(draws.size(), 1u) << "once for this arrow";
         EXPECT_FLOAT_EQ(draws[0].ClipTime, 0.0f);
         EXPECT_FLOAT_EQ(draws[0].Settings.Volume, 0.4f);
@@ -153,7 +153,7 @@ TEST(Bow, TheDrawSoundPlaysOncePerArrowPastThirtyPercentAndTheReleaseSoundItsWho
         EXPECT_NEAR(*draws[0].ScheduledEndTime - draws[0].StartTime, 1.66 / timeScale, 1e-4);
 
         Release(t);
-        const auto sounds = rig.Played("Bow");
+        const auto sounds = ClipRecords(rig, "Bow");
         ASSERT_EQ(sounds.size(), 2u);
         const eng::AudioPlayRecord& release = sounds[1];
         EXPECT_FLOAT_EQ(release.ClipTime, 1.67f);
@@ -163,12 +163,12 @@ TEST(Bow, TheDrawSoundPlaysOncePerArrowPastThirtyPercentAndTheReleaseSoundItsWho
 
         t.NockFromString();
         t.Draw(0.2f, 10);
-        EXPECT_EQ(rig.Played("Bow").size(), 3u) << "the next arrow's draw";
+        EXPECT_EQ(ClipRecords(rig, "Bow").size(), 3u) << "the next arrow's draw";
     }
 }
 
 TEST(Bow, DroppingTheBowShootsTheNockedArrowWithItsDrawAndTheStringEasesBack) {
-    PropRig rig;
+    PropsRig rig;
     TestBow t(rig, kGrip);
     t.TakeInLeftHand();
     t.NockFromString();
@@ -188,7 +188,7 @@ TEST(Bow, DroppingTheBowShootsTheNockedArrowWithItsDrawAndTheStringEasesBack) {
 }
 
 TEST(Bow, AHeldArrowBroughtToTheStringIsNockedWhileAMissingArrowTemplateOnlyStopsDrawingFromTheString) {
-    PropRig rig;
+    PropsRig rig;
     testing_support::LogCapture log;
     TestBow t(rig, kGrip);
     t.bow->ArrowTemplateName = "NoSuchArrow";
@@ -206,8 +206,7 @@ TEST(Bow, AHeldArrowBroughtToTheStringIsNockedWhileAMissingArrowTemplateOnlyStop
     const eng::Vec3 away{0.5f, 1.0f, 0.5f};
     rig.MoveHand(rig.right, away, 10);
     eng::GameObject& held = rig.Place("Arrow2", away - eng::Vec3{0, 0, 0.3f});
-    rig.Grab(rig.right);
-    ASSERT_TRUE(held.GetComponent<Orvo::Grabbable>()->BeingHeld());
+    rig.HoldInRightHand(*held.GetComponent<Orvo::Grabbable>());
     rig.MoveHand(rig.right, t.StringRest(), 20);
     ASSERT_EQ(t.bow->GrabbedArrow.Get(), held.GetComponent<Orvo::Arrow>());
     t.Draw(0.3f, 20);
@@ -220,7 +219,7 @@ TEST(Bow, AHeldArrowBroughtToTheStringIsNockedWhileAMissingArrowTemplateOnlyStop
 }
 
 TEST(BowArm, ALimbBendsTenDegreesFromHalfDrawAtFiftyDegreesASecondAndIsStraightAtOnceBelowFivePercent) {
-    PropRig rig;
+    PropsRig rig;
     TestBow t(rig, kGrip);
     t.TakeInLeftHand();
     t.NockFromString();

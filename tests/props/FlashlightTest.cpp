@@ -3,24 +3,23 @@
 #include "grab/Grabbable.h"
 #include "platform/render/Light.h"
 #include "props/Flashlight.h"
-#include "tests/props/PropRig.h"
+#include "tests/props/PropsRig.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using testing_support::PropRig;
+using testing_support::PropsRig;
 
 TEST(Flashlight, ItShinesWhileTheTriggerIsPulledPastAFifthWithItsSwitchSlidingAlong) {
-    PropRig rig;
+    PropsRig rig;
     auto* flashlight = rig.Place("Flashlight", rig.right.controller->GetPosition()).GetComponent<Orvo::Flashlight>();
     rig.Step();
     eng::Light& light = *flashlight->SpotLight;
     eng::Transform& button = *flashlight->LightSwitch;
     const eng::Vec3 rest = button.GetLocalPosition();
     EXPECT_FALSE(light.GetEnabled()) << "dark until used";
-    rig.Grab(rig.right);
-    ASSERT_TRUE(flashlight->GetComponent<Orvo::Grabbable>()->BeingHeld());
+    rig.HoldInRightHand(*flashlight->GetComponent<Orvo::Grabbable>());
     EXPECT_FALSE(light.GetEnabled());
 
     struct Case {

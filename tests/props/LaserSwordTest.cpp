@@ -4,19 +4,18 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/render/ParticleSystem.h"
 #include "props/LaserSword.h"
-#include "tests/props/PropRig.h"
+#include "tests/props/PropsRig.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using testing_support::PropRig;
+using testing_support::PropsRig;
 
 struct HeldSword {
     HeldSword() {
         sword = rig.Place("LaserSword", rig.right.controller->GetPosition()).GetComponent<Orvo::LaserSword>();
-        rig.Grab(rig.right);
-        EXPECT_TRUE(sword->GetComponent<Orvo::Grabbable>()->BeingHeld());
+        rig.HoldInRightHand(*sword->GetComponent<Orvo::Grabbable>());
         rig.StepSeconds(0.5f);  // turned into the hand
     }
     float Length() const { return sword->BladeTransform->GetLocalScale().y; }
@@ -24,7 +23,7 @@ struct HeldSword {
     eng::AudioSource& Hum() const { return *sword->CollisionAudio; }
     eng::Vec3 Origin() const { return sword->RaycastTransform->GetPosition(); }
 
-    PropRig rig;
+    PropsRig rig;
     Orvo::LaserSword* sword = nullptr;
 };
 
@@ -61,7 +60,7 @@ TEST(LaserSword, ABladeAgainstAWallIsCutShortThereWithSparksADoubleHumAndABuzz) 
     EXPECT_FLOAT_EQ(s.Hum().Pitch, 1.0f);
 
     // A wall whose face is 0.4 m ahead of the blade's origin.
-    eng::GameObject& wall = s.rig.AddBlock("Wall", s.Origin() + eng::Vec3{0, 0, 0.45f}, {1, 1, 0.1f});
+    eng::GameObject& wall = s.rig.AddWall("Wall", s.Origin() + eng::Vec3{0, 0, 0.45f}, {1, 1, 0.1f});
     s.rig.right.device->ClearImpulses();
     s.rig.Step(3);
     EXPECT_TRUE(s.sword->Colliding);

@@ -4,7 +4,7 @@
 #include "grab/Grabbable.h"
 #include "platform/render/LineRenderer.h"
 #include "props/Marker.h"
-#include "tests/props/PropRig.h"
+#include "tests/props/PropsRig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::PropRig;
+using testing_support::PropsRig;
 
 constexpr float kTipAhead = 0.09f;  // from the hand to the tip, as the marker is held
 constexpr float kBoardFace = 0.6f;  // z of the board's face
@@ -20,12 +20,11 @@ constexpr float kBoardFace = 0.6f;  // z of the board's face
 struct Drawing {
     // `follow`: how the held marker follows the hand (Kinematic puts the tip exactly where asked).
     explicit Drawing(Orvo::GrabPhysics follow) {
-        rig.AddBlock("Board", {0.5f, 1.0f, kBoardFace + 0.01f}, {2, 1, 0.02f});
+        rig.AddWall("Board", {0.5f, 1.0f, kBoardFace + 0.01f}, {2, 1, 0.02f});
         eng::GameObject& pen = rig.Place("Marker", rig.right.controller->GetPosition());
         pen.GetComponent<Orvo::Grabbable>()->GrabPhysics = follow;
         marker = pen.GetComponent<Orvo::Marker>();
-        rig.Grab(rig.right);
-        EXPECT_TRUE(pen.GetComponent<Orvo::Grabbable>()->BeingHeld());
+        rig.HoldInRightHand(*pen.GetComponent<Orvo::Grabbable>());
         rig.StepSeconds(0.5f);  // turned into the hand, away from the board
     }
     // Puts the hand so that the tip is `gap` before the board at (x, y).
@@ -41,7 +40,7 @@ struct Drawing {
     }
     int Pieces() const { return marker->GetLineHolder() ? marker->GetLineHolder()->GetChildCount() : 0; }
 
-    PropRig rig;
+    PropsRig rig;
     Orvo::Marker* marker = nullptr;
 };
 
@@ -120,8 +119,8 @@ TEST(Marker, AStrokeFollowsTheTipAStillTipAddsNothingAndLiftingThePenStartsANewS
 }
 
 TEST(Marker, AMarkerNobodyHoldsDrawsNothingWhereItTouches) {
-    PropRig rig;
-    rig.AddBlock("Board", {0.5f, 1.0f, kBoardFace + 0.01f}, {2, 1, 0.02f});
+    PropsRig rig;
+    rig.AddWall("Board", {0.5f, 1.0f, kBoardFace + 0.01f}, {2, 1, 0.02f});
     eng::GameObject& pen = rig.Place("Marker", {0.5f, 1.0f, kBoardFace - 0.072f}, eng::Quat::Euler(90, 0, 0));
     pen.GetComponent<eng::Rigidbody>()->IsKinematic = true;  // resting against the board, tip on it
     auto* marker = pen.GetComponent<Orvo::Marker>();
