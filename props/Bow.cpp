@@ -18,7 +18,7 @@
 #include "props/Arrow.h"
 
 #include <algorithm>
-#include <cmath>
+#include <string>
 
 namespace Orvo {
 
@@ -43,7 +43,10 @@ float Bow::measureDraw() const {
 void Bow::Update() {
     _lastDrawPercent = drawPercent;
     drawPercent = measureDraw();
-    if (eng::Text* label = PercentageUI.Get()) label->SetText(std::to_string(static_cast<int>(drawPercent)) + "%");
+    if (eng::Text* label = PercentageUI.Get()) {
+        // The whole percent drawn; a full draw that float arithmetic leaves a hair short still reads 100.
+        label->SetText(std::to_string(static_cast<int>(drawPercent + LabelRounding)) + "%");
+    }
 
     const Grabbable* bow = bowGrabbable.Get();
     if (!bow || !bow->BeingHeld()) {

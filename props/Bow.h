@@ -46,6 +46,7 @@ public:
     static constexpr float DrawSoundEnd = 1.66f;
     static constexpr float ReleaseSoundStart = 1.67f;
     static constexpr float ReleaseSoundEnd = 2.2f;
+    static constexpr float LabelRounding = 1e-3f;  // percent
 
     float BowForce = 50.0f;  // arrow speed per metre of draw, m/s per m
     std::string ArrowTemplateName = "Arrow2";

@@ -40,6 +40,9 @@ TEST(ArcheryRoom, AnArrowDrawnAndLooseAtTheTargetSticksInItsFaceAndDealsItsDamag
     EXPECT_NEAR(drawing["StringDistance"].get<float>(), 0.3f, 1e-3f);
     EXPECT_EQ(drawing["GrabbedArrow"], std::string(kHeldBow) + "/Arrow1");
     EXPECT_EQ(Played(drawn, "Bow").size(), 1u) << "the draw's creak";
+    const nlohmann::json* label = HeadlessRun::Find(drawn, "DrawLabel/Text");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(HeadlessRun::Component(*label, "Text")["Text"], "100%") << "the label on the table shows the draw";
 
     const nlohmann::json dump = HeadlessRun::Dump(dir, "archery-room", kScript, 0);
     const nlohmann::json* target = HeadlessRun::Find(dump, "Target");
