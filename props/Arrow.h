@@ -2,10 +2,11 @@
 // An arrow: a grabbable shaft that a Bow shoots. Once shot it flies nose first (each physics step it
 // turns to face along its velocity), and on its first contact fast enough to count it damages what it
 // hit and sticks into it, its head HeadDepth into the surface: held still where it met something
-// static, jointed to a moving body, carried by a kinematic one. An arrow whose hit kills its target falls instead. Within its first
-// second of flight it passes through other arrows, the bow and the player, keeping its speed.
-// destroyTime seconds after a shot the arrow is removed unless a hand holds it or something carries it
-// (it has a parent); taking it in hand before then keeps it, and takes it out of what it stuck in.
+// static, jointed to a moving body, carried by a kinematic one. An arrow whose hit kills its target
+// falls instead, and a stuck arrow neither damages nor sticks again until a hand takes it. Within its
+// first second of flight it passes through other arrows, the bow and the player, keeping its speed.
+// destroyTime seconds after a shot the arrow is removed unless a hand holds it or something carries
+// it (it has a parent); taking it in hand before then keeps it, and takes it out of what it stuck in.
 //
 // Its damage is carried by a Projectile on the same object, added (disabled) when none is named:
 // disabled components hear no contacts, so the projectile's own hit handling never runs beside the
@@ -16,8 +17,6 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Routine.h"
-
-#include <cstdint>
 
 namespace eng {
 class AudioSource;
