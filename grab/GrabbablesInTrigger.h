@@ -21,6 +21,7 @@ class Grabbable;
 
 class GrabbablesInTrigger : public eng::Component {
 public:
+    static constexpr auto UpdateOrder = eng::UpdateBand::Sensing;  // this frame's candidates when the grabber reads them
     GrabbableMap NearbyGrabbables;   // every collider that entered the volume and has not left
     GrabbableMap ValidGrabbables;    // the nearby entries that may be grabbed now; rebuilt each frame
     eng::Ref<Grabbable> ClosestGrabbable;

@@ -77,9 +77,7 @@ public:
     bool RemoteGrabbingItem() const { return static_cast<bool>(flyingGrabbable); }
 
     void Start() override;
-    // Reads this frame's candidates, so the GrabbablesInTrigger on the same object must update first.
-    // Add order gives that today (the tracker is added before the grabber); it is the place for an
-    // update order band (candidate trackers before grabbers).
+    // Reads this frame's candidates: the GrabbablesInTrigger's update band runs before this one.
     void Update() override;
 
     // Operations a derived grabber may replace.

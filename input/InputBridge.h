@@ -43,6 +43,7 @@ namespace Orvo {
 
 class InputBridge : public eng::Component {
 public:
+    static constexpr auto UpdateOrder = eng::UpdateBand::Input;  // polls before anything reads it
     // Settings.
     XRInputSource InputSource = XRInputSource::XRInput;
     eng::TrackingOriginMode TrackingOrigin = eng::TrackingOriginMode::Floor;  // applied on the first frame

@@ -15,11 +15,16 @@ class TypeBuilder {
 public:
     TypeBuilder(TypeInfo& info, TypeRegistry& registry) : info_(info), registry_(registry) {}
 
-    // Inherits the settings, state and operations of B, which must be registered already.
+    // Inherits the settings, state and operations of B: the class T derives from, registered already.
     template <class B> TypeBuilder& Base() {
         static_assert(std::is_base_of_v<B, T>);
         const TypeInfo* base = registry_.Find(std::type_index(typeid(B)));
         if (!base) throw std::logic_error("register the base type before " + info_.name);
+        // The class it derives from directly, so that a look-up by a type's name (overrides, event
+        // lists) and one by its class (GetComponent) find the same components.
+        if (ComponentClass::Of<T>().GetBase() != &ComponentClass::Of<B>()) {
+            throw std::logic_error(info_.name + " names " + base->name + " as its base but does not derive from it directly");
+        }
         info_.base = base;
         info_.fields.insert(info_.fields.begin(), base->fields.begin(), base->fields.end());
         info_.methods.insert(info_.methods.begin(), base->methods.begin(), base->methods.end());

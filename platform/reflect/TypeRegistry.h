@@ -131,6 +131,7 @@ namespace eng {
 
 template <class T> const TypeInfo& TypeRegistry::Register(std::string name) {
     if (const TypeInfo* existing = Find(std::type_index(typeid(T)))) return *existing;
+    ComponentClass::Of<T>();  // its identity is read now, so a class that cannot have one fails here
     TypeInfo& info = Add(std::move(name), typeid(T));
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.create = [] { return NewComponent(std::make_unique<T>()); };

@@ -4,6 +4,7 @@
 
 namespace eng {
 
+Component::Component() : class_(&ComponentClass::Of<Component>()) {}
 Component::~Component() = default;
 
 Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }

@@ -3,11 +3,14 @@
 // overrides the ones it needs (overrides are public). Which per-frame operations a component takes
 // part in is fixed when it is made, from what its class overrides (FramePhasesOf): one it does not
 // override costs nothing, and calling an inherited Base::Update() from an override is ordinary C++.
+// Its class's identity (ComponentClass) and update band (UpdateBand.h) are fixed then too.
 
 #include "platform/scene/Clock.h"
+#include "platform/scene/ComponentClass.h"
 #include "platform/scene/FramePhases.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Routine.h"
+#include "platform/scene/UpdateBand.h"
 
 #include <array>
 #include <type_traits>
@@ -25,8 +28,11 @@ template <class T> class TypeBuilder;
 
 class Component : public Object {
 public:
-    Component() = default;
+    Component();
     ~Component() override;
+
+    // The class it was made as (Component until it is handed to an object).
+    const ComponentClass& GetClass() const { return *class_; }
 
     GameObject& GetGameObject() const { return *gameObject_; }
     Transform& GetTransform() const;
@@ -76,16 +82,22 @@ private:
     friend class NewComponent;
 
     void RefreshEnabledState();  // delivers Awake / OnEnable / OnDisable as the state requires
+    // Records what is fixed by its class T, which must be the class it was made as.
+    template <class T> void MadeAs();
 
+    // Packed (the flags as bits) so that a derived class's first member fits in the padding at the
+    // end: small components stay small, which the frame loop's pass over them feels.
     GameObject* gameObject_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool enabledDelivered_ = false;   // OnEnable delivered and not yet matched by OnDisable
-    bool destroying_ = false;
-    int startQueueIndex_ = -1;        // place in the scene's start queue while waiting for Start
-    bool isTransform_ = false;
-    FramePhases phases_;  // set by the one who made it, from its class
+    const ComponentClass* class_;  // set by the one who made it, as are the phases and the band
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool enabledDelivered_ : 1 = false;  // OnEnable delivered and not yet matched by OnDisable
+    bool destroying_ : 1 = false;
+    bool isTransform_ : 1 = false;
+    FramePhases phases_;
+    UpdateBand band_ = UpdateBand::Default;
+    int startQueueIndex_ = -1;  // place in the scene's start queue while waiting for Start
     std::array<int, FramePhaseCount> phaseIndex_{-1, -1, -1};
 };
 
@@ -99,6 +111,21 @@ template <class T> constexpr FramePhases FramePhasesOf() {
         .With(FramePhase::Update, !std::is_same_v<decltype(&T::Update), Operation>)
         .With(FramePhase::FixedUpdate, !std::is_same_v<decltype(&T::FixedUpdate), Operation>)
         .With(FramePhase::LateUpdate, !std::is_same_v<decltype(&T::LateUpdate), Operation>);
+}
+
+template <class T> void Component::MadeAs() {
+    class_ = &ComponentClass::Of<T>();
+    phases_ = FramePhasesOf<T>();
+    band_ = UpdateBandOf<T>();
+}
+
+// `component` as a T when its class is T or derives from it, else nullptr: the class-identity
+// counterpart of dynamic_cast for component classes.
+template <class T> T* ComponentCast(Component* component) {
+    return component && component->GetClass().IsA(ComponentClass::Of<T>()) ? static_cast<T*>(component) : nullptr;
+}
+template <class T> const T* ComponentCast(const Component* component) {
+    return component && component->GetClass().IsA(ComponentClass::Of<T>()) ? static_cast<const T*>(component) : nullptr;
 }
 
 } // namespace eng

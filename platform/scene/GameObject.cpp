@@ -10,6 +10,7 @@ namespace eng {
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
     auto transform = std::make_unique<Transform>();
+    transform->MadeAs<Transform>();
     transform->gameObject_ = this;
     transform->isTransform_ = true;
     transform_ = transform.get();
@@ -25,8 +26,6 @@ void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("layer must lie in 0..31");
     layer_ = layer;
 }
-
-bool GameObject::IsDying(const Component& c) { return c.destroying_; }
 
 int GameObject::ChildCount() const { return transform_->GetChildCount(); }
 GameObject& GameObject::ChildAt(int index) const { return transform_->GetChild(index)->GetGameObject(); }
@@ -45,7 +44,7 @@ Component& GameObject::AddComponent(NewComponent made) {
     const FramePhases phases = made.GetPhases();
     std::unique_ptr<Component> component = made.Release();
     Component& ref = *component;
-    if (auto* transform = dynamic_cast<Transform*>(component.get())) {
+    if (auto* transform = ComponentCast<Transform>(component.get())) {
         if (!phases.IsEmpty()) throw std::logic_error("a transform takes part in no frame phase");
         component.release();
         ReplaceTransform(std::unique_ptr<Transform>(transform));

@@ -44,28 +44,31 @@ public:
     template <class T, class... Args> T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        component->template MadeAs<T>();
         if constexpr (std::is_base_of_v<Transform, T>) {
             static_assert(FramePhasesOf<T>().IsEmpty(), "a transform takes part in no frame phase");
             ReplaceTransform(std::move(component));
         } else {
-            component->phases_ = FramePhasesOf<T>();
             Attach(std::move(component));
         }
         return ref;
     }
-    // Adds a component made elsewhere (a type's factory), with the phases that came with it.
+    // Adds a component made elsewhere (a type's factory), with what its class fixes recorded in it.
     Component& AddComponent(NewComponent component);
 
+    // The first component that is a T and is not being destroyed. A component class is found by its
+    // class identity (one compare per component); any other type, such as an interface that
+    // components implement, by dynamic_cast.
     template <class T> T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDying(*c)) return t;
+            if (T* t = As<T>(*c)) return t;
         }
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDying(*c)) out.push_back(t);
+            if (T* t = As<T>(*c)) out.push_back(t);
         }
         return out;
     }
@@ -104,7 +107,15 @@ private:
     friend class Scene;
     friend class Transform;
 
-    static bool IsDying(const Component& c);
+    // `c` as a T, or nullptr when it is not one or is being destroyed.
+    template <class T> static T* As(Component& c) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return c.class_->IsA(ComponentClass::Of<std::remove_const_t<T>>()) && !c.destroying_ ? static_cast<T*>(&c) : nullptr;
+        } else {
+            T* t = dynamic_cast<T*>(&c);
+            return t && !c.destroying_ ? t : nullptr;
+        }
+    }
     void Attach(std::unique_ptr<Component> component);
     void ReplaceTransform(std::unique_ptr<Transform> transform);
     void RefreshActiveInHierarchy();

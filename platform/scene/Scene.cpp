@@ -22,10 +22,13 @@ Scene::Scene(std::string name, Role role) : name_(std::move(name)), role_(role),
 }
 
 Scene::~Scene() {
-    // Objects first (their OnDisable and OnDestroy may still use systems), then systems, then routines.
+    // Objects first (their OnDisable and OnDestroy may still use services and systems), then
+    // services, then systems, then routines.
     ++constructionDepth_;  // nothing made while unloading is awoken
+    services_.Close();     // nor is any service made
     while (!roots_.empty()) DestroyNow(roots_.back()->GetGameObject());
     objects_.clear();
+    services_.Clear();
     systems_.clear();
     std::erase(LiveScenes(), this);
 }
@@ -225,37 +228,43 @@ void Scene::RunStarts() {
 }
 
 void Scene::PhaseList::Add(Component& c) {
-    c.phaseIndex_[phase_] = static_cast<int>(items_.size());
-    items_.push_back(&c);
+    std::vector<Component*>& items = bands_[static_cast<std::size_t>(c.band_)];
+    c.phaseIndex_[phase_] = static_cast<int>(items.size());
+    items.push_back(&c);
     ++members_;
 }
 
 void Scene::PhaseList::Remove(Component& c) {
     int index = c.phaseIndex_[phase_];
     if (index < 0) return;
-    items_[static_cast<std::size_t>(index)] = nullptr;
+    bands_[static_cast<std::size_t>(c.band_)][static_cast<std::size_t>(index)] = nullptr;
     c.phaseIndex_[phase_] = -1;
     --members_;
     dirty_ = true;
 }
 
 void Scene::PhaseList::Compact() {
-    std::size_t out = 0;
-    for (Component* c : items_) {
-        if (!c) continue;
-        c->phaseIndex_[phase_] = static_cast<int>(out);
-        items_[out++] = c;
+    for (std::vector<Component*>& items : bands_) {
+        std::size_t out = 0;
+        for (Component* c : items) {
+            if (!c) continue;
+            c->phaseIndex_[phase_] = static_cast<int>(out);
+            items[out++] = c;
+        }
+        items.resize(out);
     }
-    items_.resize(out);
     dirty_ = false;
 }
 
 template <class F> void Scene::PhaseList::Run(F&& call) {
     ++running_;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        Component* c = items_[i];
-        if (!c || !c->enabledDelivered_ || !c->started_) continue;
-        call(*c);
+    for (std::vector<Component*>& items : bands_) {
+        // By index: a call may add components (to any band; they start next frame).
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Component* c = items[i];
+            if (!c || !c->enabledDelivered_ || !c->started_) continue;
+            call(*c);
+        }
     }
     if (--running_ == 0 && dirty_) Compact();
 }

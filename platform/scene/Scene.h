@@ -5,7 +5,8 @@
 // FixedUpdate, the systems' fixed step (physics and its callbacks) and routines waiting for it;
 // (3) the systems' polls; (4) Update; (5) routines waiting for the next frame, seconds or a
 // condition; (6) LateUpdate; (7) the systems' rendering; (8) routines waiting for the end of the
-// frame; (9) deferred destruction.
+// frame; (9) deferred destruction. Within a phase, components run by their class's update band
+// (UpdateBand.h), then in creation order.
 
 #include "platform/core/ListenerList.h"
 #include "platform/scene/Clock.h"
@@ -13,14 +14,17 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/SceneSystem.h"
+#include "platform/scene/ServiceRegistry.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/TypeKey.h"
 
+#include <array>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 namespace eng {
@@ -84,16 +88,20 @@ public:
         T& ref = *system;
         SceneSystem* hooks = nullptr;
         if constexpr (std::is_base_of_v<SceneSystem, T>) hooks = system.get();
-        systems_.push_back({typeid(T), std::static_pointer_cast<void>(std::move(system)), hooks});
+        systems_.push_back({TypeKeyOf<T>(), std::static_pointer_cast<void>(std::move(system)), hooks});
         return ref;
     }
     // The system of exactly this type, or nullptr.
     template <class T> T* GetSystem() const {
         for (const auto& s : systems_) {
-            if (s.type == typeid(T)) return static_cast<T*>(s.object.get());
+            if (s.type == TypeKeyOf<T>()) return static_cast<T*>(s.object.get());
         }
         return nullptr;
     }
+
+    // The scene's services (ServiceRegistry.h): what its behaviours share, made on first use or
+    // provided by a component, gone with the scene.
+    ServiceRegistry& GetServices() { return services_; }
 
     // Scene-loaded notification: listeners run when the loader has made and awoken every object.
     using LoadedListeners = ListenerList<Scene&>;
@@ -135,7 +143,8 @@ private:
 
     private:
         void Compact();
-        std::vector<Component*> items_;  // creation order; null where removed
+        // One list per update band, run in band order; each in creation order, null where removed.
+        std::array<std::vector<Component*>, UpdateBandCount> bands_;
         std::size_t members_ = 0;
         int phase_;
         int running_ = 0;
@@ -143,7 +152,7 @@ private:
     };
 
     struct SystemEntry {
-        std::type_index type;
+        TypeKey type;
         std::shared_ptr<void> object;
         SceneSystem* hooks;
     };
@@ -181,6 +190,7 @@ private:
                                                    PhaseList(FramePhase::LateUpdate)};
     std::vector<Component*> startQueue_;
     std::vector<SystemEntry> systems_;
+    ServiceRegistry services_{*this};
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
     LoadedListeners loadedListeners_;
@@ -204,6 +214,31 @@ template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive
         for (T* t : go->GetComponents<T>()) out.push_back(t);
     }
     return out;
+}
+
+template <class T> T* ServiceRegistry::Get() {
+    if (T* known = Find<T>()) return known;
+    if (!CanMake()) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        const Entry* entry = FindEntry(TypeKeyOf<T>());
+        if (entry && entry->missingAt == scene_.GetHierarchyVersion()) return nullptr;
+        T* service = scene_.FindObjectOfType<T>();
+        if constexpr (requires(Scene& scene) {
+                          { T::MakeService(scene) } -> std::convertible_to<T*>;
+                      }) {
+            if (!service) service = T::MakeService(scene_);
+        }
+        if (!service) {
+            EntryFor(TypeKeyOf<T>()).missingAt = scene_.GetHierarchyVersion();
+            return nullptr;
+        }
+        Record(TypeKeyOf<T>(), *service, false);
+        return service;
+    } else {
+        std::shared_ptr<T> made = std::make_shared<T>();
+        EntryFor(TypeKeyOf<T>()).owned = made;
+        return made.get();
+    }
 }
 
 } // namespace eng

@@ -16,7 +16,7 @@ void Canvas::RememberLayout(Transform& t, int parent) {
     int index = static_cast<int>(layoutNodes_.size());
     // A grid matters only to children: a childless object's is not looked for.
     GridLayoutGroup* grid = t.GetChildCount() > 0 ? go.GetComponent<GridLayoutGroup>() : nullptr;
-    layoutNodes_.push_back({&go, dynamic_cast<RectTransform*>(&t), grid, parent, {}, 0});
+    layoutNodes_.push_back({&go, ComponentCast<RectTransform>(&t), grid, parent, {}, 0});
     for (int i = 0; i < t.GetChildCount(); ++i) RememberLayout(*t.GetChild(i), index);
 }
 

@@ -133,7 +133,7 @@ void GraphicRaycaster::RebuildCache() {
         node.SiblingIndex = sibling;
         node.ChildCount = t->GetChildCount();
         node.Nested = parent >= 0 && go.GetComponent<Canvas>();
-        node.IsRect = dynamic_cast<RectTransform*>(t) != nullptr;
+        node.IsRect = ComponentCast<RectTransform>(t) != nullptr;
         node.TargetBegin = static_cast<std::uint32_t>(targets_.size());
         if (node.IsRect && !node.Nested) {
             for (Graphic* graphic : go.GetComponents<Graphic>()) targets_.push_back(graphic);

@@ -4,7 +4,7 @@
 
 namespace eng {
 namespace {
-const RectTransform* ParentRect(const Transform& t) { return dynamic_cast<const RectTransform*>(t.GetParent()); }
+const RectTransform* ParentRect(const Transform& t) { return ComponentCast<RectTransform>(t.GetParent()); }
 } // namespace
 
 Vec2 RectTransform::GetSizeIn(Vec2 parentSize) const {

@@ -122,10 +122,10 @@ void UiRenderFeature::DrawCanvas(const Canvas& canvas, const Mat4& viewProjectio
         const float alpha = node.Alpha * GroupAlpha(go);
         std::optional<Color> backdrop = node.Backdrop;
         for (const auto& component : go.GetComponentList()) {
-            auto* graphic = dynamic_cast<const Graphic*>(component.get());
+            auto* graphic = ComponentCast<Graphic>(component.get());
             if (!graphic || !graphic->IsActiveAndEnabled()) continue;
             const Color drawn = DrawGraphic(*graphic, alpha, node.Backdrop, textScale, viewProjection, frame);
-            if (!dynamic_cast<const Text*>(graphic) && drawn.a >= 1.0f) backdrop = drawn;
+            if (!ComponentCast<Text>(graphic) && drawn.a >= 1.0f) backdrop = drawn;
         }
         for (int i = node.Transform->GetChildCount() - 1; i >= 0; --i) stack.push_back({node.Transform->GetChild(i), alpha, backdrop});
     }
@@ -133,11 +133,11 @@ void UiRenderFeature::DrawCanvas(const Canvas& canvas, const Mat4& viewProjectio
 
 Color UiRenderFeature::DrawGraphic(const Graphic& graphic, float alpha, std::optional<Color> backdrop, float textScale,
                                    const Mat4& viewProjection, RenderFrame& frame) {
-    const auto* rect = dynamic_cast<const RectTransform*>(&graphic.GetTransform());
+    const auto* rect = ComponentCast<RectTransform>(&graphic.GetTransform());
     if (!rect) return Color::Clear();
     Color color = graphic.Color;
     if (auto it = tints_.find(&graphic); it != tints_.end()) color = color * it->second->GetCurrentColor();
-    auto* text = dynamic_cast<const Text*>(&graphic);
+    auto* text = ComponentCast<Text>(&graphic);
     if (text && text->AutoContrast && backdrop) {
         const float a = color.a;
         color = ReadableTextColor(*backdrop);

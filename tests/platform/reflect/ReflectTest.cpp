@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace eng;
 
 namespace {
@@ -85,6 +87,16 @@ public:
             .Method("Poke", &Probe::Poke)
             .Method("Say", &Probe::Say);
     }
+};
+
+// A class derived from Probe, and one that names Probe as its base though it derives from FastProbe.
+class FastProbe : public Probe {
+public:
+    static void Reflect(TypeBuilder<FastProbe>& t) { t.Base<Probe>(); }
+};
+class FasterProbe : public FastProbe {
+public:
+    static void Reflect(TypeBuilder<FasterProbe>& t) { t.Base<Probe>(); }
 };
 
 class ReflectTest : public ::testing::Test {
@@ -323,4 +335,11 @@ TEST_F(ReflectTest, InstantiatedTemplateRemapsInternalReferences) {
     p->Items = {Ref<GameObject>(&outside)};
     GameObject& third = *Instantiate(copy, scene);
     EXPECT_EQ(third.GetComponent<Probe>()->Items[0].Get(), &outside);
+}
+
+TEST(Registration, ADerivedClassNamesTheBaseItDerivesFromDirectly) {
+    TypeRegistry registry;
+    registry.Register<Probe>("Probe");
+    EXPECT_TRUE(registry.Register<FastProbe>("FastProbe").IsA("Probe"));
+    EXPECT_THROW(registry.Register<FasterProbe>("FasterProbe"), std::logic_error);
 }
