@@ -3,6 +3,9 @@
 //   towards a wall of 50 damageable targets 3 m away; every frame some hit (contact, damage, the
 //   round destroyed) and as many new ones are launched, so 200 are always in flight (the hits of a
 //   frame are counted).
+// - ProjectilesStepPhysicsOnly: the same stream with the Projectile components switched off; a
+//   round that has reached the wall is put back at the start instead, so the difference is the
+//   props' own cost (contacts, damage, rounds destroyed and made).
 // - HitscanShot: one shot of a held gun (RaycastWeapon::Shoot) into a room of 200 colliders, with
 //   the ray, the damage, the impact effect and its decal stuck to the target; the effects are
 //   cleared between shots, outside the timing.
@@ -31,7 +34,7 @@ constexpr float kSpeed = 20.0f;  // m/s, towards +z
 constexpr float kHealth = 1e6f;  // more than the runs take off
 
 struct Range {
-    Range() {
+    explicit Range(bool projectilesOn) : projectilesOn(projectilesOn) {
         for (int i = 0; i < kTargets; ++i) {
             const float x = 0.5f * static_cast<float>(i % 10) - 2.25f;
             const float y = 0.5f + 0.5f * static_cast<float>(i / 10);
@@ -48,12 +51,22 @@ struct Range {
         const eng::Vec3 at{0.37f * static_cast<float>(n % 13) - 2.2f, 0.43f * static_cast<float>(n % 7) + 0.4f, 2.8f * along};
         eng::GameObject* made = eng::Instantiate(*round, *rig.scene, at, eng::Quat::Identity());
         made->GetComponent<eng::Rigidbody>()->SetVelocity({0.0f, 0.0f, kSpeed});
+        made->GetComponent<Orvo::Projectile>()->SetEnabled(projectilesOn);
         flying.emplace_back(made);
     }
     void Frame() {
         rig.Step();
-        std::erase_if(flying, [](const eng::Ref<eng::GameObject>& r) { return !r; });
-        while (flying.size() < kProjectiles) Launch(0.0f);
+        if (projectilesOn) {
+            std::erase_if(flying, [](const eng::Ref<eng::GameObject>& r) { return !r; });
+            while (flying.size() < kProjectiles) Launch(0.0f);
+            return;
+        }
+        for (const eng::Ref<eng::GameObject>& r : flying) {
+            eng::Transform& t = r->GetTransform();
+            if (t.GetPosition().z < 2.85f) continue;
+            t.SetPosition({t.GetPosition().x, t.GetPosition().y, 0.0f});
+            r->GetComponent<eng::Rigidbody>()->SetVelocity({0.0f, 0.0f, kSpeed});
+        }
     }
 
     float DamageDealt() const {
@@ -62,14 +75,15 @@ struct Range {
         return dealt;
     }
 
+    bool projectilesOn;
     PropsRig rig;
     eng::GameObject* round = nullptr;
     std::vector<eng::Ref<eng::GameObject>> flying;
     int next = 0;
 };
 
-void ProjectilesStep(benchmark::State& state) {
-    Range range;
+void RunProjectiles(benchmark::State& state, bool projectilesOn) {
+    Range range(projectilesOn);
     for (int i = 0; i < 50; ++i) range.Frame();  // a steady stream of hits
     const float before = range.DamageDealt();
     for (auto _ : state) {
@@ -80,7 +94,12 @@ void ProjectilesStep(benchmark::State& state) {
     // Hits per frame: 25 damage each.
     state.counters["hits"] = benchmark::Counter((range.DamageDealt() - before) / 25.0, benchmark::Counter::kAvgIterations);
 }
+
+void ProjectilesStep(benchmark::State& state) { RunProjectiles(state, true); }
 BENCHMARK(ProjectilesStep)->Unit(benchmark::kMicrosecond);
+
+void ProjectilesStepPhysicsOnly(benchmark::State& state) { RunProjectiles(state, false); }
+BENCHMARK(ProjectilesStepPhysicsOnly)->Unit(benchmark::kMicrosecond);
 
 void HitscanShot(benchmark::State& state) {
     PropsRig rig;
