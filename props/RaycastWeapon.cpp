@@ -70,6 +70,12 @@ void RaycastWeapon::OnButton2Down() {
 
 bool RaycastWeapon::slowMotion() const { return GetClock().TimeScale < 1.0f; }
 
+const eng::Transform& RaycastWeapon::muzzlePoint() const {
+    // The muzzle is required; a gun without one shoots from its own origin.
+    const eng::Transform* muzzle = MuzzlePointTransform.Get();
+    return muzzle ? *muzzle : GetTransform();
+}
+
 bool RaycastWeapon::canFire() {
     if (WeaponSlide* slide = ws.Get(); slide && slide->LockedBack) return false;
     if (BulletInChamber) return true;
@@ -91,7 +97,7 @@ void RaycastWeapon::Shoot() {
     PlaySoundAt(GunShotSound, GetTransform().GetPosition(), 1.0f, 1.0f);
     if (Grabber* grabber = thisGrabber.Get(); grabber && input) input->VibrateController(0.1f, 0.2f, 0.1f, grabber->HandSide);
 
-    const eng::Transform& muzzle = MuzzlePointTransform ? *MuzzlePointTransform : GetTransform();
+    const eng::Transform& muzzle = muzzlePoint();
     if (AlwaysFireProjectile || (FireProjectileInSlowMo && slowMotion())) {
         fireProjectile(muzzle);
     } else {
@@ -140,9 +146,8 @@ void RaycastWeapon::OnRaycastHit(const eng::RaycastHit& hit) {
     eng::Collider* col = hit.Collider.Get();
     ApplyParticleFX(hit.Point, eng::Quat::FromToRotation(eng::Vec3::Forward(), hit.Normal), col);
     if (col) {
-        const eng::Transform& muzzle = MuzzlePointTransform ? *MuzzlePointTransform : GetTransform();
         if (eng::Rigidbody* body = col->GetAttachedRigidbody()) {
-            body->AddForceAtPosition(muzzle.GetForward() * BulletImpactForce, hit.Point, eng::ForceMode::Force);
+            body->AddForceAtPosition(muzzlePoint().GetForward() * BulletImpactForce, hit.Point, eng::ForceMode::Force);
         }
         if (auto* target = col->GetComponent<Damageable>()) {
             target->DealDamage(Damage);
@@ -165,8 +170,7 @@ void RaycastWeapon::ApplyRecoil() {
     if (!body || RecoilForce == eng::Vec3::Zero()) return;
     if (Grabbable* second = SecondHandGrabbable.Get(); second && second->BeingHeld()) return;
     if (Grabbable* g = grab.Get()) g->RequestSpringTime(RecoilDuration);
-    const eng::Transform& muzzle = MuzzlePointTransform ? *MuzzlePointTransform : GetTransform();
-    body->AddForceAtPosition(GetTransform().TransformDirection(RecoilForce), muzzle.GetPosition(),
+    body->AddForceAtPosition(GetTransform().TransformDirection(RecoilForce), muzzlePoint().GetPosition(),
                              eng::ForceMode::VelocityChange);
 }
 

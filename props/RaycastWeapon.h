@@ -113,6 +113,7 @@ protected:
 
 private:
     bool slowMotion() const;
+    const eng::Transform& muzzlePoint() const;
     // A shot may go: a round is there and the slide is not locked back.
     bool canFire();
     std::int32_t countBullets() const;

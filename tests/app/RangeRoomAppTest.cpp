@@ -47,16 +47,16 @@ float Moved(const nlohmann::json& before, const nlohmann::json& after, const std
 
 TEST(RangeRoom, ThePistolTakenRackedAndFiredThreeTimesTakesThreeShotsOffTheTargetAndCountsDown) {
     testing_support::TempDir dir;
-    // Frame 160: the pistol is in the right hand, aimed down the range; the slide was pulled back past
-    // its stop and let run forward: one round chambered, seven left in the magazine of eight.
-    const nlohmann::json racked = RunRangeRoom(dir, "range-pistol-three-shots.json", 160);
+    // Frame 190: the pistol is in the right hand, aimed down the range; the slide was pulled back past
+    // its stop and pushed forward: one round chambered, seven left in the magazine of eight.
+    const nlohmann::json racked = RunRangeRoom(dir, "range-pistol-three-shots.json", 190);
     const nlohmann::json& gun = HeadlessRun::Component(At(racked, kHeldPistol), "RaycastWeapon");
     EXPECT_EQ(gun["BulletInChamber"], true);
     EXPECT_EQ(gun["BulletCount"], 7);
     EXPECT_EQ(AmmoText(racked), "1 / 7");
     EXPECT_EQ(TargetHealth(racked, "NearTarget"), 100.0f);
 
-    // Frame 360: three pulls of the trigger, each ray hitting the near target's plate.
+    // Frame 380: three pulls of the trigger, each ray hitting the near target's plate.
     const nlohmann::json fired = RunRangeRoom(dir, "range-pistol-three-shots.json", 0);
     EXPECT_EQ(TargetHealth(fired, "NearTarget"), 100.0f - 3 * kPistolDamage);
     EXPECT_EQ(TargetHealth(fired, "MiddleTarget"), 100.0f);
@@ -69,8 +69,8 @@ TEST(RangeRoom, ThePistolTakenRackedAndFiredThreeTimesTakesThreeShotsOffTheTarge
 
 TEST(RangeRoom, AShotAtTheBarrelBlowsItUpThrowsTheCratesAroundItAndSetsOffTheNextBarrel) {
     testing_support::TempDir dir;
-    const nlohmann::json aimed = RunRangeRoom(dir, "range-pistol-explosive.json", 185);
-    const nlohmann::json blown = RunRangeRoom(dir, "range-pistol-explosive.json", 330);
+    const nlohmann::json aimed = RunRangeRoom(dir, "range-pistol-explosive.json", 205);
+    const nlohmann::json blown = RunRangeRoom(dir, "range-pistol-explosive.json", 350);
     for (const char* barrel : {"Explosives/Barrel", "Explosives/SecondBarrel"}) {
         SCOPED_TRACE(barrel);
         EXPECT_EQ(HeadlessRun::Component(At(aimed, barrel), "Damageable")["destroyed"], false);

@@ -1,8 +1,9 @@
 // Health and death: hits counted down to zero, what a death switches, destroys and spawns, the
-// respawn on the game clock, and the impact decals taken away at death.
+// respawn on the game clock, the impact decals taken away at death; and damage from hard impacts.
 
 #include "platform/physics/BoxCollider.h"
 #include "props/BulletHole.h"
+#include "props/DamageCollider.h"
 #include "props/Damageable.h"
 #include "props/RaycastWeapon.h"
 #include "tests/props/PropsRig.h"
@@ -144,6 +145,41 @@ TEST(Damageable, DeathTakesAwayEveryImpactDecalStuckToIt) {
     rig.Step();
     EXPECT_TRUE(target.destroyed);
     EXPECT_EQ(decals(), 0);
+}
+
+TEST(DamageCollider, AHardImpactDamagesWhatItHitsOrElseItself) {
+    struct Case {
+        const char* what;
+        float minForce;
+        bool floorDamageable;
+        bool takeCollisionDamage;
+        float floorHealth;
+        float ownHealth;
+    };
+    const Case cases[] = {
+        {"a drop from a metre onto a target", 0.1f, true, false, 75.0f, 100.0f},
+        {"the same drop below the impulse that counts", 10.0f, true, false, 100.0f, 100.0f},
+        {"onto plain ground, taking its own damage", 0.1f, false, true, 100.0f, 95.0f},
+        {"onto plain ground, not taking any", 0.1f, false, false, 100.0f, 100.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PropsRig rig;
+        Orvo::Damageable& floor = rig.AddTarget("Floor", {0, -0.5f, 3}, {4, 1, 4});
+        if (!c.floorDamageable) rig.scene->DestroyImmediate(&floor);
+        Orvo::Grabbable& rock = rig.AddCube("Rock", {0, 1.05f, 3}, [&](eng::GameObject& go, Orvo::Grabbable&) {
+            auto& hurt = go.AddComponent<Orvo::DamageCollider>();
+            hurt.MinForce = c.minForce;
+            hurt.TakeCollisionDamage = c.takeCollisionDamage;
+            go.AddComponent<Orvo::Damageable>();
+        });
+        rig.StepSeconds(1.0f);
+        if (c.floorDamageable) {
+            EXPECT_EQ(floor.Health, c.floorHealth);
+        }
+        EXPECT_EQ(rock.GetComponent<Orvo::Damageable>()->Health, c.ownHealth);
+        EXPECT_GT(rock.GetComponent<Orvo::DamageCollider>()->LastDamageForce, 0.5f);
+    }
 }
 
 } // namespace

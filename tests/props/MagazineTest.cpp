@@ -37,6 +37,13 @@ struct Loading {
         rig.MoveHand(rig.left, WellPosition() + eng::Vec3{0.0f, over, 0.0f}, frames);
     }
     bool Seated() const { return well->magazineInPlace && well->lockedInPlace && well->HeldMagazine == magazine; }
+    // Seats the magazine (a second after its grab) and opens the left hand.
+    void SeatAndLetGo() {
+        rig.StepSeconds(1.0f);
+        PushIn(5);
+        rig.Step(3);
+        rig.SetGrip(rig.left, 0.0f);
+    }
 
     PropsRig rig;
     Orvo::RaycastWeapon* gun = nullptr;
@@ -94,11 +101,8 @@ TEST(MagazineSlide, AMagazineSeatsNoSoonerThanASecondAfterItWasGrabbed) {
 
 TEST(MagazineSlide, EjectionPushesTheMagazineDownAndAReturnWithinATenthOfASecondDoesNotSeat) {
     Loading l;
-    l.rig.StepSeconds(1.0f);
-    l.PushIn(5);
-    l.rig.Step(3);
+    l.SeatAndLetGo();
     ASSERT_TRUE(l.Seated());
-    l.rig.SetGrip(l.rig.left, 0.0f);
     l.rig.Step(2);
 
     l.rig.PressButton2(true);
@@ -135,11 +139,8 @@ TEST(MagazineSlide, ASeatedMagazineIsTakenOutByAGripInTheGrabAreaOnlyWhileTheGun
     for (bool gunHeld : {true, false}) {
         SCOPED_TRACE(gunHeld ? "gun held" : "gun let go");
         Loading l;
-        l.rig.StepSeconds(1.0f);
-        l.PushIn(5);
-        l.rig.Step(3);
+        l.SeatAndLetGo();
         ASSERT_TRUE(l.Seated());
-        l.rig.SetGrip(l.rig.left, 0.0f);
         l.rig.MoveHand(l.rig.left, l.WellPosition() - eng::Vec3{0.0f, 0.3f, 0.0f}, 5);
         if (!gunHeld) {
             l.rig.SetGrip(l.rig.right, 0.0f);
