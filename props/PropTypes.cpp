@@ -3,7 +3,12 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "props/AmmoDispenser.h"
 #include "props/AmmoDisplay.h"
+#include "props/Arrow.h"
+#include "props/ArrowGrabArea.h"
 #include "props/Blast.h"
+#include "props/Bow.h"
+#include "props/BowArm.h"
+#include "props/BowString.h"
 #include "props/Bullet.h"
 #include "props/BulletHole.h"
 #include "props/BulletInsert.h"
@@ -11,7 +16,10 @@
 #include "props/Damageable.h"
 #include "props/DetachableLimb.h"
 #include "props/Explosive.h"
+#include "props/Flashlight.h"
+#include "props/LaserSword.h"
 #include "props/MagazineSlide.h"
+#include "props/Marker.h"
 #include "props/Projectile.h"
 #include "props/ProjectileLauncher.h"
 #include "props/RagdollHelper.h"
@@ -40,6 +48,14 @@ void RegisterPropTypes(eng::TypeRegistry& registry) {
     registry.Register<BulletInsert>("BulletInsert");
     registry.Register<AmmoDispenser>("AmmoDispenser");
     registry.Register<AmmoDisplay>("AmmoDisplay");
+    registry.Register<Bow>("Bow");
+    registry.Register<BowArm>("BowArm");
+    registry.Register<BowString>("BowString");
+    registry.Register<ArrowGrabArea>("ArrowGrabArea");
+    registry.Register<Arrow>("Arrow");
+    registry.Register<LaserSword>("LaserSword");
+    registry.Register<Flashlight>("Flashlight");
+    registry.Register<Marker>("Marker");
 }
 
 } // namespace Orvo

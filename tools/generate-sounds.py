@@ -57,6 +57,12 @@ def delayed(track, seconds):
     return [0.0] * int(seconds * RATE) + track
 
 
+def lasting(track, seconds):
+    """The track cut or padded with silence to exactly `seconds`."""
+    n = int(seconds * RATE)
+    return track[:n] + [0.0] * max(0, n - len(track))
+
+
 def shaped(track, fn):
     return [s * fn(i / RATE) for i, s in enumerate(track)]
 
@@ -177,6 +183,40 @@ def explosion(rng):
     rumble = shaped(noise(rng, 1.6, 0.985), lambda t: 14.0 * envelope(t, 0.01, 0.45))
     crack = shaped(noise(rng, 0.05, 0.2), lambda t: 0.9 * (1.0 - t / 0.05))
     return mix(boom, rumble, crack)
+def bow(rng):
+    # One clip with two sounds: the draw's creak (0 to 1.66 s: the limbs' wood straining in uneven
+    # ticks over a low groan) and the release (1.67 to 2.2 s: the string's twang and the hand slap).
+    draw = 1.66
+    groan = shaped(sweep(draw, 70.0, 95.0, (1.0, 0.5, 0.25)), lambda t: 0.25 * min(t / 0.3, 1.0) * min((draw - t) / 0.05, 1.0))
+    ticks = []
+    t = 0.05
+    while t < draw - 0.08:
+        ticks.append(delayed(knock(rng.uniform(500.0, 900.0), 0.05, 0.008, rng, click=0.6), t))
+        t += rng.uniform(0.06, 0.16)
+    creak = mix(groan, *[[0.5 * s for s in tick] for tick in ticks])
+    twang = shaped(sweep(0.5, 180.0, 150.0, (1.0, 0.6, 0.4, 0.25, 0.15)), lambda t: envelope(t, 0.002, 0.09))
+    slap = knock(120.0, 0.12, 0.02, rng, click=0.9)
+    release = mix(twang, slap)
+    return lasting(mix(creak[:int(draw * RATE)], delayed(release, 1.67)), 2.25)
+
+
+def arrow_impact(rng):
+    # The arrow's clip: its flight's whistle at the start and, from 2.462 s to 2.68 s, the thud of the
+    # head going into the target with the shaft's quiver after it.
+    whistle = shaped(mix(sweep(0.6, 1400.0, 900.0), [0.6 * s for s in noise(rng, 0.6, 0.3)]), lambda t: 0.3 * math.sin(math.pi * t / 0.6))
+    thud = mix(knock(85.0, 0.2, 0.035, rng, click=1.0), delayed(shaped(sweep(0.17, 240.0, 220.0), lambda t: 0.35 * envelope(t, 0.004, 0.04)), 0.02))
+    return lasting(mix(whistle, delayed(thud[:int(0.21 * RATE)], 2.462)), 2.7)
+
+
+def saber_hum(rng):
+    # A steady electric hum that loops: every partial makes whole cycles in the second it lasts.
+    length = 1.0
+    partials = ((90.0, 1.0), (180.0, 0.5), (270.0, 0.3), (450.0, 0.12), (91.0, 0.6))
+    hum = [sum(a * math.sin(2 * math.pi * hz * t) for hz, a in partials) for t in (i / RATE for i in samples(length))]
+    buzz = noise(rng, length, 0.5)
+    fade = int(0.02 * RATE)
+    buzz = [s * min(i / fade, (len(buzz) - i) / fade, 1.0) for i, s in enumerate(buzz)]
+    return mix(hum, [0.08 * s for s in buzz])
 
 
 SOUNDS = {
@@ -200,6 +240,9 @@ SOUNDS = {
     "ShellInsert": shell_insert,
     "BulletImpact": bullet_impact,
     "Explosion": explosion,
+    "Bow": bow,
+    "ArrowImpact": arrow_impact,
+    "SaberHum": saber_hum,
 }
 
 

@@ -427,7 +427,8 @@ def write_rigid_model(folder, name, nodes, materials):
     """Writes <name>.glb: a tree of named nodes, each with its place and, when it has parts, a mesh of
     one primitive per material. `nodes` is a list of {"name", "parent" (a name, or none for the
     roots), "position", "rotation", "parts": [(Mesh, material name), ...]}, parents before their
-    children; `materials` maps names to {"color": sRGB (r, g, b) as painted, "metallic", "roughness"}."""
+    children; `materials` maps names to {"color": sRGB (r, g, b) as painted, "metallic", "roughness"}
+    and, for a part that glows, "emission" (sRGB)."""
     index = {n["name"]: i for i, n in enumerate(nodes)}
     material_names = sorted({m for n in nodes for _, m in n.get("parts", [])})
     material_index = {m: i for i, m in enumerate(material_names)}
@@ -472,8 +473,11 @@ def write_rigid_model(folder, name, nodes, materials):
     for m in material_names:
         spec = materials[m]
         color = [round(srgb_to_linear(c), 6) for c in spec["color"]] + [1.0]
-        gltf_materials.append({"name": m, "pbrMetallicRoughness": {
-            "baseColorFactor": color, "metallicFactor": spec.get("metallic", 0.0), "roughnessFactor": spec.get("roughness", 0.5)}})
+        entry = {"name": m, "pbrMetallicRoughness": {
+            "baseColorFactor": color, "metallicFactor": spec.get("metallic", 0.0), "roughnessFactor": spec.get("roughness", 0.5)}}
+        if "emission" in spec:
+            entry["emissiveFactor"] = [round(srgb_to_linear(c), 6) for c in spec["emission"]]
+        gltf_materials.append(entry)
 
     while len(buffer.data) % 4:
         buffer.data.append(0)
