@@ -15,9 +15,35 @@ bool ParseCount(std::string_view text, long& out) {
 const char* AppOptions::Usage() {
     return "usage: vantrel-vr [--scene NAME] [--headless] [--frames N] [--realtime] [--editor]\n"
            "                  [--set OBJECT_PATH/COMPONENT.FIELD=VALUE]... [--settings FILE] [--ca-file FILE]\n"
-           "                  [--dump FILE] [--assets DIR] [--script FILE] [--xr simulated|openxr] [--demo-user]\n"
-           "                  [--audio openal|null] [--screenshot FILE] [--screenshot-at N] [--size WxH]\n"
-           "                  [--pair-hint TEXT]\n";
+           "                  [--dump FILE] [--assets DIR] [--script FILE] [--record FILE] [--xr simulated|openxr]\n"
+           "                  [--demo-user] [--audio openal|null] [--screenshot FILE] [--screenshot-at N]\n"
+           "                  [--size WxH] [--pair-hint TEXT] [--verbose] [--help]\n";
+}
+
+const char* AppOptions::Help() {
+    return "\n"
+           "Runs a Vantrel VR room: in a window on a desktop, on a headset with --xr openxr, or headless.\n"
+           "\n"
+           "  --scene NAME         the room (assets/scenes/NAME.json); command-room by default\n"
+           "  --headless           no window: frames of 1/72 s as fast as the machine allows\n"
+           "  --frames N           stop after N frames\n"
+           "  --realtime           pace headless frames to the wall clock\n"
+           "  --editor             development mode: the desktop emulator (F1 in the window lists its keys)\n"
+           "  --set PATH/COMPONENT.FIELD=VALUE   change a scene setting before the room starts\n"
+           "  --settings FILE      the settings store (default: in the user's data folder)\n"
+           "  --ca-file FILE       trust one more certificate authority\n"
+           "  --dump FILE          write the scene as JSON after the last frame\n"
+           "  --assets DIR         read scenes and assets from DIR\n"
+           "  --script FILE        play an input script (controllers, keys, mouse)\n"
+           "  --record FILE        write this session's input as an input script, to play with --script\n"
+           "  --xr simulated|openxr   simulated devices (default) or a headset through OpenXR\n"
+           "  --demo-user          a scripted user pairs, waits for the board and clicks its first button\n"
+           "  --audio openal|null  sound through OpenAL, or the silent device\n"
+           "  --screenshot FILE    write the last frame (or frame N of --screenshot-at N) as PNG\n"
+           "  --size WxH           the window's or the image's size\n"
+           "  --pair-hint TEXT     printed each time the room starts waiting for its pair code\n"
+           "  --verbose            the log's diagnostic lines on the terminal too\n"
+           "  --help               this text\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -41,6 +67,10 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             o.editor = true;
         } else if (arg == "--demo-user") {
             o.demoUser = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
         } else if (arg == "--scene") {
             if (!value(o.scene)) return std::nullopt;
         } else if (arg == "--set") {
@@ -58,6 +88,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             if (!value(o.assetsDir)) return std::nullopt;
         } else if (arg == "--script") {
             if (!value(o.scriptFile)) return std::nullopt;
+        } else if (arg == "--record") {
+            if (!value(o.recordFile)) return std::nullopt;
         } else if (arg == "--xr") {
             if (!value(o.xr)) return std::nullopt;
             if (o.xr != "simulated" && o.xr != "openxr") {

@@ -1,11 +1,11 @@
 #include "app/VantrelApp.h"
 
 #include "app/AudioRecordDump.h"
+#include "app/ControlsLegend.h"
 #include "app/DemoUser.h"
 #include "app/FrameClock.h"
 #include "app/HeadsetDisplay.h"
 #include "app/ScreenTextPanel.h"
-#include "emulator/VREmulator.h"
 #include "app/AppTypes.h"
 #include "client/PairCode.h"
 #include "client/RoomStatus.h"
@@ -28,6 +28,7 @@
 #include "platform/reflect/SceneDump.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/Scene.h"
+#include "platform/script/InputRecorder.h"
 #include "platform/script/InputScriptPlayer.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/xr/XRSystem.h"
@@ -50,6 +51,8 @@ constexpr float kIdleSeconds = 0.1f;
 // How long a run that is over waits for the runtime to end the headset's session.
 constexpr std::chrono::seconds kSessionEndTimeout{3};
 const char* const kTitle = "Vantrel VR";
+// How long a window shows the one-line hint that F1 lists the controls, in seconds of game time.
+constexpr double kHintSeconds = 6.0;
 std::atomic<bool> stopSignal{false};
 
 void OnStopSignal(int) { stopSignal = true; }
@@ -61,11 +64,15 @@ VantrelApp::VantrelApp(AppOptions options) : options_(std::move(options)) {}
 VantrelApp::~VantrelApp() = default;
 
 int VantrelApp::Run() {
+    // The terminal shows what a person needs: the room's status, how to pair, errors; the log's
+    // diagnostics reach its listeners, and the terminal too with --verbose.
+    if (!options_.verbose) eng::Log::SetEchoLevel(eng::LogLevel::Error);
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     if (!Load()) return 1;
     RunFrames();
     EndHeadsetSession();
+    if (!options_.recordFile.empty() && !WriteRecording()) return 1;
     if (!options_.dumpFile.empty() && !WriteDump()) return 1;
     facts_->NotifyQuitting();
     scene_.reset();  // components shut down and the settings store flushes
@@ -82,7 +89,9 @@ bool VantrelApp::Load() {
                                                               : std::filesystem::path(options_.assetsDir);
     scene_ = std::make_unique<eng::Scene>(options_.scene);
     eng::Scene& scene = *scene_;
-    facts_ = &scene.AddSystem<eng::Application>(options_.editor);
+    // A script recorded with the desktop emulator plays back with it.
+    if (!LoadScript()) return false;
+    facts_ = &scene.AddSystem<eng::Application>(options_.editor || (script_ && script_->DevelopmentMode));
     // The window (when there is one) first: it starts SDL, which the desktop input then reads.
     if (!AddRenderer() || !AddInputSystems()) return false;
     AddAudio();
@@ -108,16 +117,19 @@ bool VantrelApp::Load() {
         std::fprintf(stderr, "vantrel-vr: %s\n", e.what());
         return false;
     }
-    std::printf("Loaded scene %s: %zu objects (", options_.scene.c_str(), scene.ObjectCount());
+    std::string loaded = "Loaded scene " + options_.scene + ": " + std::to_string(scene.ObjectCount()) + " objects (";
     const char* separator = "";
     for (const eng::Transform* root : scene.GetRoots()) {
-        std::printf("%s%s", separator, root->GetGameObject().GetName().c_str());
+        loaded += separator + root->GetGameObject().GetName();
         separator = ", ";
     }
-    std::printf(")\n");
-    std::fflush(stdout);
+    eng::Log::Info(loaded + ")");
     roomStatus_ = RoomStatus::Find(scene);
     pairing_ = scene.FindObjectOfType<PairCode>();
+    if (windowed_) {
+        legend_->SetText(ControlsLegend::Hint);
+        hintShown_ = true;
+    }
 
     if (options_.demoUser) {
         auto& user = scene.CreateObject("DemoUser").AddComponent<DemoUser>();
@@ -152,18 +164,36 @@ bool VantrelApp::AddInputSystems() {
         desktop = std::move(keys);
     }
     // The script player polls first, so devices and keys it sets are read in the same frame.
-    if (!options_.scriptFile.empty()) {
-        std::string error;
-        auto script = eng::InputScript::Load(options_.scriptFile, error);
-        if (!script) {
-            std::fprintf(stderr, "vantrel-vr: %s\n", error.c_str());
-            return false;
-        }
-        scene.AddSystem<eng::InputScriptPlayer>(std::move(*script), simulated, scripted);
+    if (script_) {
+        scene.AddSystem<eng::InputScriptPlayer>(std::move(*script_), simulated, scripted);
+        script_.reset();
     }
-    scene.AddSystem<eng::XRSystem>(std::move(xr));
+    // Keys and mouse before the devices: the desktop emulator turns them into its controllers' input
+    // and poses at the end of the desktop poll, and the XR system then places the hands from them.
     desktop_ = &scene.AddSystem<eng::DesktopInput>(std::move(desktop));
+    auto& devices = scene.AddSystem<eng::XRSystem>(std::move(xr));
+    // The recorder polls last, when the frame's keys, mouse and devices are all read.
+    if (!options_.recordFile.empty()) recorder_ = &scene.AddSystem<eng::InputRecorder>(&devices, desktop_, facts_->IsDevelopmentMode());
     return true;
+}
+
+bool VantrelApp::LoadScript() {
+    if (options_.scriptFile.empty()) return true;
+    std::string error;
+    auto script = eng::InputScript::Load(options_.scriptFile, error);
+    if (!script) {
+        std::fprintf(stderr, "vantrel-vr: %s\n", error.c_str());
+        return false;
+    }
+    script_ = std::make_unique<eng::InputScript>(std::move(*script));
+    return true;
+}
+
+bool VantrelApp::WriteRecording() const {
+    std::string error;
+    if (recorder_->Write(options_.recordFile, error)) return true;
+    std::fprintf(stderr, "vantrel-vr: %s\n", error.c_str());
+    return false;
 }
 
 // The headset's session draws with the renderer's OpenGL context when it has one (the window's GLX
@@ -243,11 +273,15 @@ bool VantrelApp::AddRenderer() {
 }
 
 void VantrelApp::ShowStatus() {
-    // The window title and the overlay say what the room's status line says.
+    // The window title, the overlay and the terminal say what the room's status line says.
     const RoomStatus* room = roomStatus_.Get();
     const std::string& status = room ? room->GetMessage() : std::string();
     if (status == status_) return;
     status_ = status;
+    if (!status_.empty()) {
+        std::printf("%s\n", eng::Log::Printable(status_).c_str());
+        std::fflush(stdout);
+    }
     overlay_->SetText(status_);
     if (auto* window = render_->GetWindow()) window->SetTitle(status_.empty() ? kTitle : std::string(kTitle) + " - " + status_);
 }
@@ -270,30 +304,18 @@ bool VantrelApp::DrawsFrame(long frame) const {
     return !DrawsOnlyScreenshots() || (options_.screenshotAt && frame + 1 == *options_.screenshotAt);
 }
 
-// The desktop emulator's keys as the scene sets them, and the application's own.
+// F1 shows the controls that act in the room as it is now, and hides them again; the first press
+// also ends the hint.
 void VantrelApp::ToggleLegend() {
-    if (!legend_->GetText().empty()) {
-        legend_->SetText("");
-        return;
-    }
-    std::string text = "Controls (F1 hides this)\n";
-    auto line = [&text](std::string_view keys, std::string_view what) { text += std::string(keys) + ": " + std::string(what) + "\n"; };
-    line("Hold right mouse button + move", "look around and turn");
-    if (const auto* emulator = scene_->FindObjectOfType<Orvo::VREmulator>()) {
-        line(eng::KeyCodeName(emulator->RightTrigger), "right trigger (point at a button, press and release to click)");
-        line(eng::KeyCodeName(emulator->RightGrip), "right grip");
-        line(eng::KeyCodeName(emulator->RightThumbNear), "right thumb on the stick");
-        line(eng::KeyCodeName(emulator->LeftTrigger), "left trigger");
-        line(eng::KeyCodeName(emulator->LeftGrip), "left grip");
-        line(eng::KeyCodeName(emulator->LeftThumbNear), "left thumb on the stick");
-        line(eng::KeyCodeName(emulator->LeftThumbstickForward), "left stick forward (held: aim a teleport; let go to jump)");
-        line(eng::KeyCodeName(emulator->PlayerUp), "raise the view (held)");
-        line(eng::KeyCodeName(emulator->PlayerDown), "lower the view (held)");
-    }
-    line("Previous / Next on the board", "page through the commands");
-    line("Escape", "quit");
-    text.pop_back();
-    legend_->SetText(std::move(text));
+    legendShown_ = !legendShown_;
+    hintShown_ = false;
+    legend_->SetText(legendShown_ ? ControlsLegend::Text(ControlsLegend::For(*scene_)) : std::string());
+}
+
+void VantrelApp::EndHintWhenDue() {
+    if (!hintShown_ || scene_->GetClock().Time < kHintSeconds) return;
+    hintShown_ = false;
+    legend_->SetText("");
 }
 
 bool VantrelApp::TakeScreenshot() const {
@@ -321,6 +343,7 @@ bool VantrelApp::AfterFrame(long frame) {
         facts_->RequestQuit();
     }
     if (windowed_ && desktop_->GetKeyDown(eng::KeyCode::F1)) ToggleLegend();
+    EndHintWhenDue();
     if (!options_.screenshotFile.empty() && options_.screenshotAt && frame + 1 == *options_.screenshotAt) {
         return TakeScreenshot();
     }
@@ -343,7 +366,9 @@ void VantrelApp::EndHeadsetSession() {
 }
 
 // Headless frames last exactly one display period: the headset's (as its runtime predicts it), or
-// kFrameSeconds; a window's frames last what they take on the wall clock. Frames are paced to the
+// kFrameSeconds; a window's frames last what they take on the wall clock, except while recording:
+// then they last one period too, so that the recording plays back headless frame for frame (game
+// time falls behind the wall clock only when the machine cannot keep up). Frames are paced to the
 // wall clock with --realtime and in a window, at most one every kFrameSeconds, unless a headset's
 // runtime paces them itself; while its session does not run they come kIdleSeconds apart.
 void VantrelApp::RunFrames() {
@@ -354,10 +379,14 @@ void VantrelApp::RunFrames() {
     FrameClock clock(headsetPeriod());
     auto next = Clock::now();
     float step = headsetPeriod();
+    bool reachedFrameLimit = false;
     for (long frame = 0; !facts_->IsQuitRequested() && !stopSignal; ++frame) {
-        if (options_.frames && frame >= *options_.frames) break;
+        if (options_.frames && frame >= *options_.frames) {
+            reachedFrameLimit = true;
+            break;
+        }
         render_->SetDrawing(DrawsFrame(frame));
-        scene_->Step(windowed_ ? clock.Tick(Clock::now()) : step);
+        scene_->Step(windowed_ && !recorder_ ? clock.Tick(Clock::now()) : step);
         if (!AfterFrame(frame)) {
             exitCode_ = 1;
             return;
@@ -379,9 +408,15 @@ void VantrelApp::RunFrames() {
         }
         if (!TakeScreenshot()) exitCode_ = 1;
     }
+    // The tour ends the run by itself; a run that stops first failed it, unless it ran the frames
+    // it was asked for.
     if (options_.demoUser && !facts_->IsQuitRequested()) {
-        std::printf("[user] Stopped before the tour was over.\n");
-        exitCode_ = 1;
+        if (reachedFrameLimit) {
+            std::printf("[user] The run reached its %ld frames before the tour was over.\n", *options_.frames);
+        } else {
+            std::printf("[user] Stopped before the tour was over.\n");
+            exitCode_ = 1;
+        }
     }
 }
 

@@ -17,6 +17,10 @@ class RenderSystem;
 class Scene;
 }
 class HeadsetDisplay;
+namespace eng {
+class InputRecorder;
+class InputScript;
+}
 class PairCode;
 class ScreenTextPanel;
 
@@ -30,6 +34,8 @@ public:
 
 private:
     bool Load();
+    bool LoadScript();
+    bool WriteRecording() const;
     bool AddRenderer();
     bool AddInputSystems();
     std::unique_ptr<eng::XRBackend> CreateOpenXR();
@@ -40,6 +46,7 @@ private:
     void ShowStatus();
     void PrintPairHintWhenPairing();
     void ToggleLegend();
+    void EndHintWhenDue();
     // Headless runs with a screenshot draw only the frame they write.
     bool DrawsOnlyScreenshots() const;
     bool DrawsFrame(long frame) const;
@@ -56,12 +63,16 @@ private:
     eng::OpenXRBackend* openxr_ = nullptr;  // the headset's backend, when the run has one
     eng::RenderSystem* render_ = nullptr;
     ScreenTextPanel* overlay_ = nullptr;  // the status line; owned by render_
-    ScreenTextPanel* legend_ = nullptr;   // the controls, shown and hidden with F1; owned by render_
+    ScreenTextPanel* legend_ = nullptr;   // the controls (F1) or the hint to them; owned by render_
     eng::DesktopInput* desktop_ = nullptr;
+    std::unique_ptr<eng::InputScript> script_;  // the input script to play, until the player takes it
+    eng::InputRecorder* recorder_ = nullptr;     // records the session, with --record
     const eng::NullAudioBackend* silentAudio_ = nullptr;  // the silent device, whose record a dump carries
     eng::Ref<RoomStatus> roomStatus_;    // the room's status line, for the title and overlay
     eng::Ref<PairCode> pairing_;         // the room's pairing, for the pairing hint
     bool pairingHinted_ = false;         // the hint was printed since pairing last started
+    bool legendShown_ = false;           // the controls are listed (F1)
+    bool hintShown_ = false;             // the first seconds' hint that F1 lists them
     bool windowed_ = false;
     std::string status_;
     int exitCode_ = 0;

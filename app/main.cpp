@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vantrel-vr: %s\n%s", error.c_str(), AppOptions::Usage());
             return 2;
         }
+        if (options->help) {
+            std::printf("%s%s", AppOptions::Usage(), AppOptions::Help());
+            return 0;
+        }
         return VantrelApp(std::move(*options)).Run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vantrel-vr: stopped by an unexpected error: %s\n", e.what());

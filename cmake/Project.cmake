@@ -41,13 +41,14 @@ function(vr_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# vr_test(<name> SOURCES ... DEPS ...): one GoogleTest binary whose cases CTest runs one by one, each as
-# its own process, named "<binary>.<Suite>.<Case>" so that a failure names the case. The cases are
-# listed when the tests run rather than after each link, which keeps builds fast.
+# vr_test(<name> [SERIAL] SOURCES ... DEPS ...): one GoogleTest binary whose cases CTest runs one by one,
+# each as its own process, named "<binary>.<Suite>.<Case>" so that a failure names the case. The cases
+# are listed when the tests run rather than after each link, which keeps builds fast. SERIAL cases run
+# with no other test beside them: they play a person at a window in real time.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 function(vr_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name}
@@ -56,7 +57,7 @@ function(vr_test name)
     DISCOVERY_MODE PRE_TEST
     # One variable per property: the discovery step drops escaped list separators, so the second
     # variable comes as a modification.
-    PROPERTIES TIMEOUT 300
+    PROPERTIES TIMEOUT 300 RUN_SERIAL ${ARG_SERIAL}
       ENVIRONMENT "VR_ASSETS=${PROJECT_SOURCE_DIR}/assets"
       ENVIRONMENT_MODIFICATION "VR_BUILD_DIR=set:${PROJECT_BINARY_DIR}")
 endfunction()

@@ -15,6 +15,7 @@
 #include "platform/ui/UiTypes.h"
 #include "platform/xr/XRTypes.h"
 #include "player/PlayerTypes.h"
+#include "props/PropTypes.h"
 #include "climbing/ClimbingTypes.h"
 #include "gadgets/GadgetTypes.h"
 #include "scene/SceneUtilityTypes.h"
@@ -42,6 +43,7 @@ void RegisterModules(eng::TypeRegistry& registry) {
     Orvo::RegisterSceneUtilityTypes(registry);
     Orvo::RegisterGrabSceneUtilityTypes(registry);
     Orvo::RegisterControlTypes(registry);
+    Orvo::RegisterPropTypes(registry);
     // The remote-command client.
     RegisterClientTypes(registry);
 }

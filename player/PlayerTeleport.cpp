@@ -204,6 +204,7 @@ void PlayerTeleport::calculateParabola() {
     if (SegmentCount <= 0 || !begin) {
         segments.clear();
         if (eng::LineRenderer* line = TeleportLine.Get()) line->SetPositions({});
+        refusal_ = TeleportRefusal::NothingInReach;
         ++_invalidFrames;
         return;
     }
@@ -251,18 +252,22 @@ void PlayerTeleport::calculateParabola() {
         }
     }
 
-    validTeleport = hit;
-    if (const eng::Collider* target = _hitObject.Get(); target && !onDestination) {
-        if (_hitAngle > MaxSlope + SlopeTolerance || PartOfGrabbable(*target) || target->GetComponent<InvalidTeleportArea>() ||
-            ClearanceFails(*target)) {
-            validTeleport = false;
-        }
-    }
+    const eng::Collider* target = _hitObject.Get();
+    refusal_ = !hit ? TeleportRefusal::NothingInReach : target && !onDestination ? RefusalOf(*target) : TeleportRefusal::None;
+    validTeleport = refusal_ == TeleportRefusal::None;
     if (eng::LineRenderer* line = TeleportLine.Get()) line->SetPositions(segments);
     _invalidFrames = validTeleport ? 0 : _invalidFrames + 1;
 }
 
-bool PlayerTeleport::ClearanceFails(const eng::Collider& hit) const {
+TeleportRefusal PlayerTeleport::RefusalOf(const eng::Collider& target) const {
+    if (_hitAngle > MaxSlope + SlopeTolerance) return TeleportRefusal::TooSteep;
+    if (PartOfGrabbable(target) || !ValidLayers.Contains(target.GetGameObject().GetLayer())) return TeleportRefusal::NotAFloor;
+    if (target.GetComponent<InvalidTeleportArea>()) return TeleportRefusal::NotAllowedHere;
+    if (ClearanceFails()) return TeleportRefusal::TooCramped;
+    return TeleportRefusal::None;
+}
+
+bool PlayerTeleport::ClearanceFails() const {
     eng::PhysicsWorld& physics = eng::PhysicsWorld::Of(GetScene());
     const eng::CharacterController* capsule = controller.Get();
     const float radius = capsule ? capsule->Radius : 0.0f;
@@ -276,12 +281,10 @@ bool PlayerTeleport::ClearanceFails(const eng::Collider& hit) const {
     if (const eng::GameObject* marker = TeleportMarker.Get()) {
         eng::RaycastHit above;
         const eng::Transform& pose = marker->GetTransform();
-        if (physics.Raycast(pose.GetPosition(), pose.GetUp(), above, height, CollisionLayers,
-                            eng::QueryTriggerInteraction::Ignore)) {
-            return true;
-        }
+        return physics.Raycast(pose.GetPosition(), pose.GetUp(), above, height, CollisionLayers,
+                               eng::QueryTriggerInteraction::Ignore);
     }
-    return !ValidLayers.Contains(hit.GetGameObject().GetLayer());
+    return false;
 }
 
 void PlayerTeleport::tryOrHideTeleport() {

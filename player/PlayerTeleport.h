@@ -15,6 +15,7 @@
 #include "platform/core/Vec3.h"
 #include "platform/scene/Component.h"
 #include "player/TeleportControls.h"
+#include "player/TeleportRefusal.h"
 
 #include <vector>
 
@@ -67,6 +68,9 @@ public:
 
     bool IsAiming() const { return aimingTeleport; }
     bool IsValidTarget() const { return validTeleport; }
+    // Why the last arc cannot be landed on (None while it can), and where it ended.
+    TeleportRefusal GetRefusal() const { return refusal_; }
+    eng::Vec3 GetTargetPoint() const { return _hitVector; }
 
     void Start() override;
     void Update() override;
@@ -84,7 +88,9 @@ private:
     eng::Transform* AimTransform() const;
     eng::Vec2 AimStick() const;
     void calculateParabola();
-    bool ClearanceFails(const eng::Collider& hit) const;
+    TeleportRefusal RefusalOf(const eng::Collider& target) const;
+    // No room for the capsule at the destination, or above the marker.
+    bool ClearanceFails() const;
     void updateTeleport();
     void rotateMarker();
     // Turns the marker about its own up to face chosenHeading.
@@ -106,6 +112,7 @@ private:
     eng::Ref<eng::Collider> _hitObject;
     eng::Vec3 _hitVector;
     float _hitAngle = 0.0f;
+    TeleportRefusal refusal_ = TeleportRefusal::None;
     std::vector<eng::Vec3> segments;  // the arc of the last fixed step
     eng::Vec3 chosenHeading;          // where the stick last turned the marker to face (world); zero: nowhere
 };

@@ -15,6 +15,7 @@
 #include "player/SmoothLocomotion.h"
 #include "player/TeleportDestination.h"
 #include "player/TeleportPlayerOnEnter.h"
+#include "player/TeleportRefusalLabel.h"
 #include "player/TimeController.h"
 
 namespace Orvo {
@@ -41,6 +42,7 @@ void RegisterPlayerTypes(eng::TypeRegistry& registry) {
     registry.Register<TeleportDestination>("TeleportDestination");
     registry.Register<InvalidTeleportArea>("InvalidTeleportArea");
     registry.Register<TeleportPlayerOnEnter>("TeleportPlayerOnEnter");
+    registry.Register<TeleportRefusalLabel>("TeleportRefusalLabel");
     registry.Register<ScreenFader>("ScreenFader");
     registry.Register<HeadCollisionFade>("HeadCollisionFade");
     registry.Register<TimeController>("TimeController");

@@ -8,12 +8,14 @@ namespace eng {
 
 void PlayClipInterval(AudioSource& source, float startTime, float endTime, float volume) {
     if (source.IsPlaying()) source.Stop();
-    source.Pitch = source.GetClock().TimeScale;
+    const float pitch = source.GetClock().TimeScale;
+    if (pitch <= 0.0f) return;
+    source.Pitch = pitch;
     source.Volume = volume;
     source.SetTime(startTime);
     source.Play();
     if (auto* audio = source.GetScene().GetSystem<AudioSystem>()) {
-        source.SetScheduledEndTime(audio->GetDspTime() + static_cast<double>(endTime - startTime));
+        source.SetScheduledEndTime(audio->GetDspTime() + static_cast<double>((endTime - startTime) / pitch));
     }
 }
 

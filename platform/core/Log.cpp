@@ -10,6 +10,7 @@ namespace {
 struct LogState {
     Log::Listeners listeners;
     bool echo = true;
+    LogLevel lowestEchoed = LogLevel::Info;
 };
 
 LogState& State() {
@@ -103,7 +104,7 @@ void Write(LogLevel level, std::string_view line) {
     LogState& state = State();
     std::string storage;
     const std::string_view written = Escaped(line, storage);
-    if (state.echo) {
+    if (state.echo && level >= state.lowestEchoed) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(written.size()), written.data());
     }
     state.listeners.Invoke(level, written);
@@ -113,11 +114,19 @@ void Write(LogLevel level, std::string_view line) {
 
 void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
 void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
+void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+
+std::string Log::Printable(std::string_view line) {
+    std::string storage;
+    return std::string(Escaped(line, storage));
+}
 
 Log::Listeners::Token Log::AddListener(Listener listener) { return State().listeners.Add(std::move(listener)); }
 
 void Log::RemoveListener(Listeners::Token token) { State().listeners.Remove(token); }
 
 void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
+
+void Log::SetEchoLevel(LogLevel lowest) { State().lowestEchoed = lowest; }
 
 } // namespace eng

@@ -39,6 +39,7 @@ void DesktopInput::Poll(Scene& scene) {
         if (IsButton(button.Button)) buttons_.Apply(static_cast<std::size_t>(button.Button), button.Down);
     }
     mouseDelta_ = report_.MouseDelta;
+    mouseScroll_ = report_.MouseScroll;
     if (report_.MousePosition) mousePosition_ = *report_.MousePosition;
     if (report_.QuitRequested) {
         if (Application* app = scene.GetSystem<Application>()) app->RequestQuit();

@@ -51,6 +51,10 @@ public:
     // "Mouse X": rightward movement this frame; "Mouse Y": upward movement this frame, in axis units.
     // Any other name reads 0.
     float GetAxis(std::string_view name) const;
+    // This frame's pointer movement in screen pixels (x right, y down), as the backend reported it.
+    Vec2 GetMouseDelta() const { return mouseDelta_; }
+    // This frame's wheel turn in notches: y away from the user (scrolling up), x to the right.
+    Vec2 GetMouseScrollDelta() const { return mouseScroll_; }
     Vec2 GetMousePosition() const { return mousePosition_; }
 
     bool GetCursorLocked() const { return cursorLocked_; }
@@ -78,6 +82,7 @@ private:
     Edges<KeyCodeCount> keys_;
     Edges<MouseButtonCount> buttons_;
     Vec2 mouseDelta_;
+    Vec2 mouseScroll_;
     Vec2 mousePosition_;
     bool cursorLocked_ = false;
     bool cursorVisible_ = true;

@@ -22,6 +22,7 @@ struct DesktopInputReport {
     std::vector<Key> Keys;
     std::vector<MouseButton> MouseButtons;
     Vec2 MouseDelta;                     // screen pixels, x right, y down
+    Vec2 MouseScroll;                    // wheel notches, x right, y away from the user
     std::optional<Vec2> MousePosition;   // the last known pointer position, screen pixels
     bool QuitRequested = false;          // the window was closed
 
@@ -30,6 +31,7 @@ struct DesktopInputReport {
         Keys.insert(Keys.end(), later.Keys.begin(), later.Keys.end());
         MouseButtons.insert(MouseButtons.end(), later.MouseButtons.begin(), later.MouseButtons.end());
         MouseDelta += later.MouseDelta;
+        MouseScroll += later.MouseScroll;
         if (later.MousePosition) MousePosition = later.MousePosition;
         QuitRequested = QuitRequested || later.QuitRequested;
     }
@@ -38,6 +40,7 @@ struct DesktopInputReport {
         Keys.clear();
         MouseButtons.clear();
         MouseDelta = {};
+        MouseScroll = {};
         MousePosition.reset();
         QuitRequested = false;
     }

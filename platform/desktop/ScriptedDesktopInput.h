@@ -15,6 +15,8 @@ public:
     void ReleaseMouseButton(int button) { pending_.MouseButtons.push_back({button, false}); }
     // Moves the pointer by this many screen pixels (x right, y down).
     void MoveMouse(Vec2 pixels);
+    // Turns the wheel by this many notches (y away from the user, x to the right).
+    void ScrollMouse(Vec2 notches) { pending_.MouseScroll += notches; }
     void RequestQuit() { pending_.QuitRequested = true; }
 
     bool IsCursorLocked() const { return locked_; }

@@ -95,7 +95,7 @@ JsonNode ResourceStore::ReadAssetJson(const std::filesystem::path& file) {
 GameObject* ResourceStore::GetTemplate(std::string_view name) {
     std::string error;
     GameObject* root = LoadTemplate(name, error);
-    if (!root) Log::Warning(error);
+    if (!root) Log::Error(error);
     return root;
 }
 
@@ -136,7 +136,7 @@ GameObject* ResourceStore::LoadModel(std::string_view name, std::string& error) 
 GameObject* ResourceStore::GetModel(std::string_view name) {
     std::string error;
     GameObject* root = LoadModel(name, error);
-    if (!root) Log::Warning(error);
+    if (!root) Log::Error(error);
     return root;
 }
 

@@ -70,7 +70,7 @@ Font* Font::GetDefault() {
         for (const char* path : paths) {
             if (auto f = Load(path, error)) return f;
         }
-        Log::Warning("No DejaVu Sans font found (install fonts-dejavu-core); text is not drawn");
+        Log::Error("No DejaVu Sans font found (install fonts-dejavu-core); text is not drawn");
         return std::shared_ptr<Font>();
     }();
     return font.get();

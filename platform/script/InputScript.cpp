@@ -62,6 +62,18 @@ std::array<float, 3> RequireNumbers(const JsonNode& value, std::size_t count, co
 
 Vec3 ToVec3(const std::array<float, 3>& v) { return {v[0], v[1], v[2]}; }
 
+// Euler angles [x, y, z] in degrees, or a quaternion [x, y, z, w] as given (recordings keep a
+// device's rotation exactly so).
+Quat ReadRotation(const JsonNode& value, const std::string& what) {
+    if (!value.IsArray() || value.Size() != 4) return Quat::Euler(ToVec3(RequireNumbers(value, 3, what + " (or 4 for a quaternion)")));
+    std::array<float, 4> q{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!value[i].IsNumber()) Fail(what + " must be an array of 4 numbers");
+        q[i] = ToFloat(value[i].AsNumber(), what);
+    }
+    return {q[0], q[1], q[2], q[3]};
+}
+
 XRFeature RequireFeature(const JsonNode& value, const std::string& where) {
     std::optional<XRFeature> feature = FeatureFromName(value.AsString());
     if (!value.IsString() || !feature) Fail(where + ": unknown feature " + Quoted(value.AsString()));
@@ -139,7 +151,7 @@ struct ActionInfo {
     std::string_view name;
     InputScriptAction action;
 };
-constexpr std::array<ActionInfo, 11> Actions{{
+constexpr std::array<ActionInfo, 12> Actions{{
     {"connect", InputScriptAction::Connect},
     {"disconnect", InputScriptAction::Disconnect},
     {"setFeature", InputScriptAction::SetFeature},
@@ -150,6 +162,7 @@ constexpr std::array<ActionInfo, 11> Actions{{
     {"pressMouse", InputScriptAction::PressMouse},
     {"releaseMouse", InputScriptAction::ReleaseMouse},
     {"moveMouse", InputScriptAction::MoveMouse},
+    {"scrollMouse", InputScriptAction::ScrollMouse},
     {"quit", InputScriptAction::Quit},
 }};
 
@@ -183,9 +196,7 @@ public:
             if (!node_["position"].IsMissing()) {
                 event_.Position = ToVec3(RequireNumbers(node_["position"], 3, where_ + ": \"position\""));
             }
-            if (!node_["rotation"].IsMissing()) {
-                event_.Rotation = Quat::Euler(ToVec3(RequireNumbers(node_["rotation"], 3, where_ + ": \"rotation\"")));
-            }
+            if (!node_["rotation"].IsMissing()) event_.Rotation = ReadRotation(node_["rotation"], where_ + ": \"rotation\"");
             if (!event_.Position && !event_.Rotation) Fail(where_ + ": setPose needs \"position\" or \"rotation\"");
             break;
         case InputScriptAction::Aim:
@@ -211,7 +222,8 @@ public:
             event_.Button = static_cast<int>(button);
             break;
         }
-        case InputScriptAction::MoveMouse: {
+        case InputScriptAction::MoveMouse:
+        case InputScriptAction::ScrollMouse: {
             Members({"delta"});
             auto d = RequireNumbers(node_["delta"], 2, where_ + ": \"delta\"");
             event_.Delta = {d[0], d[1]};
@@ -291,8 +303,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     const JsonNode& root = parsed.Root;
     try {
         if (!root.IsObject()) Fail("the script must be a JSON object");
-        CheckMembers(root, {"runtime", "devices", "events"}, "script");
+        CheckMembers(root, {"developmentMode", "runtime", "devices", "events"}, "script");
         InputScript script;
+        const JsonNode development = root["developmentMode"];
+        if (!development.IsMissing() && !development.IsBool()) Fail("\"developmentMode\" must be true or false");
+        script.DevelopmentMode = development.AsBool(false);
         ReadRuntime(root["runtime"], script);
         const JsonNode devices = root["devices"];
         if (!devices.IsMissing() && !devices.IsArray()) Fail("\"devices\" must be an array");

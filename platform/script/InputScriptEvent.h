@@ -25,6 +25,7 @@ enum class InputScriptAction {
     PressMouse,    // Button
     ReleaseMouse,  // Button
     MoveMouse,     // Delta
+    ScrollMouse,   // Delta, in wheel notches
     Quit,          // asks the application to quit
 };
 
@@ -43,7 +44,7 @@ struct InputScriptEvent {
     std::string Target;  // object path from a scene root, "Room/Board/Button"
     KeyCode Key = KeyCode::None;
     int Button = 0;
-    Vec2 Delta;  // screen pixels, x right, y down
+    Vec2 Delta;  // moveMouse: screen pixels, x right, y down; scrollMouse: notches, y away from the user
 };
 
 } // namespace eng

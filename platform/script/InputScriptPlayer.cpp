@@ -59,10 +59,10 @@ InputScriptPlayer::InputScriptPlayer(InputScript script, SimulatedXRBackend* xr,
                            [&](const InputScriptEvent& e) { return kind(e.Action); });
     };
     if (!xr_ && (!script_.Devices.empty() || uses(IsDeviceAction))) {
-        Log::Warning("Input script: the simulated XR backend is not in use, so its devices and device events are skipped");
+        Log::Error("Input script: the simulated XR backend is not in use, so its devices and device events are skipped");
     }
     if (!desktop_ && uses(IsDesktopAction)) {
-        Log::Warning("Input script: scripted desktop input is not in use, so its key and mouse events are skipped");
+        Log::Error("Input script: scripted desktop input is not in use, so its key and mouse events are skipped");
     }
     if (!xr_) return;
     if (script_.RuntimeName) xr_->SetRuntimeName(*script_.RuntimeName);
@@ -129,6 +129,7 @@ void InputScriptPlayer::Run(const InputScriptEvent& event, Scene& scene) {
     case InputScriptAction::PressMouse: desktop_->PressMouseButton(event.Button); break;
     case InputScriptAction::ReleaseMouse: desktop_->ReleaseMouseButton(event.Button); break;
     case InputScriptAction::MoveMouse: desktop_->MoveMouse(event.Delta); break;
+    case InputScriptAction::ScrollMouse: desktop_->ScrollMouse(event.Delta); break;
     default: break;
     }
 }
@@ -136,7 +137,7 @@ void InputScriptPlayer::Run(const InputScriptEvent& event, Scene& scene) {
 void InputScriptPlayer::Aim(SimulatedDevice& device, std::string_view target, Scene& scene) {
     GameObject* object = scene.FindByPath(target);
     if (!object) {
-        Log::Warning("Input script: no object at " + std::string(target) + " to aim at");
+        Log::Error("Input script: no object at " + std::string(target) + " to aim at");
         return;
     }
     // Device poses are in the pose driver's tracking space; without one, in world space.

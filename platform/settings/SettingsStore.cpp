@@ -109,7 +109,7 @@ SettingsStore::~SettingsStore() {
     std::string reason;
     if (WritePending(reason)) return;
     const std::size_t lost = pending_.size();
-    Log::Warning("Settings store " + path_ + " could not be saved before closing (" + reason + "): " +
+    Log::Error("Settings store " + path_ + " could not be saved before closing (" + reason + "): " +
                  std::to_string(lost) + (lost == 1 ? " changed setting was" : " changed settings were") +
                  " not saved");
 }
@@ -132,10 +132,10 @@ void SettingsStore::Open() {
         if (aside.empty()) {
             problem_ = "Settings file " + path_ + " is not a valid store (" + reason +
                        ") and could not be moved aside (" + moveReason + "); settings are kept in memory only";
-            Log::Warning(problem_);
+            Log::Error(problem_);
             return;
         }
-        Log::Warning("Settings file " + path_ + " is not a valid store (" + reason + "); moved it to " + aside +
+        Log::Error("Settings file " + path_ + " is not a valid store (" + reason + "); moved it to " + aside +
                      " and started a new store");
         outcome = OpenDatabase(reason);
     }
@@ -143,7 +143,7 @@ void SettingsStore::Open() {
     case OpenOutcome::Opened:
         if (state_ == State::ReadOnly) {
             problem_ = "Settings store " + path_ + " is read-only (" + reason + "); changes cannot be saved";
-            Log::Warning(problem_);
+            Log::Error(problem_);
         }
         return;
     case OpenOutcome::Refused:
@@ -155,7 +155,7 @@ void SettingsStore::Open() {
     case OpenOutcome::Failed:
         CloseDatabase();
         problem_ = "Settings store " + path_ + " could not be opened (" + reason + "); settings are kept in memory only";
-        Log::Warning(problem_);
+        Log::Error(problem_);
         return;
     }
 }
@@ -361,7 +361,7 @@ bool SettingsStore::Flush() {
     if (pending_.empty()) return true;
     std::string reason;
     if (WritePending(reason)) return true;
-    Log::Warning("Settings store " + path_ + " could not be saved (" + reason + "); the changes stay pending");
+    Log::Error("Settings store " + path_ + " could not be saved (" + reason + "); the changes stay pending");
     return false;
 }
 

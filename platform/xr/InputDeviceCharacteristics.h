@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -36,5 +37,7 @@ constexpr bool HasAll(InputDeviceCharacteristics value, InputDeviceCharacteristi
 
 // The flag with this name ("HeadMounted", "Left", ...), for input scripts.
 std::optional<InputDeviceCharacteristics> CharacteristicFromName(std::string_view name);
+// The names of the flags set in `value`, in the order of their bits.
+std::vector<std::string_view> CharacteristicNames(InputDeviceCharacteristics value);
 
 } // namespace eng

@@ -100,7 +100,7 @@ TEST(Application, DemoUserPairsBuildsTheBoardAndRunsTheFirstCommandThenRestartsP
     StandinProcess standin(dir.File("standin"));
     ASSERT_FALSE(standin.Base().empty());
 
-    Outcome first = RunCommand(AppCommand(standin, dir, "--demo-user --dump " + dir.File("dump.json")));
+    Outcome first = RunCommand(AppCommand(standin, dir, "--demo-user --verbose --dump " + dir.File("dump.json")));
     EXPECT_EQ(first.exitCode, 0) << first.output;
     EXPECT_NE(first.output.find("Loaded scene command-room"), std::string::npos);
     EXPECT_NE(first.output.find("[user] The room shows pair code "), std::string::npos) << first.output;
@@ -133,7 +133,7 @@ TEST(Application, AScriptedRightControllerClicksACommandButton) {
     // Paired first (the scripted user also clicks once), then the controller takes over.
     ASSERT_EQ(RunCommand(AppCommand(standin, dir, "--demo-user")).exitCode, 0);
 
-    Outcome o = RunCommand(AppCommand(standin, dir, "--realtime --script tests/ui/fixtures/click-first-command.json --dump " +
+    Outcome o = RunCommand(AppCommand(standin, dir, "--realtime --verbose --script tests/ui/fixtures/click-first-command.json --dump " +
                                                         dir.File("dump.json")));
     ASSERT_EQ(o.exitCode, 0) << o.output;
     // RunCommand logs the service's reply once per run it sent.
@@ -207,6 +207,51 @@ TEST(Application, OpensAWindowOnADesktopAndDrawsTheRoom) {
     EXPECT_EQ(o.exitCode, 0) << o.output;
     EXPECT_EQ(o.output.find("running headless"), std::string::npos) << o.output;
     EXPECT_GT(std::filesystem::file_size(dir.File("window.png")), 1000u);
+}
+
+// By default the terminal shows what a person needs: the room's status line as it changes and
+// errors, one line each; the log's diagnostics (the tracking origin at a desktop, the pair code's
+// log line, raw replies) only with --verbose. --help prints the usage and succeeds.
+TEST(Application, AQuietTerminalByDefaultAndTheDiagnosticsWithVerbose) {
+    testing_support::TempDir dir;
+    StandinProcess standin(dir.File("standin"));
+    ASSERT_FALSE(standin.Base().empty());
+    const Outcome quiet = RunCommand(AppCommand(standin, dir, "--demo-user"));
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+    for (const char* line : {"Pairing: enter the code shown in the room on the Vantrel site\n",
+                             "Point at a command and pull the trigger to run it\n", "Ran 'Back up now' on attic-server\n"}) {
+        EXPECT_NE(quiet.output.find(line), std::string::npos) << line << quiet.output;
+    }
+    for (const char* diagnostic : {"Loaded scene", "Tracking Origin", "\"status\":\"ok\"", "WaitAndPrint"}) {
+        EXPECT_EQ(quiet.output.find(diagnostic), std::string::npos) << diagnostic << "\n" << quiet.output;
+    }
+
+    const Outcome verbose = RunCommand(AppCommand(standin, dir, "--demo-user --verbose"));
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
+    for (const char* diagnostic : {"Loaded scene command-room", "No subsystems detected. Unable to set Tracking Origin to Floor",
+                                   "\"status\":\"ok\""}) {
+        EXPECT_NE(verbose.output.find(diagnostic), std::string::npos) << diagnostic << "\n" << verbose.output;
+    }
+
+    const Outcome help = RunCommand(BuildDir() + "/vantrel-vr --help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.output.rfind("usage: vantrel-vr [--scene NAME]", 0), 0u) << help.output;
+    EXPECT_NE(help.output.find("--record FILE"), std::string::npos) << help.output;
+}
+
+// The quick start opens every room: the command room against its stand-in, the test rooms as they are.
+TEST(Application, ScriptsRunOpensEveryRoomHeadless) {
+    testing_support::TempDir dir;
+    int rooms = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("assets/scenes")) {
+        const std::string scene = entry.path().stem().string();
+        SCOPED_TRACE(scene);
+        Outcome o = RunCommand("env VR_RUN_STATE=" + dir.File("run-state") + " scripts/run --headless --scene " + scene +
+                               " --frames 60");
+        EXPECT_EQ(o.exitCode, 0) << o.output;
+        ++rooms;
+    }
+    EXPECT_GE(rooms, 7);
 }
 
 TEST(Application, RejectsBadCommandLinesAndUnknownSettings) {
@@ -315,7 +360,7 @@ TEST(Application, AnyErrorThatEscapesEndsItWithOneLineAndAFailingExit) {
 
 TEST(Application, ALeftStickPushedForwardForOneSecondWalksThePlayerInTheLocomotionRoom) {
     testing_support::TempDir dir;
-    Outcome o = RunCommand(BuildDir() + "/vantrel-vr --headless --scene locomotion-room --settings " + dir.File("s.db") +
+    Outcome o = RunCommand(BuildDir() + "/vantrel-vr --headless --verbose --scene locomotion-room --settings " + dir.File("s.db") +
                            " --script tests/player/fixtures/walk-forward.json --dump " + dir.File("dump.json"));
     ASSERT_EQ(o.exitCode, 0) << o.output;
     EXPECT_NE(o.output.find("Loaded scene locomotion-room"), std::string::npos) << o.output;

@@ -100,7 +100,7 @@ protected:
                        " XR_ENABLE_API_LAYERS=XR_APILAYER_LUNARG_core_validation XR_CORE_VALIDATION_EXPORT_TYPE=text" +
                        " XR_CORE_VALIDATION_FILE_NAME=" + validation;
         }
-        command += " " + environment + " timeout 120 " + BuildDir() + "/vantrel-vr --xr openxr --size 160x120 --settings " +
+        command += " " + environment + " timeout 120 " + BuildDir() + "/vantrel-vr --xr openxr --verbose --size 160x120 --settings " +
                    dir_.File("settings.db") + (binding == Binding::Egl ? " --headless " : " ") + arguments + " >" +
                    output + " 2>&1";
         const int status = std::system(command.c_str());

@@ -70,7 +70,7 @@ TEST(UtilitiesRoomApp, TheLiquidInAShakenFlaskWobbles) {
 // what it always says.
 TEST(UtilitiesRoomApp, AfterTenSecondsEachBehaviourShowsWhatItsSettingsSay) {
     testing_support::TempDir dir;
-    const nlohmann::json dump = HeadlessRun::Dump(dir, "utilities-room", kScript, 720, "--screenshot " + dir.File("room.png"));
+    const nlohmann::json dump = HeadlessRun::Dump(dir, "utilities-room", kScript, 720, "--verbose --screenshot " + dir.File("room.png"));
 
     // The platform waits 1.5 s, travels 5 m at 0.75 m/s, waits 1.5 s, and has risen for 1/3 s.
     const Vec platform = At(Object(dump, "RidePlatform")["position"]);

@@ -2,11 +2,15 @@
 // the facing chosen with the stick, the aiming thresholds, and teleports from code and triggers.
 
 #include "grab/Grabbable.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/InvalidTeleportArea.h"
 #include "player/TeleportDestination.h"
 #include "player/TeleportPlayerOnEnter.h"
+#include "player/TeleportRefusalLabel.h"
 #include "tests/player/TeleportRig.h"
 #include "tests/support/LogCapture.h"
 
@@ -81,7 +85,8 @@ TEST(PlayerTeleport, TheSteepestValidSurfaceIsMaxSlope) {
         rig.Step();
         AimFor(rig);
         EXPECT_EQ(rig.teleport->IsValidTarget(), c.valid);
-            EXPECT_EQ(rig.marker->GetActiveSelf(), c.valid);
+        EXPECT_EQ(rig.marker->GetActiveSelf(), c.valid);
+        EXPECT_EQ(rig.teleport->GetRefusal(), c.valid ? Orvo::TeleportRefusal::None : Orvo::TeleportRefusal::TooSteep);
         // The marker stands on the surface whatever its slope.
         const eng::Vec3 up = rig.marker->GetTransform().GetUp();
         EXPECT_NEAR(eng::Vec3::Angle(up, eng::Vec3::Up()), std::abs(c.tilt), 0.01f);
@@ -89,34 +94,43 @@ TEST(PlayerTeleport, TheSteepestValidSurfaceIsMaxSlope) {
 }
 
 TEST(PlayerTeleport, WhatMakesATargetInvalid) {
+    using Orvo::TeleportRefusal;
     struct Case {
         const char* what;
         void (*arrange)(TeleportRig&);
+        TeleportRefusal why;
     };
     const Case cases[] = {
         {"a forbidden area",
-         [](TeleportRig& rig) { rig.AddBox("Rug", {0.0f, 0.05f, 2.0f}, {2.0f, 0.1f, 2.0f}).GetGameObject().AddComponent<Orvo::InvalidTeleportArea>(); }},
+         [](TeleportRig& rig) { rig.AddBox("Rug", {0.0f, 0.05f, 2.0f}, {2.0f, 0.1f, 2.0f}).GetGameObject().AddComponent<Orvo::InvalidTeleportArea>(); },
+         TeleportRefusal::NotAllowedHere},
         {"a layer outside the landing layers",
          [](TeleportRig& rig) {
              rig.AddBox("Other", {0.0f, 0.05f, 2.0f}, {2.0f, 0.1f, 2.0f}, {}, 5);
              rig.teleport->CollisionLayers = eng::LayerMask{1u | (1u << 5)};
-         }},
+         },
+         TeleportRefusal::NotAFloor},
         {"a grabbable",
          [](TeleportRig& rig) {
              eng::GameObject& crate = rig.AddBox("Crate", {0.0f, 0.05f, 2.0f}, {2.0f, 0.1f, 2.0f}).GetGameObject();
              crate.AddComponent<eng::Rigidbody>().IsKinematic = true;
              crate.AddComponent<Orvo::Grabbable>();
-         }},
+         },
+         TeleportRefusal::NotAFloor},
         {"a part of a grabbable's body",
          [](TeleportRig& rig) {
              eng::GameObject& board = rig.scene->CreateObject("Board");
              board.AddComponent<eng::Rigidbody>().IsKinematic = true;
              board.AddComponent<Orvo::Grabbable>();
              rig.AddBox("Plank", {0.0f, 0.05f, 2.0f}, {2.0f, 0.1f, 2.0f}).GetTransform().SetParent(&board.GetTransform());
-         }},
-        {"no landing layers at all", [](TeleportRig& rig) { rig.teleport->ValidLayers = eng::LayerMask{0}; }},
-        {"no room for the capsule", [](TeleportRig& rig) { rig.AddBox("Shelf", {0.0f, 0.9f, 2.2f}, {2.0f, 0.1f, 0.5f}); }},
-        {"nothing hit", [](TeleportRig& rig) { rig.Aim({0.0f, 1.5f, 0.0f}, -80.0f); rig.teleport->SegmentCount = 5; }},
+         },
+         TeleportRefusal::NotAFloor},
+        {"no landing layers at all", [](TeleportRig& rig) { rig.teleport->ValidLayers = eng::LayerMask{0}; },
+         TeleportRefusal::NotAFloor},
+        {"no room for the capsule", [](TeleportRig& rig) { rig.AddBox("Shelf", {0.0f, 0.9f, 2.2f}, {2.0f, 0.1f, 0.5f}); },
+         TeleportRefusal::TooCramped},
+        {"nothing hit", [](TeleportRig& rig) { rig.Aim({0.0f, 1.5f, 0.0f}, -80.0f); rig.teleport->SegmentCount = 5; },
+         TeleportRefusal::NothingInReach},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,6 +140,7 @@ TEST(PlayerTeleport, WhatMakesATargetInvalid) {
         const eng::Vec3 before = rig.Body().GetPosition();
         AimFor(rig, 3);
         EXPECT_FALSE(rig.teleport->IsValidTarget());
+        EXPECT_EQ(rig.teleport->GetRefusal(), c.why);
         EXPECT_FALSE(rig.marker->GetActiveSelf());
         // Two invalid steps keep the valid colour (aiming starts in an update, after that frame's
         // fixed step); the third turns the arc red.
@@ -137,6 +152,36 @@ TEST(PlayerTeleport, WhatMakesATargetInvalid) {
         EXPECT_FALSE(rig.line->GetEnabled());
         EXPECT_NEAR(eng::Vec3::Distance(rig.Body().GetPosition(), before), 0.0f, 1e-4f);
     }
+}
+
+// Beside a refused spot a label says why, turned to the view, and goes a moment after the aim ends.
+TEST(PlayerTeleport, ARefusedSpotSaysWhyForAMoment) {
+    TeleportRig rig;
+    rig.AddBox("Rug", {0.0f, 0.05f, 2.0f}, {2.0f, 0.1f, 2.0f}).GetGameObject().AddComponent<Orvo::InvalidTeleportArea>();
+    eng::GameObject& eye = rig.scene->CreateObject("Eye");
+    eye.SetTag("MainCamera");
+    eye.AddComponent<eng::Camera>();
+    eng::GameObject& panel = rig.scene->CreateObject("TeleportRefusal", &rig.player->GetTransform());
+    panel.AddComponent<eng::Canvas>();
+    auto& label = panel.AddComponent<Orvo::TeleportRefusalLabel>();
+    auto& text = rig.scene->CreateObject("Text", &panel.GetTransform()).AddComponent<eng::Text>();
+    label.Label = &text;
+    rig.Step();
+    EXPECT_FALSE(text.GetEnabled());
+
+    AimFor(rig, 4);
+    EXPECT_TRUE(text.GetEnabled());
+    EXPECT_EQ(text.GetText(), "Not allowed here");
+    const eng::Vec3 spot = rig.teleport->GetTargetPoint();
+    EXPECT_NEAR(spot.y, 0.1f, 1e-3f);  // the rug's top
+    const eng::Vec3 shown = panel.GetTransform().GetPosition();
+    EXPECT_NEAR(eng::Vec3::Distance(shown, spot + eng::Vec3(0.0f, 0.35f, 0.0f)), 0.0f, 1e-4f);
+    EXPECT_LT(eng::Vec3::Angle(panel.GetTransform().GetForward(), shown - eye.GetTransform().GetPosition()), 0.01f);
+
+    Release(rig);
+    EXPECT_TRUE(text.GetEnabled()) << "it stays a moment";
+    rig.StepSeconds(1.6f);
+    EXPECT_FALSE(text.GetEnabled());
 }
 
 TEST(PlayerTeleport, ADestinationOverridesSlopeLayerAndLanding) {

@@ -1,7 +1,8 @@
 """Shared by the model generators: the engine's quaternion conventions, a rig of bones with a mesh of
 rigid parts (prisms and boxes, each vertex following one bone), and the model file writer (a glTF 2.0
 binary file with the skeleton, the skinned mesh and the clips, and a JSON side file with what glTF
-has no place for). Python's standard library only."""
+has no place for); and for props, rigid models: a tree of named nodes with meshes of boxes and
+cylinders in materials of their own. Python's standard library only."""
 
 import json
 import math
@@ -345,3 +346,154 @@ def write_model(folder, name, model):
     if "Controller" in model:
         side["Controller"] = model["Controller"]
     write("%s/%s.json" % (folder, name), side)
+
+
+# --- rigid models: nodes with meshes of their own, for props ---
+
+IDENTITY = (0.0, 0.0, 0.0, 1.0)
+
+
+class Mesh:
+    """Triangles in one node's space built from boxes and cylinders, with flat normals per face."""
+
+    def __init__(self):
+        self.vertices = []
+        self.normals = []
+        self.triangles = []
+
+    def _vertex(self, p, n):
+        self.vertices.append(tuple(p))
+        self.normals.append(tuple(n))
+        return len(self.vertices) - 1
+
+    def _triangle(self, a, b, c, outward):
+        # Clockwise seen from outside, as the engine's front faces wind (see Rig.triangle).
+        pa, pb, pc = self.vertices[a], self.vertices[b], self.vertices[c]
+        n = cross(tuple(pb[i] - pa[i] for i in range(3)), tuple(pc[i] - pa[i] for i in range(3)))
+        self.triangles += [a, b, c] if dot(n, outward) > 0 else [a, c, b]
+
+    def _quad(self, corners, normal):
+        ids = [self._vertex(p, normal) for p in corners]
+        self._triangle(ids[0], ids[1], ids[2], normal)
+        self._triangle(ids[0], ids[2], ids[3], normal)
+
+    def box(self, center, size, rotation=IDENTITY):
+        """A box of `size` about `center`, turned by `rotation` about its centre."""
+        hx, hy, hz = (s / 2 for s in size)
+        axes = [q_rotate(rotation, a) for a in ((1, 0, 0), (0, 1, 0), (0, 0, 1))]
+        half = (hx, hy, hz)
+        for axis in range(3):
+            u_axis, v_axis = (axis + 1) % 3, (axis + 2) % 3
+            for sign in (1, -1):
+                normal = scale(axes[axis], sign)
+                c = add(center, scale(normal, half[axis]))
+                u = scale(axes[u_axis], half[u_axis])
+                v = scale(axes[v_axis], half[v_axis])
+                corners = [add(add(c, scale(u, su)), scale(v, sv)) for su, sv in ((-1, -1), (1, -1), (1, 1), (-1, 1))]
+                self._quad(corners, normal)
+
+    def cylinder(self, start, rotation, length, radius, radius_end=None, sides=12):
+        """A capped cylinder (a cone's frustum with radius_end) from `start` along the rotated +z."""
+        radius_end = radius if radius_end is None else radius_end
+        forward = q_rotate(rotation, (0, 0, 1))
+        end = add(start, scale(forward, length))
+        ring = []
+        for k in range(sides + 1):
+            a = 2 * math.pi * k / sides
+            ring.append(q_rotate(rotation, (math.cos(a), math.sin(a), 0)))
+        slope = (radius - radius_end) / length if length else 0.0
+        for k in range(sides):
+            r0, r1 = ring[k], ring[k + 1]
+            mid = normalized(add(r0, r1))
+            normal = normalized(add(mid, scale(forward, slope)))
+            corners = [add(start, scale(r0, radius)), add(end, scale(r0, radius_end)),
+                       add(end, scale(r1, radius_end)), add(start, scale(r1, radius))]
+            self._quad(corners, normal)
+        for center, r, direction in ((start, radius, -1), (end, radius_end, 1)):
+            if r <= 0:
+                continue
+            normal = scale(forward, direction)
+            middle = self._vertex(center, normal)
+            rim = [self._vertex(add(center, scale(ring[k], r)), normal) for k in range(sides)]
+            for k in range(sides):
+                self._triangle(middle, rim[k], rim[(k + 1) % sides], normal)
+
+
+def srgb_to_linear(c):
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
+def write_rigid_model(folder, name, nodes, materials):
+    """Writes <name>.glb: a tree of named nodes, each with its place and, when it has parts, a mesh of
+    one primitive per material. `nodes` is a list of {"name", "parent" (a name, or none for the
+    roots), "position", "rotation", "parts": [(Mesh, material name), ...]}, parents before their
+    children; `materials` maps names to {"color": sRGB (r, g, b) as painted, "metallic", "roughness"}
+    and, for a part that glows, "emission" (sRGB)."""
+    index = {n["name"]: i for i, n in enumerate(nodes)}
+    material_names = sorted({m for n in nodes for _, m in n.get("parts", [])})
+    material_index = {m: i for i, m in enumerate(material_names)}
+    buffer = _Buffer()
+    gltf_nodes, meshes = [], []
+    for n in nodes:
+        node = {"name": n["name"]}
+        position = n.get("position", (0.0, 0.0, 0.0))
+        rotation = n.get("rotation", IDENTITY)
+        if not _is_positive_zero(position):
+            node["translation"] = _mirror_position(position)
+        if not (_is_positive_zero(rotation[:3]) and rotation[3] == 1):
+            node["rotation"] = _mirror_rotation(rotation)
+        by_material = {}
+        for mesh, material in n.get("parts", []):
+            by_material.setdefault(material, []).append(mesh)
+        if by_material:
+            primitives = []
+            for material in sorted(by_material):
+                positions, normals, indices = [], [], []
+                for mesh in by_material[material]:
+                    base = len(positions)
+                    positions += [_mirror_position(p) for p in mesh.vertices]
+                    normals += [list(normalized(_mirror_position(v))) for v in mesh.normals]
+                    t = mesh.triangles
+                    # glTF's front faces wind counter-clockwise, the engine's clockwise: each is turned.
+                    indices += [base + i for k in range(0, len(t), 3) for i in (t[k], t[k + 2], t[k + 1])]
+                attributes = {
+                    "POSITION": buffer.add("3f", positions, "VEC3", FLOAT, ARRAY_BUFFER, with_bounds=True),
+                    "NORMAL": buffer.add("3f", normals, "VEC3", FLOAT, ARRAY_BUFFER),
+                }
+                primitive = {"attributes": attributes, "material": material_index[material],
+                             "indices": buffer.add("I", [[i] for i in indices], "SCALAR", UNSIGNED_INT, ELEMENT_ARRAY_BUFFER)}
+                primitives.append(primitive)
+            node["mesh"] = len(meshes)
+            meshes.append({"name": n["name"], "primitives": primitives})
+        if n.get("parent") is not None:
+            gltf_nodes[index[n["parent"]]].setdefault("children", []).append(len(gltf_nodes))
+        gltf_nodes.append(node)
+
+    gltf_materials = []
+    for m in material_names:
+        spec = materials[m]
+        color = [round(srgb_to_linear(c), 6) for c in spec["color"]] + [1.0]
+        entry = {"name": m, "pbrMetallicRoughness": {
+            "baseColorFactor": color, "metallicFactor": spec.get("metallic", 0.0), "roughnessFactor": spec.get("roughness", 0.5)}}
+        if "emission" in spec:
+            entry["emissiveFactor"] = [round(srgb_to_linear(c), 6) for c in spec["emission"]]
+        gltf_materials.append(entry)
+
+    while len(buffer.data) % 4:
+        buffer.data.append(0)
+    document = {
+        "asset": {"version": "2.0", "generator": "Vantrel VR model kit"},
+        "scene": 0,
+        "scenes": [{"name": name, "nodes": [i for i, n in enumerate(nodes) if n.get("parent") is None]}],
+        "nodes": gltf_nodes,
+        "meshes": meshes,
+        "materials": gltf_materials,
+        "buffers": [{"byteLength": len(buffer.data)}],
+        "bufferViews": buffer.views,
+        "accessors": buffer.accessors,
+    }
+    text = json.dumps(document, separators=(",", ":")).encode("utf-8")
+    text += b" " * (-len(text) % 4)
+    body = struct.pack("<II", len(text), 0x4E4F534A) + text + struct.pack("<II", len(buffer.data), 0x004E4942) + bytes(buffer.data)
+    with open("%s/%s.glb" % (folder, name), "wb") as f:
+        f.write(struct.pack("<4sII", b"glTF", 2, 12 + len(body)) + body)

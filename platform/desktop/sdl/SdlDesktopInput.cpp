@@ -69,6 +69,12 @@ void SdlDesktopInput::HandleEvent(const SDL_Event& event) {
         pending_.MouseDelta += Vec2(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel));
         pending_.MousePosition = Vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
         break;
+    case SDL_MOUSEWHEEL: {
+        // A "natural scrolling" wheel reports the other way round; the notches count as turned.
+        const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        pending_.MouseScroll += Vec2(event.wheel.preciseX, event.wheel.preciseY) * flip;
+        break;
+    }
     case SDL_QUIT: pending_.QuitRequested = true; break;
     default: break;
     }

@@ -346,6 +346,7 @@ void BulletWorld::Step(float dt) {
         if (!j.constraint && !j.broken) jointsDirty_ = true;
     }
     Flush();
+    dynamics_->ForgetPredictive();
     delivery_.ForgetTriggerPoints(*dispatcher_);
     dynamics_->stepSimulation(dt, 0, dt);
     poses_.WriteBack();

@@ -17,6 +17,9 @@ public:
 
     // This step's continuous-collision manifolds, sorted for binary search.
     void ListPredictive(std::vector<const btPersistentManifold*>& out) const;
+    // Lets the last step's continuous-collision manifolds go before anything reads the dispatcher's
+    // manifolds again: they name the bodies of that step, and a body destroyed since is gone.
+    void ForgetPredictive() { releasePredictiveContacts(); }
 
     // How many bodies have a finite angular speed cap; with none the step looks at no body for it.
     void CountAngularCap(int delta) { angularCapped_ += delta; }

@@ -203,7 +203,7 @@ void OpenXRBackend::SuggestBindings() {
         // A runtime that does not know a profile refuses its bindings; the others still apply.
         XrResult r = xrSuggestInteractionProfileBindings(instance_, &suggested);
         if (XR_FAILED(r)) {
-            Log::Warning("OpenXR: the runtime refused the bindings for " + std::string(profile.Path) + " (" +
+            Log::Error("OpenXR: the runtime refused the bindings for " + std::string(profile.Path) + " (" +
                          ResultName(r) + ")");
         }
     }
@@ -341,7 +341,7 @@ void OpenXRBackend::EnterState(XrSessionState state, std::vector<XRDeviceEvent>&
         begin.primaryViewConfigurationType = XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO;
         XrResult r = xrBeginSession(session_, &begin);
         sessionRunning_ = XR_SUCCEEDED(r);
-        if (!sessionRunning_) Log::Warning("OpenXR: the session could not begin (" + ResultName(r) + ")");
+        if (!sessionRunning_) Log::Error("OpenXR: the session could not begin (" + ResultName(r) + ")");
         break;
     }
     case OpenXRSessionAction::End:

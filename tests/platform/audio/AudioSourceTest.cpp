@@ -127,26 +127,43 @@ TEST_F(AudioSourceTest, PlayingAgainRestartsAndEndsTheFormerVoice) {
     EXPECT_TRUE(source->IsPlaying());
 }
 
-TEST_F(AudioSourceTest, ClipIntervalInSlowMotion) {
-    source->Clip = Tone("Bow", 3.0f);
-    source->Play();
-    Run(0.5f);
-    scene.GetClock().TimeScale = 0.5f;
-    PlayClipInterval(*source, 1.67f, 2.2f, 0.3f);
+TEST_F(AudioSourceTest, ClipIntervalPlaysTheWholeRangeAtTheTimeScalesPitch) {
+    // The stop comes when the range has played through at the pitch: (end - start) / pitch seconds on.
+    struct Case {
+        float timeScale;
+        double heardSeconds;
+    };
+    for (const Case c : {Case{1.0f, 2.2 - 1.67}, Case{0.5f, (2.2 - 1.67) / 0.5}, Case{2.0f, (2.2 - 1.67) / 2.0}}) {
+        SCOPED_TRACE(c.timeScale);
+        source->Clip = Tone("Bow", 3.0f);
+        source->Play();
+        Run(0.5f);
+        const double started = device->GetDspTime();
+        scene.GetClock().TimeScale = c.timeScale;
+        PlayClipInterval(*source, 1.67f, 2.2f, 0.3f);
 
-    ASSERT_EQ(device->GetRecords().size(), 2u);
-    EXPECT_NEAR(*device->GetRecords()[0].EndTime, 0.5, 1e-6);  // the sound that played was stopped
-    const AudioPlayRecord& r = Last();
-    EXPECT_FLOAT_EQ(r.ClipTime, 1.67f);
-    EXPECT_FLOAT_EQ(r.Settings.Pitch, 0.5f);
-    EXPECT_FLOAT_EQ(r.Settings.Volume, 0.3f);
-    ASSERT_TRUE(r.ScheduledEndTime);
-    EXPECT_NEAR(*r.ScheduledEndTime, 0.5 + (2.2 - 1.67), 1e-6);
+        const std::size_t records = device->GetRecords().size();
+        ASSERT_GE(records, 2u);
+        EXPECT_NEAR(*device->GetRecords()[records - 2].EndTime, started, 1e-6);  // the sound that played was stopped
+        const AudioPlayRecord& r = Last();
+        EXPECT_FLOAT_EQ(r.ClipTime, 1.67f);
+        EXPECT_FLOAT_EQ(r.Settings.Pitch, c.timeScale);
+        EXPECT_FLOAT_EQ(r.Settings.Volume, 0.3f);
+        ASSERT_TRUE(r.ScheduledEndTime);
+        EXPECT_NEAR(*r.ScheduledEndTime, started + c.heardSeconds, 1e-5);
 
-    Run(1.0f);
-    ASSERT_TRUE(Last().EndTime);
-    EXPECT_NEAR(*Last().EndTime, 0.5 + (2.2 - 1.67), 1e-6);
-    EXPECT_FALSE(source->IsPlaying());
+        Run(1.5f);
+        ASSERT_TRUE(Last().EndTime);
+        EXPECT_NEAR(*Last().EndTime, started + c.heardSeconds, 1e-5);
+        EXPECT_FALSE(source->IsPlaying());
+        scene.GetClock().TimeScale = 1.0f;
+    }
+}
+
+TEST_F(AudioSourceTest, ClipIntervalWithTimeStoppedPlaysNothing) {
+    scene.GetClock().TimeScale = 0.0f;
+    PlayClipInterval(*source, 0.1f, 0.2f, 1.0f);
+    EXPECT_TRUE(device->GetRecords().empty());
 }
 
 TEST_F(AudioSourceTest, SourcesFollowTheirObjectAndTheListenerItsCamera) {

@@ -65,4 +65,17 @@ TEST(Log, StandardErrorGetsTheSameEscapedTextAsOneLine) {
     EXPECT_EQ(written, "code 123456\\n\\x1b]0;owned\\x07\n");
 }
 
+TEST(Log, AQuietTerminalShowsOnlyErrorsWhileListenersHearEveryLine) {
+    Heard heard;
+    eng::Log::SetEchoLevel(eng::LogLevel::Error);
+    testing::internal::CaptureStderr();
+    eng::Log::Info("WaitAndPrint 5");
+    eng::Log::Warning("No subsystems detected. Unable to set Tracking Origin to Floor");
+    eng::Log::Error("Settings store s.db is read-only; changes cannot be saved");
+    const std::string written = testing::internal::GetCapturedStderr();
+    eng::Log::SetEchoLevel(eng::LogLevel::Info);
+    EXPECT_EQ(written, "Settings store s.db is read-only; changes cannot be saved\n");
+    EXPECT_EQ(heard.lines.size(), 3u);
+}
+
 } // namespace

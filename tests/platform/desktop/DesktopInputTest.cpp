@@ -77,6 +77,8 @@ TEST(DesktopInput, MouseButtonsAxesAndPosition) {
     s.Keys().PressMouseButton(1);
     s.Keys().MoveMouse({30.0f, 20.0f});
     s.Keys().MoveMouse({-10.0f, 0.0f});
+    s.Keys().ScrollMouse({0.0f, 1.0f});
+    s.Keys().ScrollMouse({0.0f, 2.0f});
     s.Step();
     EXPECT_TRUE(s.input->GetMouseButton(1));
     EXPECT_TRUE(s.input->GetMouseButtonDown(1));
@@ -84,10 +86,13 @@ TEST(DesktopInput, MouseButtonsAxesAndPosition) {
     EXPECT_FLOAT_EQ(s.input->GetAxis("Mouse X"), 2.0f);   // 20 px right
     EXPECT_FLOAT_EQ(s.input->GetAxis("Mouse Y"), -2.0f);  // 20 px down is negative
     EXPECT_EQ(s.input->GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(s.input->GetMouseDelta(), Vec2(20.0f, 20.0f));
     EXPECT_EQ(s.input->GetMousePosition(), Vec2(20.0f, 20.0f));
+    EXPECT_EQ(s.input->GetMouseScrollDelta(), Vec2(0.0f, 3.0f));
 
-    s.Step();  // movement lasts one frame; the button stays held
+    s.Step();  // movement and the wheel last one frame; the button stays held
     EXPECT_EQ(s.input->GetAxis("Mouse X"), 0.0f);
+    EXPECT_EQ(s.input->GetMouseScrollDelta(), Vec2());
     EXPECT_TRUE(s.input->GetMouseButton(1));
     EXPECT_FALSE(s.input->GetMouseButtonDown(1));
 
@@ -220,6 +225,17 @@ TEST(SdlDesktopInput, DrainsTheWholeQueueAndKeepsTheInput) {
     motion.motion.x = 100;
     motion.motion.y = 50;
     SDL_PushEvent(&motion);
+    // Two notches away from the user, and one towards them on a wheel that scrolls "naturally".
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    wheel.wheel.preciseY = 2.0f;
+    SDL_PushEvent(&wheel);
+    SDL_Event flipped = wheel;
+    flipped.wheel.y = 1;
+    flipped.wheel.preciseY = 1.0f;
+    flipped.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    SDL_PushEvent(&flipped);
     // Events that nobody reads must not pile up in the queue until SDL drops new ones.
     for (int i = 0; i < 100; ++i) {
         SDL_Event text{};
@@ -233,6 +249,7 @@ TEST(SdlDesktopInput, DrainsTheWholeQueueAndKeepsTheInput) {
     EXPECT_FLOAT_EQ(s.input->GetAxis("Mouse X"), 1.0f);
     EXPECT_FLOAT_EQ(s.input->GetAxis("Mouse Y"), -0.5f);
     EXPECT_EQ(s.input->GetMousePosition(), Vec2(100.0f, 50.0f));
+    EXPECT_EQ(s.input->GetMouseScrollDelta(), Vec2(0.0f, 1.0f));
     EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
 
     // Events can also be handed over one by one.

@@ -171,6 +171,23 @@ TEST(FastBodies, ABoxSlidingFastAlongTheFloorKeepsItsSpeed) {
     EXPECT_NEAR(go.GetTransform().GetPosition().y, 0.05f, 0.01f);
 }
 
+TEST(FastBodies, AFastBodyGoneRightAfterItsSweptStepLeavesNothingBehind) {
+    // The step that sweeps a fast body towards a wall leaves contacts made for that sweep; the body
+    // destroyed before the next step must take them with it (the sanitizer build checks the reads).
+    for (int stepsBeforeTheWall : {1, 2, 3}) {
+        SCOPED_TRACE(stepsBeforeTheWall);
+        PhysicsScene s(kStep);
+        s.world.SetGravity(Vec3::Zero());
+        s.Box("Wall", {0.0f, 0.0f, 8.0f * kStep * static_cast<float>(stepsBeforeTheWall)}, {3.0f, 3.0f, 0.05f});
+        eng::GameObject& go = s.scene.CreateObject("Round");
+        Ball(s, go, 0.005f);
+        go.GetComponent<eng::Rigidbody>()->SetVelocity({0.0f, 0.0f, 400.0f});
+        for (int i = 0; i < stepsBeforeTheWall; ++i) s.Frame();
+        s.scene.DestroyImmediate(&go);
+        s.Run(0.1f);
+    }
+}
+
 TEST(FastBodies, PassThroughAWallTheyAreSetToIgnore) {
     for (const BodyKind& kind : ThrownBodies()) {
         for (bool byLayer : {false, true}) {

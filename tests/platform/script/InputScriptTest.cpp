@@ -4,6 +4,7 @@
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/ScriptedDesktopInput.h"
 #include "platform/scene/Scene.h"
+#include "platform/script/InputRecorder.h"
 #include "platform/script/InputScriptPlayer.h"
 #include "platform/xr/XRPoseDriver.h"
 #include "platform/xr/XRSystem.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 using namespace eng;
 using C = InputDeviceCharacteristics;
@@ -119,9 +121,10 @@ TEST(InputScriptParse, ReadsEveryAction) {
         {"frame": 7, "do": "pressMouse", "button": 1},
         {"frame": 8, "do": "releaseMouse", "button": 1},
         {"frame": 9, "do": "moveMouse", "delta": [3, 4]},
+        {"frame": 9, "do": "scrollMouse", "delta": [0, -2]},
         {"frame": 10, "do": "quit"}
     ]})");
-    ASSERT_EQ(s.Events.size(), 11u);
+    ASSERT_EQ(s.Events.size(), 12u);
     EXPECT_EQ(s.Devices.size(), 3u);
     EXPECT_EQ(s.Events[2].Value.Axis2D, Vec2(0.5f, -1.0f));
     EXPECT_EQ(s.Events[3].Time, 0.5);
@@ -131,7 +134,9 @@ TEST(InputScriptParse, ReadsEveryAction) {
     EXPECT_EQ(s.Events[5].Key, KeyCode::LeftAlt);
     EXPECT_EQ(s.Events[9].Action, InputScriptAction::MoveMouse);
     EXPECT_EQ(s.Events[9].Delta, Vec2(3.0f, 4.0f));
-    EXPECT_EQ(s.Events[10].Action, InputScriptAction::Quit);
+    EXPECT_EQ(s.Events[10].Action, InputScriptAction::ScrollMouse);
+    EXPECT_EQ(s.Events[10].Delta, Vec2(0.0f, -2.0f));
+    EXPECT_EQ(s.Events[11].Action, InputScriptAction::Quit);
 }
 
 TEST(InputScriptParse, LoadNamesTheFile) {
@@ -212,6 +217,7 @@ TEST(InputScriptPlayer, KeysMouseAndQuitReachDesktopInputInTheSameFrame) {
         {"frame": 1, "do": "pressKey", "key": "Z"},
         {"frame": 1, "do": "pressMouse", "button": 1},
         {"frame": 2, "do": "moveMouse", "delta": [10, -20]},
+        {"frame": 2, "do": "scrollMouse", "delta": [0, 1]},
         {"frame": 3, "do": "releaseKey", "key": "Z"},
         {"frame": 3, "do": "releaseMouse", "button": 1},
         {"frame": 4, "do": "quit"}
@@ -222,6 +228,7 @@ TEST(InputScriptPlayer, KeysMouseAndQuitReachDesktopInputInTheSameFrame) {
     s.Step();
     EXPECT_FLOAT_EQ(s.input->GetAxis("Mouse X"), 1.0f);
     EXPECT_FLOAT_EQ(s.input->GetAxis("Mouse Y"), 2.0f);
+    EXPECT_EQ(s.input->GetMouseScrollDelta(), Vec2(0.0f, 1.0f));
     s.Step();
     EXPECT_TRUE(s.input->GetKeyUp(KeyCode::Z));
     EXPECT_TRUE(s.input->GetMouseButtonUp(1));
@@ -274,4 +281,90 @@ TEST(InputScriptPlayer, WithoutTheSimulatedBackendDeviceEventsAreSkippedWithOneW
     EXPECT_TRUE(input.GetKey(KeyCode::A));
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.AnyContains("the simulated XR backend is not in use"));
+}
+
+namespace {
+
+// What one frame's input reads: a few keys and buttons with their edges, the mouse, and the devices.
+struct FrameInput {
+    std::vector<bool> keys;
+    Vec2 mouse;
+    Vec2 wheel;
+    std::vector<std::string> devices;  // name, connection, trigger, primary button, stick and pose
+
+    bool operator==(const FrameInput&) const = default;
+};
+
+FrameInput Read(const PlayedScene& s) {
+    FrameInput frame;
+    for (KeyCode key : {KeyCode::Z, KeyCode::X, KeyCode::F1}) {
+        frame.keys.insert(frame.keys.end(), {s.input->GetKey(key), s.input->GetKeyDown(key), s.input->GetKeyUp(key)});
+    }
+    frame.keys.insert(frame.keys.end(), {s.input->GetMouseButton(1), s.input->GetMouseButtonDown(1), s.input->GetMouseButtonUp(1)});
+    frame.mouse = s.input->GetMouseDelta();
+    frame.wheel = s.input->GetMouseScrollDelta();
+    std::vector<XRDevice> devices;
+    s.system->GetDevices(C::None, devices);
+    for (const XRDevice& d : devices) {
+        float trigger = -1.0f;
+        bool button = false;
+        Vec2 stick;
+        Vec3 position;
+        Quat rotation;
+        d.TryGetFeatureValue(XRFeature::Trigger, trigger);
+        d.TryGetFeatureValue(XRFeature::PrimaryButton, button);
+        d.TryGetFeatureValue(XRFeature::Primary2DAxis, stick);
+        d.TryGetFeatureValue(XRFeature::DevicePosition, position);
+        d.TryGetFeatureValue(XRFeature::DeviceRotation, rotation);
+        std::ostringstream text;
+        text.precision(9);
+        text << d.GetName() << " " << static_cast<unsigned>(d.GetCharacteristics()) << " " << trigger << " " << button << " "
+             << stick.x << "," << stick.y << " " << position.x << "," << position.y << "," << position.z << " " << rotation.x
+             << "," << rotation.y << "," << rotation.z << "," << rotation.w;
+        frame.devices.push_back(text.str());
+    }
+    return frame;
+}
+
+} // namespace
+
+// A session recorded as a script plays back with every frame's input as it was: keys and buttons
+// with their edges (a tap within one frame included), the mouse and its wheel, devices connecting
+// late and leaving, their pulls, buttons, sticks and exact poses; and it ends in its last frame.
+TEST(InputRecorder, ARecordingPlaysBackEveryFramesInputAsItWas) {
+    PlayedScene live(std::string("{") + Controllers + R"(, "events": [
+        {"frame": 1, "do": "pressKey", "key": "Z"},
+        {"frame": 2, "do": "pressMouse", "button": 1},
+        {"frame": 2, "do": "moveMouse", "delta": [12.5, -3]},
+        {"frame": 2, "do": "setFeature", "device": "right", "feature": "trigger", "value": 0.7},
+        {"frame": 3, "do": "pressKey", "key": "X"},
+        {"frame": 3, "do": "releaseKey", "key": "X"},
+        {"frame": 3, "do": "scrollMouse", "delta": [0, -2]},
+        {"frame": 3, "do": "setPose", "device": "right", "position": [0.1, 1.2, 0.3], "rotation": [10, 33.3, -5]},
+        {"frame": 4, "do": "releaseKey", "key": "Z"},
+        {"frame": 4, "do": "pressKey", "key": "Z"},
+        {"frame": 4, "do": "disconnect", "device": "left"},
+        {"frame": 5, "do": "releaseMouse", "button": 1},
+        {"frame": 5, "do": "setFeature", "device": "right", "feature": "primaryButton", "value": true},
+        {"frame": 5, "do": "setFeature", "device": "right", "feature": "primary2DAxis", "value": [0.25, -1]},
+        {"frame": 6, "do": "connect", "device": "left"},
+        {"frame": 6, "do": "setPose", "device": "left", "position": [-0.2, 1.1, 0.25]}
+    ]})");
+    auto& recorder = live.scene.AddSystem<InputRecorder>(live.system, live.input, /*developmentMode=*/true);
+    std::vector<FrameInput> seen;
+    for (int frame = 0; frame < 8; ++frame) {
+        live.Step();
+        seen.push_back(Read(live));
+    }
+
+    const std::string recording = recorder.GetScript().Dump(1);
+    const InputScript script = ParseOrFail(recording);
+    EXPECT_TRUE(script.DevelopmentMode);
+    PlayedScene replay(recording);
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame + 1);
+        replay.Step();
+        EXPECT_EQ(Read(replay), seen[static_cast<std::size_t>(frame)]);
+        EXPECT_EQ(replay.app->IsQuitRequested(), frame == 7);
+    }
 }

@@ -44,9 +44,9 @@ unsigned ModeOf(const std::string& path) {
     return info.st_mode & 07777;
 }
 
-int WarningCount(const LogCapture& log) {
+int ErrorCount(const LogCapture& log) {
     int count = 0;
-    for (const auto& line : log.Lines()) count += line.level == eng::LogLevel::Warning;
+    for (const auto& line : log.Lines()) count += line.level == eng::LogLevel::Error;
     return count;
 }
 
@@ -119,7 +119,7 @@ TEST(SettingsStoreValues, RoundTripAcrossReopen) {
     EXPECT_FALSE(reopened.HasKey("absent"));
     EXPECT_EQ(reopened.GetString("absent"), "");
     EXPECT_EQ(reopened.GetInt("absent", -5), -5);
-    EXPECT_EQ(WarningCount(log), 0);
+    EXPECT_EQ(ErrorCount(log), 0);
 }
 
 TEST(SettingsStoreValues, OverwritesAndDeletionsPersist) {
@@ -305,13 +305,13 @@ TEST_P(SettingsStoreDamage, FileIsMovedAsideAndANewStoreStarts) {
     const std::vector<std::string> aside = FilesMovedAside(dir);
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadBytes(aside[0]), damagedBytes);
-    ASSERT_EQ(WarningCount(log), 1);
+    ASSERT_EQ(ErrorCount(log), 1);
     EXPECT_TRUE(log.AnyContains(path + " is not a valid store (" + GetParam().reason)) << log.Lines()[0].text;
     EXPECT_TRUE(log.AnyContains("moved it to " + aside[0]));
 
     log.Clear();
     EXPECT_EQ(SettingsStore(path).GetString("name"), "fresh");
-    EXPECT_EQ(WarningCount(log), 0);
+    EXPECT_EQ(ErrorCount(log), 0);
 }
 
 // At a path someone named, a damaged store is moved aside as well, but a file the store did not make is
@@ -331,7 +331,7 @@ TEST_P(SettingsStoreDamage, AtANamedPathOnlyTheStoresOwnFileIsMovedAside) {
     if (GetParam().madeByTheStore) {
         EXPECT_EQ(store.GetState(), SettingsStore::State::Writable);
         EXPECT_EQ(FilesMovedAside(dir).size(), 1u);
-        EXPECT_EQ(WarningCount(log), 1);
+        EXPECT_EQ(ErrorCount(log), 1);
         return;
     }
     EXPECT_EQ(store.GetState(), SettingsStore::State::Refused);
@@ -375,7 +375,7 @@ TEST(SettingsStoreFailures, UnopenableFileKeepsValuesInMemory) {
     const std::string path = dir.File("plain/settings.db");
     LogCapture log;
     SettingsStore store(path);
-    ASSERT_EQ(WarningCount(log), 1);
+    ASSERT_EQ(ErrorCount(log), 1);
     EXPECT_TRUE(log.AnyContains("Settings store " + path + " could not be opened"));
     EXPECT_TRUE(log.AnyContains("kept in memory only"));
 
@@ -424,7 +424,7 @@ TEST(SettingsStoreFailures, LockHeldThroughTheLastFlushLosesTheChangesWithOneWar
         other.Run("BEGIN EXCLUSIVE");
     }
     other.Run("COMMIT");
-    ASSERT_EQ(WarningCount(log), 1);
+    ASSERT_EQ(ErrorCount(log), 1);
     EXPECT_EQ(log.Lines()[0].text, "Settings store " + path +
                                        " could not be saved before closing (database is locked): 2 changed settings "
                                        "were not saved");
@@ -451,7 +451,7 @@ TEST(SettingsStoreFailures, LockReleasedWhileTheLastFlushWaitsSavesTheChanges) {
         });
     }
     releaser.join();
-    EXPECT_EQ(WarningCount(log), 0);
+    EXPECT_EQ(ErrorCount(log), 0);
     EXPECT_EQ(SettingsStore(path).GetString("name"), "saved at last");
 }
 
@@ -477,7 +477,7 @@ TEST_P(SettingsStoreReadOnly, IsReadAndNeverWritten) {
         SettingsStore store(path);
         EXPECT_EQ(store.GetState(), SettingsStore::State::ReadOnly);
         EXPECT_EQ(store.GetString("token"), "paired");
-        ASSERT_EQ(WarningCount(log), 1);
+        ASSERT_EQ(ErrorCount(log), 1);
         EXPECT_EQ(log.Lines()[0].text,
                   "Settings store " + path + " is read-only (its owner may not write it); changes cannot be saved");
         EXPECT_EQ(store.GetProblem(), log.Lines()[0].text);
@@ -487,7 +487,7 @@ TEST_P(SettingsStoreReadOnly, IsReadAndNeverWritten) {
         EXPECT_EQ(store.GetString("token"), "changed") << "changes live on in memory";
         EXPECT_FALSE(store.Flush());
     }
-    EXPECT_EQ(WarningCount(log), 1) << "one warning in all";
+    EXPECT_EQ(ErrorCount(log), 1) << "one warning in all";
     EXPECT_EQ(ReadBytes(path), bytes);
     EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
     EXPECT_EQ(ModeOf(path), GetParam() & 0700);
