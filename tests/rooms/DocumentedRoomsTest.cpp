@@ -10,6 +10,7 @@
 #include "platform/anim/AnimModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/SkinnedMeshRenderer.h"
+#include "platform/desktop/KeyCode.h"
 #include "platform/desktop/ScriptedDesktopInput.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
@@ -78,10 +79,10 @@ TEST(DocumentedRooms, ThePhysicalHandsRoomsHandsAreHandsAndTheDesktopEmulatorMov
         EXPECT_TRUE(hand->GetComponentsInChildren<eng::MeshRenderer>().empty()) << "no box drawn besides";
     }
 
-    // The view looked down with the mouse (its right button held) takes both hands down with it.
+    // G held, the mouse moved down takes the right hand down, and its physical hand with it.
     const eng::Transform& hand = rig.scene.Find("RightPhysicalHand")->GetTransform();
     const float before = hand.GetPosition().y;
-    rig.desktop->PressMouseButton(1);
+    rig.desktop->PressKey(eng::KeyCode::G);
     for (int i = 0; i < 10; ++i) {
         rig.desktop->MoveMouse({0.0f, 8.0f});
         rig.Step();

@@ -20,8 +20,8 @@ using testing_support::RoomRig;
 
 float Across(eng::Vec3 a, eng::Vec3 b) { return eng::Vec3::Distance({a.x, 0.0f, a.z}, {b.x, 0.0f, b.z}); }
 
-const char* const kRoomsWithAPlayer[] = {"command-room",    "controls-room", "grab-room",     "hands-room",
-                                         "locomotion-room", "reach-room",    "utilities-room"};
+const char* const kRoomsWithAPlayer[] = {"command-room", "controls-room", "grab-room",      "hands-room", "locomotion-room",
+                                         "reach-room",   "utilities-room", "range-room",    "archery-room"};
 
 TEST(RoomBounds, APlayerWhoFallsOffTheWorldIsBackAtTheStartWithinTwoSecondsBehindTheFade) {
     for (const char* room : kRoomsWithAPlayer) {
@@ -89,7 +89,8 @@ TEST(RoomBounds, EveryLooseBodyOfEveryRoomComesBackFromBelowThePlayersBounds) {
             // Bodies held by a joint, kinematic bodies (hands, grabbers) and floating ones go nowhere.
             if (body->IsKinematic || !body->UseGravity || object.GetComponent<eng::Joint>()) continue;
             const auto* back = object.GetComponent<Orvo::ReturnWhenOutOfBounds>();
-            ASSERT_NE(back, nullptr) << object.GetName();
+            EXPECT_NE(back, nullptr) << object.GetName();
+            if (!back) continue;
             EXPECT_GE(back->MinElevation, -3.0f) << object.GetName();
         }
     }

@@ -1,5 +1,5 @@
-// Every room's start view as vantrel-vr draws it headless: a room stands under a ceiling or a sky,
-// never in a black void; in the command room's, the hands leave the status line clear.
+// Every room's start view, drawn offscreen: a room stands under a ceiling or a sky, never in a black
+// void; in the command room's, the hands leave the status line clear.
 
 #include "platform/anim/SkinnedMeshRenderer.h"
 #include "platform/render/Bitmap.h"
@@ -11,62 +11,71 @@
 #include "platform/reflect/ResourceStore.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/rooms/RoomRig.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
 
+// Options that draw the room offscreen, at this size, into `render` (left null when the machine
+// cannot draw offscreen).
+testing_support::RoomRig::Options Drawn(eng::RenderSystem*& render, int width, int height) {
+    testing_support::RoomRig::Options options;
+    options.beforeLoad = [&render, width, height](eng::Scene& scene) {
+        std::string error;
+        std::unique_ptr<eng::RenderBackend> backend = eng::CreateOffscreenBackend(width, height, error);
+        if (!backend) return;
+        render = &scene.AddSystem<eng::RenderSystem>(std::move(backend));
+        render->AddFeature(std::make_unique<eng::UiRenderFeature>());
+        render->AddFeature(std::make_unique<eng::SkinnedMeshFeature>());
+    };
+    return options;
+}
+
 TEST(RoomViews, AboveEveryRoomInItsStartViewIsACeilingOrASky) {
-    const char* build = std::getenv("VR_BUILD_DIR");
     const std::filesystem::path scenes = eng::ResourceStore::DefaultAssetsRoot() / "scenes";
     int rooms = 0;
     for (const auto& entry : std::filesystem::directory_iterator(scenes)) {
         const std::string room = entry.path().stem().string();
         SCOPED_TRACE(room);
         ++rooms;
-        testing_support::TempDir dir;
-        const std::string command = std::string(build ? build : ".") + "/vantrel-vr --headless --scene " + room +
-                                    " --frames 30 --size 320x180 --screenshot " + dir.File("view.png") + " --settings " +
-                                    dir.File("s.db") + " > " + dir.File("out.txt") + " 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << std::ifstream(dir.File("out.txt")).rdbuf();
-        eng::Bitmap view;
+        eng::RenderSystem* render = nullptr;
+        testing_support::RoomRig rig(room, Drawn(render, 320, 180));
+        if (!render) GTEST_SKIP() << "no offscreen rendering";
+        rig.Step(36);
+        eng::Bitmap authored, marked;
         std::string error;
-        ASSERT_TRUE(eng::Bitmap::LoadPng(dir.File("view.png"), view, error)) << error;
+        ASSERT_TRUE(render->ReadLastFrame(authored, error)) << error;
+        // What the camera's background shows through: the pixels a magenta background changes.
+        eng::Camera::Main(rig.scene)->BackgroundColor = eng::Color(1.0f, 0.0f, 1.0f, 1.0f);
+        rig.Step();
+        ASSERT_TRUE(render->ReadLastFrame(marked, error)) << error;
 
-        // The top sixth of the view, across its middle half (the corners may hold the desktop's texts).
+        // In the top sixth of the view, the background is a sky: light, never a dark void.
         int dark = 0, seen = 0;
-        for (int y = 0; y < view.GetHeight() / 6; ++y) {
-            for (int x = view.GetWidth() / 4; x < view.GetWidth() * 3 / 4; ++x, ++seen) {
-                const eng::Color32 c = view.GetPixel(x, y);
-                dark += c.r < 50 && c.g < 50 && c.b < 50 ? 1 : 0;
+        for (int y = 0; y < authored.GetHeight() / 6; ++y) {
+            for (int x = 0; x < authored.GetWidth(); ++x, ++seen) {
+                const eng::Color32 c = authored.GetPixel(x, y);
+                const bool background = !(c == marked.GetPixel(x, y));
+                dark += background && c.r < 60 && c.g < 60 && c.b < 60 ? 1 : 0;
             }
         }
-        EXPECT_LT(dark, seen / 100) << dark << " of " << seen << " pixels at the top are dark";
+        EXPECT_LT(dark, seen / 100) << dark << " of " << seen << " pixels at the top are a dark void";
     }
-    EXPECT_GE(rooms, 8);
+    EXPECT_GE(rooms, 10);
 }
 
 TEST(RoomViews, AtTheCommandRoomsStartViewTheHandsLeaveTheStatusLineClear) {
-    std::string error;
-    std::unique_ptr<eng::RenderBackend> backend = eng::CreateOffscreenBackend(1280, 720, error);
-    if (!backend) GTEST_SKIP() << "no offscreen rendering: " << error;
     eng::RenderSystem* render = nullptr;
-    testing_support::RoomRig::Options options;
-    options.beforeLoad = [&](eng::Scene& scene) {
-        render = &scene.AddSystem<eng::RenderSystem>(std::move(backend));
-        render->AddFeature(std::make_unique<eng::UiRenderFeature>());
-        render->AddFeature(std::make_unique<eng::SkinnedMeshFeature>());
-    };
-    testing_support::RoomRig rig("command-room", options);
+    testing_support::RoomRig rig("command-room", Drawn(render, 1280, 720));
+    if (!render) GTEST_SKIP() << "no offscreen rendering";
     rig.Step(36);
     eng::Bitmap withHands, withoutHands;
+    std::string error;
     ASSERT_TRUE(render->ReadLastFrame(withHands, error)) << error;
     for (eng::SkinnedMeshRenderer* hand : rig.scene.FindObjectsOfType<eng::SkinnedMeshRenderer>()) hand->SetEnabled(false);
     rig.Step();
