@@ -11,9 +11,9 @@
 void RegisterClientTypes(eng::TypeRegistry& registry) {
     registry.RegisterEnum<PairingState>("PairingState", {{"Checking", PairingState::Checking},
                                                          {"Requesting", PairingState::Requesting},
+                                                         {"WaitingToRetry", PairingState::WaitingToRetry},
                                                          {"Polling", PairingState::Polling},
-                                                         {"Paired", PairingState::Paired},
-                                                         {"Stuck", PairingState::Stuck}});
+                                                         {"Paired", PairingState::Paired}});
     registry.Register<PopulateGrid>("PopulateGrid");
     registry.Register<PairCode>("PairCode");
     registry.Register<RunCommand>("RunCommand");

@@ -1,30 +1,22 @@
 #include "client/CommandList.h"
 
+#include "client/ComputerPalette.h"
 #include "client/ServiceReply.h"
 
 #include <iterator>
-#include <random>
 
-CommandList CommandList::Read(std::string_view body, std::uint32_t seed, const CommandOrder& order) {
+CommandList CommandList::Read(std::string_view body, const CommandOrder& order) {
     CommandList list;
     list.entries_ = ServiceReply::ReadCommandRecords(body, list.error_);
     order.Sort(list.entries_);
 
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> anyChannel(0, 254);
-    std::uniform_int_distribution<int> brightChannel(100, 254);
-    eng::Color32 color = FirstColor;
-    std::string_view previousComputer;  // the empty name before the first command
+    ComputerPalette palette;
+    eng::Color32 color;
     list.colors_.reserve(list.entries_.size());
-    for (const CommandOrder::Entry& entry : list.entries_) {
-        if (entry.computer != previousComputer) {
-            // In this order: red, green, blue.
-            color.r = static_cast<std::uint8_t>(anyChannel(random));
-            color.g = static_cast<std::uint8_t>(brightChannel(random));
-            color.b = static_cast<std::uint8_t>(anyChannel(random));
-        }
+    for (std::size_t i = 0; i < list.entries_.size(); ++i) {
+        const std::string& computer = list.entries_[i].computer;
+        if (i == 0 || computer != list.entries_[i - 1].computer) color = palette.Next(computer);
         list.colors_.push_back(color);
-        previousComputer = entry.computer;
     }
     return list;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The commands a board shows, in the board's order: each record of a command list reply as its
-// computer and command names, sorted for people (CommandOrder), each with the colour of its run of
-// one computer's commands. Read touches nothing but its arguments, so a long list can be read off
+// computer and command names, sorted for people (CommandOrder), each with the colour of its
+// computer (ComputerPalette), the same in every run. Read touches nothing but its arguments, so a long list can be read off
 // the frame, on another thread; what the list holds costs a few dozen bytes a command, however
 // many there are.
 
@@ -9,21 +9,17 @@
 #include "platform/core/Color.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class CommandList {
 public:
-    // The colour of a computer's buttons before any is drawn: records without a computer name keep it.
-    static constexpr eng::Color32 FirstColor{50, 50, 50, 255};
-
     // A list reply's "records", sorted by `order`. Each time the computer changes along the sorted
-    // list, a colour is drawn from a generator seeded with `seed`: red and blue from 0..254, green
-    // from 100..254. A body that is not JSON, or has no "records" array, reads as no commands; the
-    // first also sets GetError (the parser's reason, which never quotes the body).
-    static CommandList Read(std::string_view body, std::uint32_t seed, const CommandOrder& order);
+    // list, the next colour of a ComputerPalette is taken. A body that is not JSON, or has no
+    // "records" array, reads as no commands; the first also sets GetError (the parser's reason,
+    // which never quotes the body).
+    static CommandList Read(std::string_view body, const CommandOrder& order);
 
     std::size_t Size() const { return entries_.size(); }
     const CommandOrder::Entry& operator[](std::size_t index) const { return entries_[index]; }

@@ -30,8 +30,7 @@ void PairCode::Start() {
         if (populateGrid) populateGrid->Populate();
         return;
     }
-    state_ = PairingState::Requesting;
-    StartRoutine(GetPairCode());
+    RequestCode(RoomStatus::PairingText);
 }
 
 void PairCode::OnDestroy() {
@@ -52,10 +51,15 @@ void PairCode::ShowStatus(const char* message) const {
     if (RoomStatus* status = Status()) status->Show(message);
 }
 
+void PairCode::RequestCode(const char* why) {
+    state_ = PairingState::Requesting;
+    codeNote_ = why;
+    StartRoutine(GetPairCode());
+}
+
 void PairCode::PairAgain() {
     // Every request still carrying the token answers 401: only the first starts pairing again.
     if (state_ != PairingState::Paired) return;
-    state_ = PairingState::Requesting;
     token.clear();
     // The stored token would be rejected at every start: it goes, on disk at once.
     if (auto* settings = GetScene().GetSystem<eng::SettingsStore>()) {
@@ -65,42 +69,41 @@ void PairCode::PairAgain() {
     SetLabel(sceneText_);
     ShowCode("");
     ShowStatus(RoomStatus::TokenRejectedText);
-    StartRoutine(GetPairCode());
+    RequestCode(RoomStatus::TokenRejectedText);
 }
 
 eng::Routine PairCode::GetPairCode() {
     auto* web = GetScene().GetSystem<eng::WebRequests>();
     if (!web) {
         eng::Log::Warning("PairCode: no web requests in this scene");
-        state_ = PairingState::Stuck;
         co_return;
     }
-    auto request = web->Get(vantrelUrl + "/pair");
-    co_await eng::WaitForRequest(request);
-    if (request->IsNetworkError() || request->IsHttpError()) {
-        eng::Log::Info(request->GetError());
-        state_ = PairingState::Stuck;
-        if (RoomStatus* status = Status()) status->ShowCannotReach(*request);
-        co_return;
-    }
-    std::string error;
-    std::optional<PairReply> reply = ServiceReply::ReadPair(request->GetBody(), error);
-    if (!reply) {
-        // An unreadable reply ends pairing for this run, like a failed request.
+    std::optional<PairReply> reply;
+    for (;;) {
+        state_ = PairingState::Requesting;
+        auto request = web->Get(vantrelUrl + "/pair");
+        co_await eng::WaitForRequest(request);
+        std::string error;
+        if (request->IsNetworkError() || request->IsHttpError()) {
+            error = request->GetError();
+        } else {
+            reply = ServiceReply::ReadPair(request->GetBody(), error);
+        }
+        if (reply) break;
+        // The service may be starting, or the network coming back: ask again in a while.
         eng::Log::Info(error);
-        state_ = PairingState::Stuck;
-        if (RoomStatus* status = Status()) status->ShowCannotReach(*request);
-        co_return;
+        state_ = PairingState::WaitingToRetry;
+        ShowStatus(RoomStatus::CannotReachText);
+        co_await retry_.Wait(GetClock());
     }
+    retry_.Reset();
     eng::Log::Info(reply->pairCode);
     SetLabel("This is your Vantrel pair code: " + reply->pairCode + "\n\nLogin at " + vantrelHost +
              ", click your name, and click Pair.");
     ShowCode(reply->pairCode);
+    pairToken_ = reply->pairToken;
     state_ = PairingState::Polling;
-    // After a rejected token the status line keeps saying why this headset pairs again.
-    if (RoomStatus* status = Status(); status && status->GetMessage() != RoomStatus::TokenRejectedText) {
-        status->Show(RoomStatus::PairingText);
-    }
+    ShowStatus(codeNote_);
     pollTimer = StartRoutine(WaitAndPrint(kPollIntervalSeconds, std::move(reply->pairToken)));
 }
 
@@ -117,9 +120,22 @@ eng::Routine PairCode::CheckForToken(std::string pairToken) {
     if (!web) co_return;
     auto request = web->Get(vantrelUrl + "/pair/lookup?token=" + eng::Strings::EncodeQueryComponent(pairToken));
     co_await eng::WaitForRequest(request);
+    // A reply about an attempt given up since (paired, or its code replaced) changes nothing.
+    const bool current = state_ == PairingState::Polling && pairToken == pairToken_;
     if (request->IsNetworkError() || request->IsHttpError()) {
         eng::Log::Info(request->GetError());
-        if (RoomStatus* status = Status(); status && state_ == PairingState::Polling) status->ShowCannotReach(*request);
+        if (!current) co_return;
+        if (request->IsHttpError() && request->GetStatus() == 401) {
+            // The service does not know the attempt (it restarted, or the attempt expired): the code
+            // on show can never pair, so a new one takes its place.
+            eng::Log::Info("Vantrel did not know the pair code; asking for a new one");
+            StopRoutine(pollTimer);
+            SetLabel(sceneText_);
+            ShowCode("");
+            RequestCode(RoomStatus::CodeRefusedText);
+        } else {
+            ShowStatus(RoomStatus::CannotReachText);
+        }
         co_return;
     }
     std::string error;
@@ -128,10 +144,10 @@ eng::Routine PairCode::CheckForToken(std::string pairToken) {
         eng::Log::Info(error);
         co_return;
     }
-    if (state_ != PairingState::Polling) co_return;
+    if (!current) co_return;
     if (accountToken.empty()) {
         // Reached again after a failed lookup: back to waiting for the code.
-        if (RoomStatus* status = Status(); status && status->GetMessage().starts_with(RoomStatus::CannotReachPrefix)) {
+        if (RoomStatus* status = Status(); status && status->GetMessage() == RoomStatus::CannotReachText) {
             status->Show(RoomStatus::PairingText);
         }
         co_return;
@@ -159,5 +175,6 @@ void PairCode::Reflect(eng::TypeBuilder<PairCode>& t) {
         .Field("codeText", &PairCode::codeText)
         .Field("populateGrid", &PairCode::populateGrid)
         .Field("vantrelUrl", &PairCode::vantrelUrl)
-        .Field("vantrelHost", &PairCode::vantrelHost);
+        .Field("vantrelHost", &PairCode::vantrelHost)
+        .Method("RetryNow", &PairCode::RetryNow);
 }

@@ -4,10 +4,14 @@
 // pair code, shows it with instructions, and polls every 5 seconds of game time until the user has
 // paired on the web site, then stores the token and starts the board. No token is ever logged.
 //
-// When the service rejects the stored token (the board reports a 401 on the list or a run), the token
-// is removed from the store and pairing starts again in the same run. What it is doing, and what
-// failed, goes to the room's status line (RoomStatus).
+// It recovers by itself. A pair-code request that fails (the service unreachable at start) is sent
+// again after a growing delay (RetryDelay), or at once on RetryNow (a click of the board). A code
+// the service no longer knows (it restarted while the user was pairing: the lookup answers 401) is
+// replaced by a new one. When the service rejects the stored token (the board reports a 401 on the
+// list or a run), the token is removed from the store and pairing starts again in the same run.
+// What it is doing, and what failed, goes to the room's status line (RoomStatus).
 
+#include "client/RetryDelay.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Text.h"
 
@@ -16,10 +20,9 @@
 class PopulateGrid;
 class RoomStatus;
 
-// Where pairing stands: checking the stored token, asking for a pair code, polling for the token,
-// paired (until the service rejects the token: then asking again), or stuck after a failed pair-code
-// request (until the next start).
-enum class PairingState { Checking, Requesting, Polling, Paired, Stuck };
+// Where pairing stands: checking the stored token, asking for a pair code, waiting to ask again after
+// a failure, polling for the token, paired (until the service rejects the token: then asking again).
+enum class PairingState { Checking, Requesting, WaitingToRetry, Polling, Paired };
 
 class PairCode : public eng::Component {
 public:
@@ -36,6 +39,8 @@ public:
     void Start() override;
     void OnDestroy() override;
     PairingState GetState() const { return state_; }
+    // A pair-code request waiting to go out again goes now; otherwise nothing happens.
+    void RetryNow() { retry_.TryNow(); }
 
     static void Reflect(eng::TypeBuilder<PairCode>& t);
 
@@ -47,10 +52,15 @@ private:
     void ShowCode(const std::string& code);
     RoomStatus* Status() const;
     void ShowStatus(const char* message) const;
+    // Back to asking for a pair code, with `why` on the status line once the new code is shown.
+    void RequestCode(const char* why);
     // The service rejected the token: forget it and pair again.
     void PairAgain();
 
     PairingState state_ = PairingState::Checking;  // once Paired, overlapping lookups are ignored
     std::string sceneText_;                         // the label's authored text
+    std::string pairToken_;                         // the attempt being polled; replies for others are stale
+    const char* codeNote_ = nullptr;                // what the status line says with the next code shown
+    RetryDelay retry_;
     int rejectionListener_ = 0;
 };

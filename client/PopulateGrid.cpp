@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <future>
 
 namespace {
@@ -41,7 +40,16 @@ template <class T> bool IsReady(const std::future<T>& future) {
 void PopulateGrid::Populate() {
     auto* settings = GetScene().GetSystem<eng::SettingsStore>();
     token = settings ? settings->GetString(SettingsKey) : std::string();
-    populateRoutine = StartRoutine(Fetch(token));
+    populateRoutine = StartRoutine(Fetch(token, Arrival::Add));
+}
+
+void PopulateGrid::Refresh() {
+    if (retry_.IsWaiting()) {
+        retry_.TryNow();
+        return;
+    }
+    if (token.empty() || populateRoutine.IsRunning()) return;
+    populateRoutine = StartRoutine(Fetch(token, Arrival::Replace));
 }
 
 void PopulateGrid::HideChalkboard() {
@@ -77,6 +85,8 @@ void PopulateGrid::OnDestroy() {
 void PopulateGrid::TokenRejected() {
     // Commands shown with the token can only fail from now on; the board is as it was before the list.
     StopRoutine(populateRoutine);
+    retry_.Reset();
+    token.clear();
     commands.Clear();
     tokens_.clear();
     CommandsChanged();
@@ -85,71 +95,93 @@ void PopulateGrid::TokenRejected() {
     OnTokenRejected.Invoke();
 }
 
-eng::Routine PopulateGrid::Fetch(std::string accountToken) {
+eng::Routine PopulateGrid::Fetch(std::string accountToken, Arrival arrival) {
     auto* web = GetScene().GetSystem<eng::WebRequests>();
     if (!web) {
         eng::Log::Warning("PopulateGrid: no web requests in this scene");
         co_return;
     }
-    auto request = web->Get(vantrelUrl + "/api/command/list?token=" + eng::Strings::EncodeQueryComponent(accountToken));
-    co_await eng::WaitForRequest(request);
-    if (request->IsNetworkError() || request->IsHttpError()) {
+    for (;;) {
+        auto request = web->Get(vantrelUrl + "/api/command/list?token=" + eng::Strings::EncodeQueryComponent(accountToken));
+        co_await eng::WaitForRequest(request);
+        if (!request->IsNetworkError() && !request->IsHttpError()) {
+            retry_.Reset();
+            // The body stays with its request, which the reading keeps alive.
+            populateRoutine = ReadCommands(std::shared_ptr<const std::string>(request, &request->GetBody()), accountToken, arrival);
+            co_return;
+        }
         RoomStatus* status = RoomStatus::Find(GetScene());
         if (request->GetNetworkFailure() == eng::NetworkFailure::TooLarge) {
+            // Asking again brings the same list: it stays too large.
             eng::Log::Info("The command list is too large: " + request->GetError());
             if (status) status->Show(RoomStatus::ListTooLargeText);
-        } else if (IsTokenRejected(*request)) {
-            eng::Log::Info(request->GetError());
-            TokenRejected();
-        } else {
-            eng::Log::Info(request->GetError());
-            if (status) status->ShowCannotReach(*request);
+            co_return;
         }
-        co_return;
+        eng::Log::Info(request->GetError());
+        if (IsTokenRejected(*request)) {
+            TokenRejected();
+            co_return;
+        }
+        // The service may be starting, or the network coming back: ask again in a while.
+        if (status) status->Show(RoomStatus::CannotReachText);
+        co_await retry_.Wait(GetClock());
     }
-    // The body stays with its request, which the reading keeps alive.
-    populateRoutine = ReadCommands(std::shared_ptr<const std::string>(request, &request->GetBody()), accountToken);
 }
 
-eng::RoutineHandle PopulateGrid::ReadCommands(std::shared_ptr<const std::string> body, std::string accountToken) {
-    return StartRoutine(ReadOffFrame(std::move(body), std::move(accountToken)));
+eng::RoutineHandle PopulateGrid::ReadCommands(std::shared_ptr<const std::string> body, std::string accountToken, Arrival arrival) {
+    return StartRoutine(ReadOffFrame(std::move(body), std::move(accountToken), arrival));
 }
 
-eng::Routine PopulateGrid::ReadOffFrame(std::shared_ptr<const std::string> body, std::string accountToken) {
-    // Colours differ from run to run: the generator is seeded from the time since start.
-    const auto seed = static_cast<std::uint32_t>(
-        std::hash<std::string>{}(eng::Strings::FloatToString(static_cast<float>(GetClock().Time))));
+eng::Routine PopulateGrid::ReadOffFrame(std::shared_ptr<const std::string> body, std::string accountToken, Arrival arrival) {
     CommandList list;
     if (body->size() <= ReadOnFrameBytes) {
-        list = CommandList::Read(*body, seed, CommandOrder());
+        list = CommandList::Read(*body, CommandOrder());
     } else {
         // The worker owns what it reads with; if the board goes first, its routine waits for the worker.
         auto order = std::make_shared<const CommandOrder>();
         std::future<CommandList> reading =
-            std::async(std::launch::async, [body = std::move(body), order, seed] { return CommandList::Read(*body, seed, *order); });
+            std::async(std::launch::async, [body = std::move(body), order] { return CommandList::Read(*body, *order); });
         co_await eng::WaitUntil([&reading] { return IsReady(reading); });
         list = reading.get();
     }
 
     RoomStatus* status = RoomStatus::Find(GetScene());
     if (!list.GetError().empty()) {
+        // An answer that is not the list: like a failed request, asked for again in a while.
         eng::Log::Info(list.GetError());
-        if (status) status->Show(std::string(RoomStatus::CannotReachPrefix) + RoomStatus::UnreadableReason);
-    } else if (list.Size() == 0) {
+        if (status) status->Show(RoomStatus::CannotReachText);
+        co_await retry_.Wait(GetClock());
+        populateRoutine = StartRoutine(Fetch(std::move(accountToken), arrival));
+        co_return;
+    }
+    if (list.Size() == 0) {
         eng::Log::Info("The command list has no records");
         if (status) status->Show(RoomStatus::NoCommandsText);
     } else if (status) {
         status->Show(RoomStatus::ReadyText);
     }
-    AddCommands(std::move(list), accountToken);
+    if (arrival == Arrival::Replace) {
+        ReplaceCommands(std::move(list), accountToken);
+    } else {
+        AddCommands(std::move(list), accountToken);
+    }
 }
 
 void PopulateGrid::AddCommands(CommandList list, const std::string& accountToken) {
     HideChalkboard();
-    if (list.Size() == 0) return;
-    tokens_.push_back({commands.Size() + list.Size(), accountToken});
-    commands.Append(std::move(list));
+    if (list.Size() > 0) {
+        tokens_.push_back({commands.Size() + list.Size(), accountToken});
+        commands.Append(std::move(list));
+    }
     CommandsChanged();
+}
+
+void PopulateGrid::ReplaceCommands(CommandList list, const std::string& accountToken) {
+    // The buttons shown may show commands that are gone: the page is made afresh.
+    RemoveButtons();
+    commands.Clear();
+    tokens_.clear();
+    AddCommands(std::move(list), accountToken);
 }
 
 void PopulateGrid::CommandsChanged() {
@@ -164,15 +196,7 @@ void PopulateGrid::ShowCommands(int first, int count) {
     const bool same = first == shownFirst_ && static_cast<std::size_t>(count) == shown_.size() &&
                       std::all_of(shown_.begin(), shown_.end(), [](const auto& button) { return static_cast<bool>(button); });
     if (same) return;
-    // The page shown before goes now: switched off at once (nothing lays it out or draws it again),
-    // destroyed at the end of the frame.
-    for (const eng::Ref<eng::GameObject>& button : shown_) {
-        if (eng::GameObject* gone = button.Get()) {
-            gone->SetActive(false);
-            GetScene().Destroy(gone);
-        }
-    }
-    shown_.clear();
+    RemoveButtons();
     shownFirst_ = first;
     if (count <= 0) return;
     if (!buttonTemplate) {
@@ -182,6 +206,17 @@ void PopulateGrid::ShowCommands(int first, int count) {
     for (int i = first; i < first + count; ++i) {
         if (!MakeButton(static_cast<std::size_t>(i))) return;
     }
+}
+
+void PopulateGrid::RemoveButtons() {
+    // Switched off at once (nothing lays them out or draws them again), destroyed at the end of the frame.
+    for (const eng::Ref<eng::GameObject>& button : shown_) {
+        if (eng::GameObject* gone = button.Get()) {
+            gone->SetActive(false);
+            GetScene().Destroy(gone);
+        }
+    }
+    shown_.clear();
 }
 
 bool PopulateGrid::MakeButton(std::size_t index) {
@@ -219,5 +254,6 @@ void PopulateGrid::Reflect(eng::TypeBuilder<PopulateGrid>& t) {
         .Property("populateRoutine", [](const PopulateGrid& p) { return p.populateRoutine.IsRunning(); })
         .Property("commands", [](const PopulateGrid& p) { return static_cast<int>(p.commands.Size()); })
         .Field("vantrelUrl", &PopulateGrid::vantrelUrl)
-        .Field("SettingsKey", &PopulateGrid::SettingsKey);
+        .Field("SettingsKey", &PopulateGrid::SettingsKey)
+        .Method("Refresh", &PopulateGrid::Refresh);
 }

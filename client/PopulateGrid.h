@@ -10,11 +10,15 @@
 // shows, made afresh whenever the page changes. A board without a pager shows every command. A
 // reply over the web client's size cap is refused with its own status line.
 //
-// A 401 on the list, or on a run from one of its buttons, means the service rejected the token: the
-// board removes its commands, shows the chalkboard again and raises OnTokenRejected (the pairing
-// component pairs again). Other outcomes go to the room's status line.
+// A list request that fails (the service unreachable, a server error, an unreadable reply) is sent
+// again after a growing delay (RetryDelay); Refresh sends it at once, and on a board that stands it
+// fetches the list anew and puts it in place of the commands shown. A 401 on the list, or on a run
+// from one of its buttons, means the service rejected the token: the board removes its commands,
+// shows the chalkboard again and raises OnTokenRejected (the pairing component pairs again). Other
+// outcomes go to the room's status line.
 
 #include "client/CommandList.h"
+#include "client/RetryDelay.h"
 #include "platform/core/Vec3.h"
 #include "platform/reflect/EventList.h"
 #include "platform/scene/Component.h"
@@ -40,16 +44,26 @@ public:
     std::string SettingsKey = "token";
     eng::EventList<> OnTokenRejected;          // the service rejected the token (HTTP 401)
 
+    // What a list that arrives does with the commands on the board.
+    enum class Arrival { Add, Replace };
+
     // Reads the stored token and starts the fetch. Each call adds a full new set of commands after
     // those already on the board.
     void Populate();
-    // What the fetch does with a list reply that has arrived: reads it off the frame, then adds its
-    // commands (AddCommands) and says on the status line whether there are any. The handle runs
-    // until the commands are on the board.
-    eng::RoutineHandle ReadCommands(std::shared_ptr<const std::string> body, std::string accountToken);
+    // A list request waiting to go out again goes now. Otherwise, on a board started with a token and
+    // fetching nothing, the list is fetched anew and replaces the commands shown (the page stays
+    // where it is while it still exists). Before the board has started it does nothing.
+    void Refresh();
+    // What the fetch does with a list reply that has arrived: reads it off the frame, then puts its
+    // commands on the board (AddCommands or ReplaceCommands) and says on the status line whether
+    // there are any. The handle runs until the commands are on the board.
+    eng::RoutineHandle ReadCommands(std::shared_ptr<const std::string> body, std::string accountToken,
+                                    Arrival arrival = Arrival::Add);
     // Hides the chalkboard and puts the list's commands on the board after those there already;
     // their buttons run them with this token.
     void AddCommands(CommandList list, const std::string& accountToken);
+    // The same, in place of every command on the board.
+    void ReplaceCommands(CommandList list, const std::string& accountToken);
     // The longest reply read in the frame it arrives, some 500 commands: reading it takes under a
     // millisecond.
     static constexpr std::size_t ReadOnFrameBytes = 32 * 1024;
@@ -70,14 +84,16 @@ private:
         std::string Token;
     };
 
-    eng::Routine Fetch(std::string accountToken);
-    eng::Routine ReadOffFrame(std::shared_ptr<const std::string> body, std::string accountToken);
+    eng::Routine Fetch(std::string accountToken, Arrival arrival);
+    eng::Routine ReadOffFrame(std::shared_ptr<const std::string> body, std::string accountToken, Arrival arrival);
     void HideChalkboard();
     void ShowChalkboard();
     // The commands changed: the pager counts them anew, or a board without one shows them all.
     void CommandsChanged();
     // Replaces the buttons shown by those of `count` commands from `first`.
     void ShowCommands(int first, int count);
+    // Takes the buttons shown off the board.
+    void RemoveButtons();
     // The button of one command; false when the template cannot be made.
     bool MakeButton(std::size_t index);
     const std::string& TokenOf(std::size_t index) const;
@@ -89,4 +105,5 @@ private:
     int shownFirst_ = 0;
     bool chalkboardHidden_ = false;
     eng::Vec3 chalkboardPosition_;  // where the chalkboard stood before it was hidden
+    RetryDelay retry_;
 };

@@ -16,32 +16,20 @@ void RoomStatus::Show(std::string message) {
     if (text) text->SetText(message_);
 }
 
-void RoomStatus::ShowCannotReach(const eng::HttpRequest& failed) { Show(CannotReachPrefix + Reason(failed)); }
-
 void RoomStatus::ShowRun(const std::string& command, const std::string& computer, const eng::HttpRequest& done) {
     const std::string what = "'" + command + "' on " + computer;
     if (done.IsNetworkError() || done.IsHttpError()) {
-        Show("Could not run " + what + ": " + Reason(done));
+        Show("Couldn't run " + what + ": " + RunFailure(done));
     } else {
         Show("Ran " + what);
     }
 }
 
-std::string RoomStatus::Reason(const eng::HttpRequest& request) {
-    if (request.IsHttpError()) {
-        const std::string status = std::to_string(request.GetStatus());
-        return request.GetStatus() >= 500 ? "server error " + status : "refused (HTTP " + status + ")";
-    }
-    if (!request.IsNetworkError()) return UnreadableReason;
-    switch (request.GetNetworkFailure()) {
-    case eng::NetworkFailure::Unreachable: return "not reachable";
-    case eng::NetworkFailure::Untrusted: return "certificate not trusted";
-    case eng::NetworkFailure::TimedOut: return "time-out";
-    case eng::NetworkFailure::TooLarge: return "reply too large";
-    case eng::NetworkFailure::None:
-    case eng::NetworkFailure::Other: break;
-    }
-    return "connection failed";
+std::string RoomStatus::RunFailure(const eng::HttpRequest& failed) {
+    if (!failed.IsHttpError()) return "Vantrel can't be reached right now";
+    if (failed.GetStatus() >= 500) return "Vantrel had a problem";
+    if (failed.GetStatus() == 404) return "Vantrel doesn't know that command";
+    return "Vantrel refused it";
 }
 
 void RoomStatus::Reflect(eng::TypeBuilder<RoomStatus>& t) {

@@ -1,8 +1,8 @@
 #pragma once
-// The room's status line: one sentence, in plain words, about what the client is doing or what went
-// wrong last, shown on the label of its own object (beside the board, never the debug log) and read
-// by the application for its window title and overlay, so all three say the same. The client's
-// components report here; nothing secret is ever put in a message.
+// The room's status line: one sentence, in words a person knows, about what the client is doing or
+// what went wrong last, shown on the label of its own object (beside the board, never the debug log)
+// and read by the application for its window title and overlay, so all three say the same. The
+// technical reason of a failure goes to the log, not here; nothing secret is ever put in a message.
 
 #include "platform/scene/Component.h"
 #include "platform/ui/Text.h"
@@ -17,12 +17,12 @@ class Scene;
 class RoomStatus : public eng::Component {
 public:
     static constexpr const char* PairingText = "Pairing: enter the code shown in the room on the Vantrel site";
-    static constexpr const char* LoadingText = "Paired: loading your commands";
+    static constexpr const char* CodeRefusedText = "Vantrel did not know that code; here is a new one";
+    static constexpr const char* LoadingText = "Paired; loading your commands";
     static constexpr const char* ReadyText = "Point at a command and pull the trigger to run it";
     static constexpr const char* NoCommandsText = "No commands yet: add some on the Vantrel site";
-    static constexpr const char* TokenRejectedText = "Vantrel did not accept this headset's token; pair again";
-    static constexpr const char* CannotReachPrefix = "Can't reach Vantrel: ";
-    static constexpr const char* UnreadableReason = "unreadable reply";
+    static constexpr const char* TokenRejectedText = "Vantrel has forgotten this headset; pair it again with the new code";
+    static constexpr const char* CannotReachText = "Can't reach Vantrel right now; trying again";
     static constexpr const char* ListTooLargeText = "Too many commands: the list is too large to load";
 
     eng::Ref<eng::Text> text;  // the label on this object, found at creation
@@ -34,15 +34,12 @@ public:
     const std::string& GetMessage() const { return message_; }
     void Show(std::string message);
 
-    // "Can't reach Vantrel: " and why the pair, lookup or list request failed.
-    void ShowCannotReach(const eng::HttpRequest& failed);
-    // "Ran 'command' on computer" or "Could not run 'command' on computer: " and why.
+    // "Ran 'command' on computer", or "Couldn't run 'command' on computer: " and why, in plain words.
     void ShowRun(const std::string& command, const std::string& computer, const eng::HttpRequest& done);
 
-    // Why a request failed, for people: "not reachable", "certificate not trusted", "time-out",
-    // "server error 500", "refused (HTTP 404)", "reply too large", "connection failed"; "unreadable
-    // reply" when it succeeded with a body that is not the JSON object expected.
-    static std::string Reason(const eng::HttpRequest& request);
+    // Why a run failed, for people: "Vantrel can't be reached right now", "Vantrel had a problem",
+    // "Vantrel doesn't know that command" (404), "Vantrel refused it" (any other refusal).
+    static std::string RunFailure(const eng::HttpRequest& failed);
 
     void Awake() override;
 

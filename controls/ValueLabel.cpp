@@ -18,6 +18,7 @@ void ValueLabel::ShowValue(float value) {
         ShowText("-");
         return;
     }
+    if (Reversed) value = 100.0f - value;
     char digits[64];
     const int decimals = std::clamp(Decimals, 0, 6);
     // Rounded to what is shown, so -0.2 shows as "0", not "-0".
@@ -38,6 +39,7 @@ void ValueLabel::Reflect(eng::TypeBuilder<ValueLabel>& t) {
         .Field("Prefix", &T::Prefix)
         .Field("Suffix", &T::Suffix)
         .Field("Decimals", &T::Decimals)
+        .Field("Reversed", &T::Reversed)
         .Method("ShowValue", &T::ShowValue)
         .Method("ShowText", &T::ShowText);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Shows what a control reports on a world-space text label: bound in the scene to a control's event
 // list, it writes Prefix, the value and Suffix ("Lever: 75 %"), or a fixed word ("Button: down").
+// Reversed shows a percentage from the other end of the control's travel (100 minus the value), for
+// a control whose reading counts the other way from what the label says (a drawer: how far open).
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
@@ -20,6 +22,7 @@ public:
     std::string Prefix;
     std::string Suffix;
     int Decimals = 0;           // digits after the point
+    bool Reversed = false;      // shows 100 minus the value
 
     void Awake() override;
 

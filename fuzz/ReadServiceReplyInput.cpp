@@ -39,7 +39,7 @@ eng::GameObject& ButtonTemplate() {
 
 void BuildBoard(std::string_view body) {
     static const CommandOrder order;
-    CommandList list = CommandList::Read(body, 0, order);
+    CommandList list = CommandList::Read(body, order);
     const std::size_t records = list.Size();
     eng::Scene scene("fuzz");
     eng::GameObject& board = scene.CreateObject("Board");

@@ -20,9 +20,6 @@ namespace {
 constexpr float kPointRange = 0.5f;
 constexpr float kSteamVRPointRange = 0.25f;
 
-constexpr int kThumbLayer = 1;
-constexpr int kIndexLayer = 2;
-
 bool Usable(const eng::Component* c) { return c && c->IsActiveAndEnabled(); }
 
 } // namespace
@@ -91,20 +88,20 @@ void HandController::updateAnimimationStates() {
     prevThumb = eng::Mathf::Lerp(prevThumb, ThumbAmount, t);
     prevPoint = eng::Mathf::Lerp(prevPoint, PointAmount, t);
     animator->SetFloat("Flex", prevGrip);
-    animator->SetLayerWeight(kThumbLayer, prevThumb);
-    animator->SetLayerWeight(kIndexLayer, prevPoint);
+    animator->SetLayerWeight(ThumbLayer, prevThumb);
+    animator->SetLayerWeight(IndexLayer, prevPoint);
 
     const Grabbable* held = grabber ? grabber->HeldGrabbable.Get() : nullptr;
     if (!held) {
         animator->SetInteger("Pose", 0);
         return;
     }
-    for (int layer = 0; layer <= kIndexLayer; ++layer) animator->SetLayerWeight(layer, 0.0f);
+    for (int layer = 0; layer <= IndexLayer; ++layer) animator->SetLayerWeight(layer, 0.0f);
     PoseId = static_cast<int>(held->CustomHandPose);
     if (const GrabPoint* point = held->ActiveGrabPoint()) {
         // The raw targets, so that fingers on a grab point follow the sensors without lag.
-        animator->SetLayerWeight(kIndexLayer, point->IndexBlendMin + (point->IndexBlendMax - point->IndexBlendMin) * PointAmount);
-        animator->SetLayerWeight(kThumbLayer, point->ThumbBlendMin + (point->ThumbBlendMax - point->ThumbBlendMin) * ThumbAmount);
+        animator->SetLayerWeight(IndexLayer, point->IndexBlendMin + (point->IndexBlendMax - point->IndexBlendMin) * PointAmount);
+        animator->SetLayerWeight(ThumbLayer, point->ThumbBlendMin + (point->ThumbBlendMax - point->ThumbBlendMin) * ThumbAmount);
     } else {
         // Held without a grab point: a closed fist, for whoever reads the amounts later this frame.
         GripAmount = 1.0f;

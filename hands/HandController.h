@@ -21,6 +21,10 @@ class InputBridge;
 
 class HandController : public eng::Component {
 public:
+    // The hand model's animator layers over its base: the lifted thumb and the extended index finger.
+    static constexpr int ThumbLayer = 1;
+    static constexpr int IndexLayer = 2;
+
     eng::Ref<eng::Transform> HandAnchor;  // the object the hand follows; the hand becomes its child
     bool ResetHandAnchorPosition = true;  // then put the hand at the anchor's origin, unturned
     eng::Ref<eng::Animator> HandAnimator; // looked up among the children when missing or inactive

@@ -6,6 +6,7 @@
 #include "hands/HandModelSelector.h"
 #include "hands/HandPhysics.h"
 #include "hands/HandPoseDefinitions.h"
+#include "hands/HandPoseDisplay.h"
 #include "hands/HandRepresentationHelper.h"
 #include "hands/HandTracking.h"
 #include "hands/IKDummy.h"
@@ -16,6 +17,7 @@ namespace Orvo {
 void RegisterHandsTypes(eng::TypeRegistry& registry) {
     registry.Register<HandController>("HandController");
     registry.Register<HandPoseDefinitions>("HandPoseDefinitions");
+    registry.Register<HandPoseDisplay>("HandPoseDisplay");
     registry.Register<HandTracking>("HandTracking");
     registry.Register<HandModelSelector>("HandModelSelector");
     registry.Register<HandRepresentationHelper>("HandRepresentationHelper");

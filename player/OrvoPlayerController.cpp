@@ -7,10 +7,12 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/reflect/TypeBuilder.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "player/MovingPlatform.h"
 #include "player/PlayerRotation.h"
 #include "player/PlayerTeleport.h"
+#include "player/ScreenFader.h"
 #include "player/SmoothLocomotion.h"
 
 namespace Orvo {
@@ -107,6 +109,10 @@ void OrvoPlayerController::FixedUpdate() {
     if (height < MinElevation || height > MaxElevation) {
         eng::Log::Info("Player out of bounds; Returning to initial position.");
         body.SetPosition(_initialPosition);
+        // The jump back is not seen: the view starts dark at the start and clears, as at a scene load.
+        if (const eng::Camera* view = eng::Camera::Main(GetScene())) {
+            if (ScreenFader* fader = view->GetComponent<ScreenFader>()) fader->FadeFromColor();
+        }
     }
 }
 

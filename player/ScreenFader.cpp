@@ -29,7 +29,11 @@ void ScreenFader::OnDisable() {
 
 void ScreenFader::OnSceneLoaded() {
     initialize();
-    if (!FadeOnSceneLoaded) return;
+    if (FadeOnSceneLoaded) FadeFromColor();
+}
+
+void ScreenFader::FadeFromColor() {
+    initialize();
     updateImageAlpha(FadeColor.a);
     DoFadeOut();
 }

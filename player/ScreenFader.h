@@ -28,6 +28,9 @@ public:
 
     // The panel's current opacity (0 before the panel exists).
     float GetFadeLevel() const;
+    // Covers the view with FadeColor at once and fades it away, as every scene load does: for a
+    // jump of the view that should not be seen (the player put back at the start).
+    void FadeFromColor();
     eng::GameObject* GetPanel() const { return fadeObject.Get(); }
 
     // Extension points, in slot order.

@@ -13,6 +13,7 @@
 #include "scene/LookAtTransform.h"
 #include "scene/MoveToWaypoint.h"
 #include "scene/RotateTowards.h"
+#include "scene/ReturnWhenOutOfBounds.h"
 #include "scene/RotateWithHMD.h"
 #include "scene/ScaleBetweenPoints.h"
 #include "scene/ScaleMaterialHelper.h"
@@ -39,6 +40,7 @@ void RegisterSceneUtilityTypes(eng::TypeRegistry& registry) {
     registry.Register<MoveToWaypoint>("MoveToWaypoint");
     registry.Register<StaticBatch>("StaticBatch");
     registry.Register<LiquidWobble>("LiquidWobble");
+    registry.Register<ReturnWhenOutOfBounds>("ReturnWhenOutOfBounds");
     RegisterLiquidShader(eng::ShaderLibrary::Global());
 }
 

@@ -39,7 +39,7 @@ void BoardBuild(benchmark::State& state) {
         PopulateGrid* board = scene->FindObjectOfType<PopulateGrid>();
         state.ResumeTiming();
 
-        board->AddCommands(CommandList::Read(reply, 0, order), "benchmark-token");
+        board->AddCommands(CommandList::Read(reply, order), "benchmark-token");
 
         state.PauseTiming();
         const int pageSize = board->GetComponent<eng::GridPager>()->GetPageSize();

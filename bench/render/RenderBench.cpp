@@ -48,7 +48,7 @@ void RenderRoom(benchmark::State& state) {
         state.SkipWithError("the command room has no board");
         return;
     }
-    board->AddCommands(CommandList::Read(CommandListReply(commands), 0, CommandOrder()), "");
+    board->AddCommands(CommandList::Read(CommandListReply(commands), CommandOrder()), "");
     for (int i = 0; i < 30; ++i) scene.Step(kFrameSeconds);  // past the buttons' fade-in
 
     for (auto _ : state) scene.Step(kFrameSeconds);

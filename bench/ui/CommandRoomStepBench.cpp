@@ -75,7 +75,7 @@ void CommandRoomStep(benchmark::State& state) {
     eng::SimulatedDevice& right = LoadRoom(scene);
 
     auto* board = scene.FindObjectOfType<PopulateGrid>();
-    board->AddCommands(CommandList::Read(CommandListReply(count), 0, CommandOrder()), "benchmark-token");
+    board->AddCommands(CommandList::Read(CommandListReply(count), CommandOrder()), "benchmark-token");
     scene.Step(kFrameSeconds);  // starts the buttons and lays them out
 
     // Aims the controller (and its anchor, which the room's pose driver moves the same way) at the

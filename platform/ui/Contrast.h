@@ -12,4 +12,16 @@ float ContrastRatio(Color a, Color b);
 // White or black, whichever contrasts more with `background` (at least 4.58:1 on any opaque colour).
 Color ReadableTextColor(Color background);
 
+// A colour in CIELAB (D65 white), the space in which distance is how different colours look.
+struct LabColor {
+    float L = 0.0f;  // lightness, 0 (black) to 100 (white)
+    float a = 0.0f;  // green (negative) to red
+    float b = 0.0f;  // blue (negative) to yellow
+
+    static LabColor From(Color c);  // c as painted (sRGB)
+};
+// How different two colours look: CIE76 delta E. About 2 is the least difference a person notices
+// side by side; 20 tells two colours apart at a glance.
+float ColorDifference(LabColor p, LabColor q);
+
 } // namespace eng

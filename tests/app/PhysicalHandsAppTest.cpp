@@ -16,7 +16,7 @@ namespace {
 constexpr float kHousingTop = 0.93f;  // the push button's housing on the 0.9 m table
 constexpr float kTableTop = 0.9f;
 constexpr float kPalmHalfHeight = 0.02f;
-constexpr const char* kRightAnchor = "Rig/TrackingSpace/RightHandAnchor/AttachToTransform";
+constexpr const char* kRightAnchor = "CameraRig/TrackingSpace/RightHandAnchor/AttachToTransform";
 
 using testing_support::HeadlessRun;
 

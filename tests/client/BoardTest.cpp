@@ -3,6 +3,7 @@
 
 #include "tests/client/ClientTest.h"
 
+#include "client/ComputerPalette.h"
 #include "client/PopulateGrid.h"
 #include "client/RunCommand.h"
 #include "platform/http/WebRequests.h"
@@ -12,11 +13,14 @@
 #include "platform/scene/Scene.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Contrast.h"
 #include "platform/ui/GridPager.h"
 #include "platform/ui/Text.h"
 #include "standin/StandinServer.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <optional>
 
 namespace {
@@ -205,7 +209,7 @@ TEST_F(BoardTest, EachComputerDrawsItsColourFromTheStatedRanges) {
     EXPECT_LT(lowestBlue, 100);
     EXPECT_GE(lowestGreen, 100);
 
-    // Another start, later in game time, adds a full set after the first in fresh colours.
+    // Another start, later in game time, adds a full set after the first, in the same colours.
     std::vector<eng::Color32> firstColours;
     for (const ShownButton& button : buttons) firstColours.push_back(ShadeOf(button.colors).highlighted);
     PassTime(1.5);
@@ -213,17 +217,81 @@ TEST_F(BoardTest, EachComputerDrawsItsColourFromTheStatedRanges) {
     ASSERT_TRUE(StepUntil([this] { return !GetBoard().populateRoutine.IsRunning(); }, "the second list"));
     const std::vector<ShownButton> both = EveryButton();
     ASSERT_EQ(both.size(), 4u * kComputers);
-    std::vector<eng::Color32> secondColours;
     for (std::size_t i = 0; i < both.size(); ++i) {
         const ShownButton& first = buttons[i % buttons.size()];
         EXPECT_EQ(both[i].label, first.label) << i;
-        if (i < buttons.size()) {
-            EXPECT_EQ(ShadeOf(both[i].colors).highlighted, ShadeOf(first.colors).highlighted) << "the first set stays as it was: " << i;
-        } else {
-            secondColours.push_back(ShadeOf(both[i].colors).highlighted);
+        EXPECT_EQ(Describe(ShadeOf(both[i].colors).highlighted), Describe(ShadeOf(first.colors).highlighted)) << i;
+    }
+}
+
+TEST_F(BoardTest, AComputerKeepsItsColourFromRunToRunAndNoTwoComputersLookAlike) {
+    // Names that differ in one character, as many as the palette keeps apart all at once.
+    constexpr int kComputers = static_cast<int>(ComputerPalette::Window) + 1;
+    OpenBoard(ManyComputers(kComputers));
+    auto colourOfEachComputer = [this] {
+        std::map<std::string, eng::Color32> colours;
+        for (const ShownButton& button : EveryButton()) {
+            colours[button.label.substr(button.label.find(" on ") + 4)] = ShadeOf(button.colors).highlighted;
+        }
+        return colours;
+    };
+    const std::map<std::string, eng::Color32> first = colourOfEachComputer();
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(kComputers));
+    for (auto a = first.begin(); a != first.end(); ++a) {
+        for (auto b = std::next(a); b != first.end(); ++b) {
+            const float difference = eng::ColorDifference(eng::LabColor::From(a->second), eng::LabColor::From(b->second));
+            EXPECT_GE(difference, 20.0f) << a->first << " " << Describe(a->second) << " and " << b->first << " " << Describe(b->second);
         }
     }
-    EXPECT_NE(secondColours, firstColours);
+
+    // Another run, whose list arrives later in game time: every computer has the colour it had.
+    CloseScene();
+    OpenScene();
+    PassTime(1.5);
+    ASSERT_TRUE(StepUntil([this] { return GetBoard().commands.Size() == 2u * kComputers; }, "the list"));
+    const std::map<std::string, eng::Color32> second = colourOfEachComputer();
+    ASSERT_EQ(second.size(), first.size());
+    for (const auto& [computer, colour] : first) EXPECT_EQ(Describe(second.at(computer)), Describe(colour)) << computer;
+}
+
+TEST_F(BoardTest, RefreshShowsTheListAsTheServiceHasItNowAndKeepsThePage) {
+    OpenBoard(ManyComputers(8));  // 16 commands: two pages of ten
+    auto& pager = *Find("BoardCanvas/Board").GetComponent<eng::GridPager>();
+    ASSERT_EQ(pager.GetPageSize(), 10);
+    pager.NextPage();
+    GetScene().Step(0.0f);
+    eng::Button& refresh = *Find("BoardCanvas/PageBar/Refresh").GetComponent<eng::Button>();
+    auto shown = [this] {
+        std::vector<std::string> labels;
+        for (const eng::GameObject* button : Buttons()) {
+            if (button->GetActiveSelf()) labels.push_back(ButtonLabel(*button));
+        }
+        return labels;
+    };
+
+    // Commands added on the site show on the next refresh, in place of the list before, not after it.
+    RestartStandin(ManyComputers(9));
+    refresh.Click();
+    refresh.Click();  // a click while the list is on its way asks for nothing more
+    ASSERT_TRUE(StepUntil([&] { return GetBoard().commands.Size() == 18u; }, "the new list"));
+    ASSERT_TRUE(WaitForNetwork());
+    GetScene().Step(0.0f);
+    EXPECT_EQ(server_->GetRequestCount(RequestKind::List), 1);
+    EXPECT_EQ(pager.GetPage(), 1);
+    const std::vector<std::string> secondPage = shown();
+    ASSERT_EQ(secondPage.size(), 8u);
+    EXPECT_EQ(secondPage.front(), "first on Computer 05");
+    EXPECT_EQ(secondPage.back(), "second on Computer 08");
+
+    // Commands removed: the page that is gone gives way to the last one there is.
+    RestartStandin(ManyComputers(2));
+    refresh.Click();
+    ASSERT_TRUE(StepUntil([&] { return GetBoard().commands.Size() == 4u; }, "the shorter list"));
+    GetScene().Step(0.0f);
+    EXPECT_EQ(pager.GetPage(), 0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"first on Computer 00", "second on Computer 00", "first on Computer 01",
+                                                 "second on Computer 01"}));
+    EXPECT_EQ(StatusLine(), "Point at a command and pull the trigger to run it");
 }
 
 TEST_F(BoardTest, WhatTheListReplyDoesToTheChalkboardTheLogAndTheStatusLine) {
@@ -233,25 +301,25 @@ TEST_F(BoardTest, WhatTheListReplyDoesToTheChalkboardTheLogAndTheStatusLine) {
         std::optional<Fault> fault;      // at the stand-in
         std::optional<int> transport;    // a libcurl error forced on the list request instead
         bool hidden;
+        bool retried;        // the list is asked for again a second later
         const char* logged;  // the exact line, "" for some error text
         const char* status;
     };
     const char* someCommands = R"({"user": {"name": "Ada"}, "computers": [{"name": "PC", "commands": ["Lock"]}]})";
     const char* noCommands = R"({"user": {"name": "Ada"}, "computers": []})";
+    const char* cannotReach = "Can't reach Vantrel right now; trying again";
     const Case cases[] = {
-        {"no commands", noCommands, std::nullopt, std::nullopt, true, "The command list has no records",
+        {"no commands", noCommands, std::nullopt, std::nullopt, true, false, "The command list has no records",
          "No commands yet: add some on the Vantrel site"},
-        {"malformed reply", someCommands, Fault{.malformed = true}, std::nullopt, true, "", "Can't reach Vantrel: unreadable reply"},
-        {"error status", someCommands, Fault{.status = 500}, std::nullopt, false, "HTTP error 500",
-         "Can't reach Vantrel: server error 500"},
-        {"refused", someCommands, Fault{.status = 403}, std::nullopt, false, "HTTP error 403",
-         "Can't reach Vantrel: refused (HTTP 403)"},
-        {"dropped connection", someCommands, Fault{.drop = true}, std::nullopt, false, "", "Can't reach Vantrel: connection failed"},
-        {"connection refused", someCommands, std::nullopt, 7, false, "", "Can't reach Vantrel: not reachable"},
-        {"certificate not trusted", someCommands, std::nullopt, 60, false, "", "Can't reach Vantrel: certificate not trusted"},
-        {"time-out", someCommands, std::nullopt, 28, false, "", "Can't reach Vantrel: time-out"},
-        {"over the size cap", someCommands, std::nullopt, 63, false, "The command list is too large: response body exceeds 16777216 bytes",
-         "Too many commands: the list is too large to load"},
+        {"malformed reply", someCommands, Fault{.malformed = true}, std::nullopt, false, true, "", cannotReach},
+        {"error status", someCommands, Fault{.status = 500}, std::nullopt, false, true, "HTTP error 500", cannotReach},
+        {"refused", someCommands, Fault{.status = 403}, std::nullopt, false, true, "HTTP error 403", cannotReach},
+        {"dropped connection", someCommands, Fault{.drop = true}, std::nullopt, false, true, "", cannotReach},
+        {"connection refused", someCommands, std::nullopt, 7, false, true, "", cannotReach},
+        {"certificate not trusted", someCommands, std::nullopt, 60, false, true, "", cannotReach},
+        {"time-out", someCommands, std::nullopt, 28, false, true, "", cannotReach},
+        {"over the size cap", someCommands, std::nullopt, 63, false, false,
+         "The command list is too large: response body exceeds 16777216 bytes", "Too many commands: the list is too large to load"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,7 +329,9 @@ TEST_F(BoardTest, WhatTheListReplyDoesToTheChalkboardTheLogAndTheStatusLine) {
         if (c.transport) GetWeb().GetClient().AddFault({.UrlContains = "/api/command/list", .CurlCode = *c.transport});
         eng::GameObject& chalkboard = Find("Chalkboard");
         const eng::Vec3 authored = chalkboard.GetTransform().GetPosition();
-        ASSERT_TRUE(AwaitBoard());
+        GetScene().Step(0.0f);
+        ASSERT_TRUE(StepUntil([&] { return !LinesSince(mark).empty(); }, "the reply"));
+        ASSERT_TRUE(WaitForNetwork());
 
         EXPECT_TRUE(Buttons().empty());
         EXPECT_EQ(server_->GetRequestCount(RequestKind::List), c.transport ? 0 : 1);
@@ -282,6 +352,16 @@ TEST_F(BoardTest, WhatTheListReplyDoesToTheChalkboardTheLogAndTheStatusLine) {
         EXPECT_EQ(StatusLine(), c.status);
         // No failure but a rejected token costs the pairing.
         EXPECT_FALSE(GetSettings().GetString("token").empty());
+
+        // The service answers now: a failure is asked again after a second of game time and brings the
+        // board; an empty list, or one too large, is not asked for again.
+        server_->ClearFaults();
+        PassTimeWithService(1.0);
+        EXPECT_EQ(server_->GetRequestCount(RequestKind::List), (c.transport ? 0 : 1) + (c.retried ? 1 : 0));
+        EXPECT_EQ(Buttons().size(), c.retried ? 1u : 0u);
+        if (c.retried) {
+            EXPECT_EQ(StatusLine(), "Point at a command and pull the trigger to run it");
+        }
         CloseScene();
     }
 }
@@ -325,7 +405,7 @@ TEST_F(BoardTest, EachClickSendsOneRunWithTheExactNamesAndLogsTheOutcome) {
     volume.Click();
     ASSERT_TRUE(WaitForNetwork());
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"HTTP error 503"});
-    EXPECT_EQ(StatusLine(), "Could not run 'Volume +' on media & games PC: server error 503");
+    EXPECT_EQ(StatusLine(), "Couldn't run 'Volume +' on media & games PC: Vantrel had a problem");
     server_->ClearFaults();
     volume.Click();
     ASSERT_TRUE(WaitForNetwork());

@@ -104,11 +104,26 @@ void ClientTest::TearDown() {
 void ClientTest::StartStandin(const std::string& accountJson) {
     room_.reset();
     server_.reset();
-    const std::string name = "standin-" + std::to_string(++standinCount_);
-    std::ofstream(dir_.File(name + ".json"), std::ios::binary) << accountJson;
+    standinName_ = "standin-" + std::to_string(++standinCount_);
+    std::ofstream(dir_.File(standinName_ + ".json"), std::ios::binary) << accountJson;
     standin::StandinConfig config;
-    config.dataPath = dir_.File(name + ".json");
-    config.stateDir = dir_.File(name);
+    config.dataPath = dir_.File(standinName_ + ".json");
+    config.stateDir = dir_.File(standinName_);
+    config.tls = *tls_;
+    server_ = std::make_unique<standin::StandinServer>(config);
+    server_->Start();
+}
+
+void ClientTest::StopStandin() { server_->Stop(); }
+
+void ClientTest::RestartStandin(const std::string& accountJson) {
+    const int port = server_->GetPort();
+    server_.reset();
+    if (!accountJson.empty()) std::ofstream(dir_.File(standinName_ + ".json"), std::ios::binary | std::ios::trunc) << accountJson;
+    standin::StandinConfig config;
+    config.dataPath = dir_.File(standinName_ + ".json");
+    config.stateDir = dir_.File(standinName_);
+    config.port = port;
     config.tls = *tls_;
     server_ = std::make_unique<standin::StandinServer>(config);
     server_->Start();
@@ -160,6 +175,25 @@ void ClientTest::CloseScene() { room_.reset(); }
 void ClientTest::PassTime(double seconds) {
     for (double moved = 0.0; moved < seconds; moved += kFrameSeconds) room_->GetScene().Step(static_cast<float>(kFrameSeconds));
 }
+
+void ClientTest::PassTimeWithService(double seconds) {
+    for (double moved = 0.0; moved < seconds; moved += kFrameSeconds) {
+        room_->GetScene().Step(static_cast<float>(kFrameSeconds));
+        ASSERT_TRUE(WaitForNetwork());
+    }
+}
+
+::testing::AssertionResult ClientTest::PassTimeUntil(const std::function<bool()>& done, double most, const std::string& what) {
+    const double until = GameTime() + most;
+    while (!done()) {
+        if (GameTime() >= until) return ::testing::AssertionFailure() << what << " did not come within " << most << " s of game time";
+        room_->GetScene().Step(static_cast<float>(kFrameSeconds));
+        if (::testing::AssertionResult settled = WaitForNetwork(); !settled) return settled;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+double ClientTest::GameTime() const { return room_->GetScene().GetClock().Time; }
 
 eng::Scene& ClientTest::GetScene() const { return room_->GetScene(); }
 

@@ -37,6 +37,15 @@ class ClientTest : public ::testing::Test {
 protected:
     static constexpr const char* kCodePrefix = "This is your Vantrel pair code: ";
     static constexpr const char* kPairedText = "You have a token.";
+    // Two computers, three commands.
+    static constexpr const char* kSmallAccount = R"({
+  "user": {"name": "Ada Lovelace"},
+  "computers": [
+    {"name": "Workstation", "commands": ["Shutdown", "Lock screen"]},
+    {"name": "attic-server", "commands": ["Restart"]}
+  ]
+})";
+    static constexpr std::size_t kSmallAccountCommands = 3;
 
     ClientTest();
     ~ClientTest() override;
@@ -49,6 +58,12 @@ protected:
 
     // Starts a fresh stand-in (new state folder) serving this account JSON; stops the previous one.
     void StartStandin(const std::string& accountJson);
+    // Stops the stand-in: the service is unreachable (its port refuses connections) until
+    // RestartStandin starts it anew on the same port and state folder, serving this account JSON if
+    // one is given. As a restarted service does, it knows the tokens it issued and forgets the pairing
+    // attempts that were open.
+    void StopStandin();
+    void RestartStandin(const std::string& accountJson = {});
     // Pairs as another device would (the pair request, then the web page's Pair button) and returns the
     // account token; the token is remembered for the log scan.
     std::string IssueAccountToken();
@@ -68,6 +83,13 @@ protected:
     // Runs frames of a quarter second for exactly this many seconds: game time moves as much at a
     // TimeScale of 1, and not at all at 0.
     void PassTime(double seconds);
+    // The same, letting the requests each frame sends complete before the next frame.
+    void PassTimeWithService(double seconds);
+    // Quarter-second frames as PassTimeWithService runs them, until done holds; fails once `most`
+    // seconds of game time have passed without it.
+    ::testing::AssertionResult PassTimeUntil(const std::function<bool()>& done, double most, const std::string& what);
+    // Game time since the scene started.
+    double GameTime() const;
 
     eng::Scene& GetScene() const;
     eng::SettingsStore& GetSettings() const;
@@ -110,6 +132,7 @@ private:
     std::vector<std::string> secrets_;
     std::optional<std::string> savedLcAll_;
     int standinCount_ = 0;
+    std::string standinName_;  // names the account file and state folder of the stand-in serving now
 };
 
 } // namespace client_test

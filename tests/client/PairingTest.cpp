@@ -19,20 +19,11 @@ namespace {
 using standin::Fault;
 using standin::RequestKind;
 
-constexpr const char* kAccount = R"({
-  "user": {"name": "Ada Lovelace"},
-  "computers": [
-    {"name": "Workstation", "commands": ["Shutdown", "Lock screen"]},
-    {"name": "attic-server", "commands": ["Restart"]}
-  ]
-})";
-constexpr int kCommandCount = 3;
-
 class PairingTest : public client_test::ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        StartStandin(kAccount);
+        StartStandin(kSmallAccount);
     }
 
     // Opens the room with no stored token and waits for the pair code on the label; returns the code.
@@ -56,7 +47,7 @@ protected:
     }
 
     ::testing::AssertionResult WaitForBoard() {
-        return StepUntil([this] { return Buttons().size() == kCommandCount; }, "the board's buttons");
+        return StepUntil([this] { return Buttons().size() == kSmallAccountCommands; }, "the board's buttons");
     }
 };
 
@@ -121,7 +112,7 @@ TEST_F(PairingTest, AStoredEmptyTokenCountsAsNoToken) {
     EXPECT_EQ(server_->GetRequestCount(RequestKind::List), 0);
 }
 
-TEST_F(PairingTest, APairCodeFailureLeavesTheAuthoredLabelAndNothingPolls) {
+TEST_F(PairingTest, AFailedPairCodeRequestLeavesTheAuthoredLabelAndIsSentAgainASecondLater) {
     struct Case {
         const char* name;
         Fault fault;
@@ -139,7 +130,7 @@ TEST_F(PairingTest, APairCodeFailureLeavesTheAuthoredLabelAndNothingPolls) {
         const std::size_t mark = log_.Lines().size();
         OpenScene();
         const std::string authored = PairingLabel();
-        ASSERT_TRUE(StepUntil([&] { return !LinesSince(mark).empty(); }, "the logged failure"));
+        ASSERT_TRUE(StepUntil([&] { return GetPairing().GetState() == PairingState::WaitingToRetry; }, "the failed request"));
         const std::vector<std::string> logged = LinesSince(mark);
         ASSERT_EQ(logged.size(), 1u);
         if (c.logged) {
@@ -147,13 +138,20 @@ TEST_F(PairingTest, APairCodeFailureLeavesTheAuthoredLabelAndNothingPolls) {
         } else {
             EXPECT_FALSE(logged[0].empty());
         }
-
-        // Stuck: no tick, no lookup, no second try, however long the room stays open.
-        PassTime(30.0);
         EXPECT_EQ(PairingLabel(), authored);
-        EXPECT_EQ(LinesSince(mark).size(), 1u);
-        EXPECT_FALSE(GetPairing().pollTimer.IsRunning());
+        EXPECT_EQ(StatusLine(), "Can't reach Vantrel right now; trying again");
+
+        // Nothing goes out for a second of game time, nor polls; then the request goes again and
+        // brings the code.
+        server_->ClearFaults();
+        PassTimeWithService(0.75);
         EXPECT_EQ(server_->GetRequestCount(RequestKind::Pair), pairs + 1);
+        EXPECT_FALSE(GetPairing().pollTimer.IsRunning());
+        PassTimeWithService(0.25);
+        EXPECT_EQ(server_->GetRequestCount(RequestKind::Pair), pairs + 2);
+        ASSERT_EQ(LinesSince(mark).size(), 2u);
+        EXPECT_EQ(PairingLabel(), PairCodeText(LinesSince(mark).back()));
+        EXPECT_EQ(StatusLine(), "Pairing: enter the code shown in the room on the Vantrel site");
         EXPECT_EQ(server_->GetRequestCount(RequestKind::Lookup), 0);
         CloseScene();
     }
@@ -167,7 +165,6 @@ TEST_F(PairingTest, LookupFailuresAndEmptyTokensKeepPolling) {
     };
     const Case cases[] = {
         {"error status", Fault{.status = 500}, "HTTP error 500"},
-        {"unknown pair token", Fault{.status = 401}, "HTTP error 401"},
         {"malformed body", Fault{.malformed = true}, nullptr},
         {"dropped connection", Fault{.drop = true}, nullptr},
         {"empty token", std::nullopt, nullptr},
@@ -212,7 +209,7 @@ TEST_F(PairingTest, OverlappingLookupsThatBothBringTheTokenStartTheBoardOnce) {
 
     ASSERT_TRUE(WaitForNetwork());
     EXPECT_EQ(PairingLabel(), kPairedText);
-    EXPECT_EQ(Buttons().size(), static_cast<std::size_t>(kCommandCount));
+    EXPECT_EQ(Buttons().size(), kSmallAccountCommands);
     EXPECT_EQ(server_->GetRequestCount(RequestKind::List), 1);
 }
 
@@ -223,7 +220,7 @@ TEST_F(PairingTest, ARejectedTokenIsForgottenAndTheRoomPairsAgainInTheSameRun) {
     };
     for (const Case& c : {Case{"the command list", false}, Case{"a run", true}}) {
         SCOPED_TRACE(c.name);
-        StartStandin(kAccount);
+        StartStandin(kSmallAccount);
         const std::string stale = IssueAccountToken();
         EditSettings([&](eng::SettingsStore& store) { store.SetString("token", stale); });
         // The service withdraws the token before the list is asked for, or once the board stands.
@@ -258,7 +255,7 @@ TEST_F(PairingTest, ARejectedTokenIsForgottenAndTheRoomPairsAgainInTheSameRun) {
             << testing::PrintToString(logged);
         EXPECT_EQ(PairingLabel(), PairCodeText(code));
         EXPECT_EQ(GetSettings().GetString("token"), "");
-        EXPECT_EQ(StatusLine(), "Vantrel did not accept this headset's token; pair again");
+        EXPECT_EQ(StatusLine(), "Vantrel has forgotten this headset; pair it again with the new code");
         EXPECT_EQ(server_->GetRequestCount(RequestKind::Pair), pairs + 1);
         // The buttons that carried the token are gone, and the chalkboard is back in its place.
         EXPECT_TRUE(Buttons().empty());
@@ -289,7 +286,7 @@ TEST_F(PairingTest, TheStatusLineFollowsPairing) {
     // A lookup that fails says so; the next one that reaches the service takes it back.
     server_->SetFault(RequestKind::Lookup, Fault{.status = 502});
     PollOnce();
-    EXPECT_EQ(StatusLine(), "Can't reach Vantrel: server error 502");
+    EXPECT_EQ(StatusLine(), "Can't reach Vantrel right now; trying again");
     server_->ClearFaults();
     PollOnce();
     EXPECT_EQ(StatusLine(), "Pairing: enter the code shown in the room on the Vantrel site");
@@ -300,12 +297,12 @@ TEST_F(PairingTest, TheStatusLineFollowsPairing) {
     EXPECT_EQ(StatusLine(), "Point at a command and pull the trigger to run it");
     CloseScene();
 
-    // A pair request that fails leaves the room stuck, and says why.
+    // A pair request that fails says the room keeps trying.
     EditSettings([](eng::SettingsStore& store) { store.DeleteKey("token"); });
     OpenScene();
     GetWeb().GetClient().AddFault({.UrlContains = "/pair", .CurlCode = 7});
-    ASSERT_TRUE(StepUntil([&] { return GetPairing().GetState() == PairingState::Stuck; }, "the failed pair request"));
-    EXPECT_EQ(StatusLine(), "Can't reach Vantrel: not reachable");
+    ASSERT_TRUE(StepUntil([&] { return GetPairing().GetState() == PairingState::WaitingToRetry; }, "the failed pair request"));
+    EXPECT_EQ(StatusLine(), "Can't reach Vantrel right now; trying again");
 }
 
 } // namespace

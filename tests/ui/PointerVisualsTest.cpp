@@ -60,6 +60,31 @@ TEST(UIPointer, ShowsTheCursorAtTheHitAndALineOverItsShareOfTheDistance) {
     ExpectNear(t.rig.line->GetPosition(1), {0, 0, 1.0f});
 }
 
+TEST(UIPointer, TheCursorCoversTwelvePixelsOfA720PixelViewHoweverFarThePanelIs) {
+    PointedBoard t;
+    GameObject& eye = t.rig.scene.CreateObject("Eye");
+    eye.SetTag("MainCamera");
+    Camera& view = eye.AddComponent<Camera>();
+    view.PixelWidth = 1280;
+    view.PixelHeight = 720;
+    GameObject* cursor = t.rig.pointer->GetCursorInstance();
+    const Vec3 centre = t.target->GetTransform().GetPosition();
+    for (float distance : {0.4f, 1.75f, 6.0f, 20.0f}) {
+        SCOPED_TRACE(distance);
+        // The eye and the hand both back from the panel, the hand a little lower, as held.
+        const Vec3 from = centre - Vec3{0, 0, distance};
+        eye.GetTransform().SetPosition(from);
+        t.rig.AimAt(centre, from - Vec3{0, 0.2f, 0});
+        t.rig.Step();
+        ASSERT_TRUE(cursor->GetActiveSelf());
+        // The template is a 1 m object at its scale: its height is its scale's.
+        const Vec3 halfUp = cursor->GetTransform().GetUp() * (0.5f * cursor->GetTransform().GetLocalScale().y);
+        const Vec3 at = cursor->GetTransform().GetPosition();
+        const float pixels = view.WorldToScreenPoint(at + halfUp).y - view.WorldToScreenPoint(at - halfUp).y;
+        EXPECT_NEAR(pixels, 12.0f, 0.1f);
+    }
+}
+
 TEST(UIPointer, HidesCursorAndLineWhenTheHitDistanceIsZero) {
     PointedBoard t;
     t.rig.Aim(*t.target);
